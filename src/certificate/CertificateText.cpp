@@ -1,5 +1,6 @@
 #include "CertificateText.h"
 
+#include "store/DateText.h"
 #include "store/DayCount.h"
 
 #include <QLocale>
@@ -196,9 +197,9 @@ qsizetype matchingBracket(const QString& text, qsizetype open)
 }
 
 // The system's long time format carries a time-zone field in some locales; the certificate shows wall time.
-QString longTimeFormatWithoutZone()
+QString longTimeFormatWithoutZone(const QLocale& locale)
 {
-    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    QString format = locale.timeFormat(QLocale::LongFormat);
     static const QRegularExpression zone(QString::fromLatin1(R"(\s*\bt+\b)"));
     format.remove(zone);
     return format.trimmed();
@@ -206,30 +207,20 @@ QString longTimeFormatWithoutZone()
 
 } // namespace
 
-QChar systemDateSeparator()
-{
-    const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
-    for (const QChar c : format) {
-        if (!c.isLetter() && c != QLatin1Char('\''))
-            return c;
-    }
-    return QLatin1Char('/');
-}
-
-QString dateTimeText(double days)
+QString dateTimeText(double days, const QLocale& locale)
 {
     const QDateTime dateTime = DayCount::toDateTime(days);
-    const QLocale locale = QLocale::system();
-    QString text = locale.toString(dateTime.date(), QLocale::ShortFormat);
+    QString text = DateText::dateText(dateTime.date(), locale);
     if (DayCount::hasTimeOfDay(days))
-        text += QLatin1Char(' ') + locale.toString(dateTime.time(), longTimeFormatWithoutZone());
+        text += QLatin1Char(' ') +
+                DateText::westernised(locale.toString(dateTime.time(), longTimeFormatWithoutZone(locale)));
     return text;
 }
 
-QString dayMonthYearText(double days)
+QString dayMonthYearText(double days, const QLocale& locale)
 {
     const QDate date = DayCount::toDateTime(days).date();
-    const QChar separator = systemDateSeparator();
+    const QChar separator = DateText::numericFormat(locale).separator;
     return QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0')) + separator +
            QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0')) + separator +
            QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));

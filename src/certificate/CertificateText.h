@@ -3,6 +3,7 @@
 #include "CertificateRecord.h"
 #include "CertificateTemplate.h"
 
+#include <QLocale>
 #include <QString>
 
 /// What the certificate's text objects show: the display text of bound columns, the expansion of the
@@ -17,12 +18,11 @@ QString objectText(const CertificateTemplate::PageObject& object, const Certific
 /// without its "]", is kept as written so that the fault shows on the page.
 QString expand(const QString& text, const CertificateRecord& record, bool dayMonthYearFormat);
 
-/// The system's short date, then a space and its long time (without a time zone) when the value has a
-/// time of day. The value is a day count since 30 December 1899.
-QString dateTimeText(double days);
-/// "dd/mm/yyyy" with the system's date separator; never a time.
-QString dayMonthYearText(double days);
-/// The character that separates day, month and year in the system's short date format.
-QChar systemDateSeparator();
+/// The date as the date fields write it (DateText, in the locale's order), then a space and the locale's long
+/// time (without a time zone, Western digits) when the value has a time of day. The value is a day count since
+/// 30 December 1899.
+QString dateTimeText(double days, const QLocale& locale = QLocale::system());
+/// Two-digit day and month and four-digit year, separated by the locale's date separator; never a time.
+QString dayMonthYearText(double days, const QLocale& locale = QLocale::system());
 
 } // namespace CertificateText

@@ -16,7 +16,7 @@ void PageView::setPages(const PageSource& pages)
 {
     m_pages = pages;
     m_highlights.clear();
-    m_currentHighlight = -1;
+    m_currentHighlights.clear();
     updateGeometry();
     resize(sizeHint());
     update();
@@ -36,10 +36,10 @@ void PageView::setZoom(qreal zoom)
     update();
 }
 
-void PageView::setHighlights(const QList<QRectF>& rects, int current)
+void PageView::setHighlights(const QList<QRectF>& rects, const QList<QRectF>& currentRects)
 {
     m_highlights = rects;
-    m_currentHighlight = current;
+    m_currentHighlights = currentRects;
     update();
 }
 
@@ -67,9 +67,9 @@ void PageView::paintEvent(QPaintEvent*)
     painter.translate(paper.topLeft());
     painter.scale(m_zoom, m_zoom);
     m_pages.paintPage(painter, m_pageIndex);
-    for (int i = 0; i < m_highlights.size(); ++i) {
-        const QColor colour = i == m_currentHighlight ? QColor(255, 140, 0, 140) : QColor(255, 255, 0, 110);
-        painter.fillRect(m_highlights.at(i), colour);
-    }
+    for (const QRectF& rect : std::as_const(m_highlights))
+        painter.fillRect(rect, QColor(255, 255, 0, 110));
+    for (const QRectF& rect : std::as_const(m_currentHighlights))
+        painter.fillRect(rect, QColor(255, 140, 0, 140));
     painter.restore();
 }

@@ -19,9 +19,10 @@ public:
     int pageIndex() const { return m_pageIndex; }
     void setZoom(qreal zoom);
     qreal zoom() const { return m_zoom; }
-    /// Matches on the shown page in page pixels; current is the one drawn stronger (-1 for none).
-    void setHighlights(const QList<QRectF>& rects, int current);
+    /// Matches on the shown page in page pixels; the current match's rectangles are drawn stronger.
+    void setHighlights(const QList<QRectF>& rects, const QList<QRectF>& currentRects);
     const QList<QRectF>& highlights() const { return m_highlights; }
+    const QList<QRectF>& currentHighlights() const { return m_currentHighlights; }
 
     /// Room around the page, in screen pixels.
     static constexpr int deskMargin = 10;
@@ -36,5 +37,5 @@ private:
     int m_pageIndex = 0;
     qreal m_zoom = 1.0;
     QList<QRectF> m_highlights;
-    int m_currentHighlight = -1;
+    QList<QRectF> m_currentHighlights;
 };

@@ -12,11 +12,13 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -25,6 +27,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -49,6 +52,70 @@ QImage renderThumbnail(const PageSource& pages, int pageIndex)
     return image;
 }
 
+struct FoundText
+{
+    QList<QRectF> rects;
+};
+
+/// The part of a laid-out line between two character positions. Lines carry no glyph positions, so the
+/// width is shared out evenly between the characters, from the right in a right-to-left line.
+QRectF spanRect(const Certificate::TextLine& line, qsizetype from, qsizetype to)
+{
+    const qreal length = std::max<qsizetype>(1, line.text.size());
+    const qreal perCharacter = line.rect.width() / length;
+    qreal left = line.rect.left() + perCharacter * static_cast<qreal>(from);
+    if (line.text.isRightToLeft())
+        left = line.rect.right() - perCharacter * static_cast<qreal>(to);
+    return QRectF(left, line.rect.top(), perCharacter * static_cast<qreal>(to - from), line.rect.height());
+}
+
+/// Every occurrence of text in the lines of one page, ignoring case. The lines of one text object are read
+/// as one text with a space at each line break, and a run of spaces in text matches any run of white space,
+/// so that a phrase broken over two lines is found.
+QList<FoundText> findInLines(const QList<Certificate::TextLine>& lines, const QString& text)
+{
+    QList<FoundText> found;
+    const QStringList words = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return found;
+    QStringList escaped;
+    for (const QString& word : words)
+        escaped.append(QRegularExpression::escape(word));
+    const QRegularExpression pattern(escaped.join(QStringLiteral("\\s+")), QRegularExpression::CaseInsensitiveOption);
+
+    for (qsizetype first = 0; first < lines.size();) {
+        // One object's run of lines, joined with a space at each break.
+        qsizetype last = first;
+        while (last + 1 < lines.size() && lines.at(last + 1).objectName == lines.at(first).objectName)
+            ++last;
+        QString joined;
+        QList<qsizetype> starts;
+        for (qsizetype i = first; i <= last; ++i) {
+            if (i > first)
+                joined += QLatin1Char(' ');
+            starts.append(joined.size());
+            joined += lines.at(i).text;
+        }
+        QRegularExpressionMatchIterator it = pattern.globalMatch(joined);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch match = it.next();
+            FoundText occurrence;
+            for (qsizetype i = first; i <= last; ++i) {
+                const qsizetype lineStart = starts.at(i - first);
+                const qsizetype lineEnd = lineStart + lines.at(i).text.size();
+                const qsizetype from = std::max(match.capturedStart(), lineStart);
+                const qsizetype to = std::min(match.capturedEnd(), lineEnd);
+                if (from < to)
+                    occurrence.rects.append(spanRect(lines.at(i), from - lineStart, to - lineStart));
+            }
+            if (!occurrence.rects.isEmpty())
+                found.append(occurrence);
+        }
+        first = last + 1;
+    }
+    return found;
+}
+
 } // namespace
 
 PreviewWindow::PreviewWindow(const PreparedDocument& document, QWidget* parent) : QDialog(parent), m_document(document)
@@ -68,6 +135,7 @@ PreviewWindow::PreviewWindow(const PreparedDocument& document, QWidget* parent) 
     m_scrollArea->setWidget(m_pageView);
     m_scrollArea->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scrollArea->setBackgroundRole(QPalette::Dark);
+    m_scrollArea->viewport()->installEventFilter(this);
 
     m_thumbnails = new QListWidget(this);
     m_thumbnails->setObjectName(QStringLiteral("ThumbnailList"));
@@ -147,8 +215,10 @@ void PreviewWindow::buildToolBar()
     connect(pdfAction, &QAction::triggered, this, &PreviewWindow::exportPdf);
     m_exportButton = new QToolButton(this);
     m_exportButton->setObjectName(QStringLiteral("ExportButton"));
-    m_exportButton->setText(tr("Export"));
+    // Named beside its icon: a bare disk picture did not say that this is where the PDF comes from.
+    m_exportButton->setText(QStringLiteral("PDF"));
     m_exportButton->setToolTip(tr("Export"));
+    m_exportButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_exportButton->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
     m_exportButton->setMenu(exportMenu);
     m_exportButton->setPopupMode(QToolButton::InstantPopup);
@@ -189,6 +259,7 @@ void PreviewWindow::buildToolBar()
             find(m_findEdit->text());
     });
     m_toolBar->addWidget(m_findEdit);
+    m_findEdit->installEventFilter(this); // the page keys stay the preview's while the find box has the focus
     auto* focusFind = new QAction(this);
     focusFind->setShortcut(QKeySequence::Find);
     connect(focusFind, &QAction::triggered, this, [this] {
@@ -203,8 +274,14 @@ void PreviewWindow::buildToolBar()
 
     addAction(QStringLiteral("PageSettingsAction"), tr("Page Settings"), QKeySequence(),
               &PreviewWindow::editPageSettings);
-    addAction(QStringLiteral("FullScreenAction"), tr("Full Screen"), QKeySequence::FullScreen,
-              &PreviewWindow::toggleFullScreen);
+    QAction* fullScreenAction = addAction(QStringLiteral("FullScreenAction"), tr("Full Screen"),
+                                          QKeySequence(Qt::Key_F11), &PreviewWindow::toggleFullScreen);
+    QList<QKeySequence> fullScreenKeys{QKeySequence(Qt::Key_F11)};
+    for (const QKeySequence& platformKey : QKeySequence::keyBindings(QKeySequence::FullScreen)) {
+        if (!fullScreenKeys.contains(platformKey))
+            fullScreenKeys.append(platformKey);
+    }
+    fullScreenAction->setShortcuts(fullScreenKeys);
     m_thumbnailsAction = new QAction(tr("Thumbnails"), this);
     m_thumbnailsAction->setObjectName(QStringLiteral("ThumbnailsAction"));
     m_thumbnailsAction->setCheckable(true);
@@ -394,19 +471,14 @@ void PreviewWindow::find(const QString& text)
     m_matches.clear();
     m_currentMatch = -1;
     for (int page = 0; page < m_pageTexts.size(); ++page) {
-        for (const Certificate::TextLine& line : m_pageTexts.at(page)) {
-            if (text.isEmpty())
-                break;
-            const qsizetype count = line.text.count(text, Qt::CaseInsensitive);
-            for (qsizetype i = 0; i < count; ++i)
-                m_matches.append({page, line.rect});
-        }
+        for (const FoundText& found : findInLines(m_pageTexts.at(page), text))
+            m_matches.append(Match{page, found.rects});
     }
     if (!m_matches.isEmpty()) {
         const auto fromHere = std::find_if(m_matches.cbegin(), m_matches.cend(),
-                                           [this](const auto& match) { return match.first >= currentPage(); });
+                                           [this](const Match& match) { return match.page >= currentPage(); });
         m_currentMatch = fromHere == m_matches.cend() ? 0 : static_cast<int>(fromHere - m_matches.cbegin());
-        showPage(m_matches.at(m_currentMatch).first);
+        showPage(m_matches.at(m_currentMatch).page);
     }
     updateHighlights();
     updateState();
@@ -420,23 +492,21 @@ void PreviewWindow::findNext()
         return;
     }
     m_currentMatch = (m_currentMatch + 1) % m_matches.size();
-    showPage(m_matches.at(m_currentMatch).first);
+    showPage(m_matches.at(m_currentMatch).page);
 }
 
 void PreviewWindow::updateHighlights()
 {
-    QList<QRectF> rects;
-    int current = -1;
+    QList<QRectF> others;
+    QList<QRectF> current;
     for (int i = 0; i < m_matches.size(); ++i) {
-        if (m_matches.at(i).first != currentPage())
+        if (m_matches.at(i).page != currentPage())
             continue;
-        if (i == m_currentMatch)
-            current = rects.size();
-        rects.append(m_matches.at(i).second);
+        (i == m_currentMatch ? current : others).append(m_matches.at(i).rects);
     }
-    m_pageView->setHighlights(rects, current);
-    if (current >= 0) {
-        const QRectF rect = m_matches.at(m_currentMatch).second;
+    m_pageView->setHighlights(others, current);
+    if (!current.isEmpty()) {
+        const QRectF rect = current.first();
         m_scrollArea->ensureVisible(qRound(rect.center().x() * zoom()) + PageView::deskMargin,
                                     qRound(rect.center().y() * zoom()) + PageView::deskMargin, 50, 100);
     }
@@ -509,6 +579,65 @@ void PreviewWindow::toggleFullScreen()
         showMaximized();
     else
         showFullScreen();
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Esc first leaves full screen; only an Esc in the normal window closes the preview.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && isFullScreen()) {
+        toggleFullScreen();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_findEdit && event->type() == QEvent::ShortcutOverride) {
+        // A line edit claims Ctrl+Home and Ctrl+End for itself; in the preview they turn the pages.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeyCombination combination = key->keyCombination();
+        const QList<QKeyCombination> pageKeys = {Qt::CTRL | Qt::Key_Home, Qt::CTRL | Qt::Key_End,
+                                                 QKeyCombination(Qt::Key_PageUp), QKeyCombination(Qt::Key_PageDown)};
+        if (pageKeys.contains(combination)) {
+            event->ignore();
+            return true;
+        }
+    }
+    if (watched == m_scrollArea->viewport() && event->type() == QEvent::Wheel)
+        return wheelOverPage(static_cast<QWheelEvent*>(event));
+    return QDialog::eventFilter(watched, event);
+}
+
+bool PreviewWindow::wheelOverPage(QWheelEvent* event)
+{
+    if (m_producing || m_pageTexts.isEmpty())
+        return false;
+    const int delta = event->angleDelta().y();
+    if (delta == 0)
+        return false;
+    if (event->modifiers().testFlag(Qt::ControlModifier)) {
+        if (delta > 0)
+            zoomIn();
+        else
+            zoomOut();
+        event->accept();
+        return true;
+    }
+    QScrollBar* bar = m_scrollArea->verticalScrollBar();
+    if (delta < 0 && bar->value() >= bar->maximum() && currentPage() < m_document.pageCount() - 1) {
+        showPage(currentPage() + 1); // shown from its top
+        event->accept();
+        return true;
+    }
+    if (delta > 0 && bar->value() <= bar->minimum() && currentPage() > 0) {
+        showPage(currentPage() - 1);
+        bar->setValue(bar->maximum()); // back up into the previous page from its bottom
+        event->accept();
+        return true;
+    }
+    return false;
 }
 
 void PreviewWindow::setThumbnailsVisible(bool visible)

@@ -15,6 +15,7 @@ class QListWidget;
 class QScrollArea;
 class QToolBar;
 class QToolButton;
+class QWheelEvent;
 
 /// The modal "Preview" of a certificate. The pages are produced once the window is up, one at a time from
 /// its own event loop, so that the window shows at once and closing it during production cancels the
@@ -37,8 +38,15 @@ public:
     int producedPageCount() const { return m_pageTexts.size(); }
     int currentPage() const;
     qreal zoom() const;
-    /// The matches of the last find: (page, rectangle in page pixels).
-    const QList<QPair<int, QRectF>>& matches() const { return m_matches; }
+    /// One occurrence of the find text: its page and the rectangles, in page pixels, of its words on each
+    /// line it covers (two or more when it crosses a line break).
+    struct Match
+    {
+        int page = 0;
+        QList<QRectF> rects;
+    };
+    /// The matches of the last find, in page order.
+    const QList<Match>& matches() const { return m_matches; }
     int currentMatch() const { return m_currentMatch; }
 
 public Q_SLOTS:
@@ -55,7 +63,8 @@ public Q_SLOTS:
     void nextPage();
     void lastPage();
     void goToPage(int pageIndex);
-    /// Finds every occurrence of text (ignoring case) and shows the first one from the current page on.
+    /// Finds every occurrence of text (ignoring case; a space in it also matches a line break between the
+    /// lines of one text) and shows the first one from the current page on.
     void find(const QString& text);
     void findNext();
     void editPageSettings();
@@ -70,6 +79,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildToolBar();
@@ -81,6 +92,9 @@ private:
     void showPage(int pageIndex);
     void updateHighlights();
     void updateState();
+    /// The wheel over the page: Ctrl zooms; otherwise it scrolls, and past either end of a page goes on into
+    /// the next or previous one. Returns whether the wheel was used here.
+    bool wheelOverPage(QWheelEvent* event);
 
     PreparedDocument m_document;
     bool m_producing = false;
@@ -88,7 +102,7 @@ private:
     bool m_productionStarted = false;
     QTimer m_productionTimer;
     QList<QList<Certificate::TextLine>> m_pageTexts;
-    QList<QPair<int, QRectF>> m_matches;
+    QList<Match> m_matches;
     int m_currentMatch = -1;
     QString m_findText;
 

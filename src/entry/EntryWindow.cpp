@@ -10,6 +10,7 @@
 #include "widgets/FixedLayout.h"
 #include "widgets/Glyphs.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/MissingFieldMark.h"
 #include "widgets/OneShotTimer.h"
 #include "widgets/StatusLine.h"
 #include "widgets/UiFonts.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QShortcut>
 #include <QToolButton>
 
 #include <algorithm>
@@ -111,6 +113,10 @@ void EntryWindow::buildLayout()
     m_printLastButton->hide();
     m_clearButton = button(actionPanel, "SpeedButton2", 552, 4, 136, 30, QStringLiteral("Vider les champs"));
     connect(m_saveButton, &QToolButton::clicked, this, &EntryWindow::saveRecord);
+    // Ctrl+S is a click on Enregistrer: the focus stays where it is, as with the flat button.
+    auto* saveShortcut = new QShortcut(QKeySequence::Save, this);
+    saveShortcut->setObjectName(QStringLiteral("SaveShortcut"));
+    connect(saveShortcut, &QShortcut::activated, this, &EntryWindow::saveRecord);
     connect(m_clearButton, &QToolButton::clicked, this, &EntryWindow::clearFields);
 
     m_statusLine = place(new StatusLine(this, 3000), "Label14", 200, 508, 0, 0);
@@ -251,24 +257,28 @@ void EntryWindow::clearFields()
     m_ownerEdit->setFocus(Qt::OtherFocusReason);
 }
 
-bool EntryWindow::hasMissingField() const
+QLineEdit* EntryWindow::firstMissingField() const
 {
     const QList<QLineEdit*> required = {m_ownerEdit,    m_registrationEdit, m_makeEdit,     m_typeEdit,
                                         m_serialEdit,   m_tankNumberEdit,   m_tankMakeEdit, m_testDateEdit,
                                         m_capacityEdit, m_numberEdit};
     for (QLineEdit* field : required) {
         if (field->text().isEmpty()) // a text of spaces counts as filled
-            return true;
+            return field;
     }
-    // A blank or partly typed date would be stored as 30 December 1899 and printed as such.
-    return m_dateEdit->hasBlank();
+    // A blank, partly typed or impossible date (31/02) would be stored as some other day and printed as such.
+    return m_dateEdit->hasDate() ? nullptr : m_dateEdit;
 }
 
 void EntryWindow::saveRecord()
 {
-    if (hasMissingField()) {
+    if (QLineEdit* missing = firstMissingField()) {
         m_statusLine->showMessage(QStringLiteral("Tous les champs doivent etre remplis / يجب ملأ جميع الحقول"),
                                   QColor(255, 0, 0));
+        const DateEdit* date = m_dateEdit;
+        MissingFieldMark::mark(
+            missing, [missing, date] { return missing == date ? date->hasDate() : !missing->text().isEmpty(); });
+        missing->setFocus(Qt::OtherFocusReason);
         return;
     }
     AttestationRecord record;

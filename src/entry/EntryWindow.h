@@ -50,8 +50,9 @@ private:
     void buildCreditsPanel();
     void runShowAction();
     void connectEnterChain();
-    /// True when a field is empty or the date has a blank position.
-    bool hasMissingField() const;
+    /// The first field, in the order of the check, that is empty (or the date when it has a blank or spells
+    /// no real date); nullptr when every field is filled.
+    QLineEdit* firstMissingField() const;
     void hidePrintLastButton();
 
     RecordStore* m_store = nullptr;

@@ -7,14 +7,17 @@
 #include "widgets/FixedLayout.h"
 #include "widgets/Glyphs.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/MissingFieldMark.h"
 #include "widgets/OneShotTimer.h"
 #include "widgets/StatusLine.h"
 #include "widgets/UiFonts.h"
 #include "widgets/UpperCaseLineEdit.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QToolButton>
 
@@ -50,7 +53,14 @@ QString RecordEditor::deleteQuestion()
 
 QString RecordEditor::vanishedMessage()
 {
-    return QStringLiteral("Cet enregistrement n'existe plus : rien n'a été modifié / هذا التسجيل لم يعد موجودا");
+    // French and Arabic on lines of their own, so that the box never breaks either in the middle.
+    return QStringLiteral("Cet enregistrement n'existe plus : rien n'a été modifié\nهذا التسجيل لم يعد موجودا");
+}
+
+QString RecordEditor::dropChangesQuestion()
+{
+    return QStringLiteral(
+        "Abandonner les modifications non enregistrées ?\nهل تريد التخلي عن التعديلات غير المحفوظة ؟");
 }
 
 void RecordEditor::buildLayout()
@@ -120,6 +130,10 @@ void RecordEditor::buildLayout()
     connect(m_saveButton, &QToolButton::clicked, this, &RecordEditor::saveRecord);
     connect(m_deleteButton, &QToolButton::clicked, this, &RecordEditor::deleteRecord);
     connect(m_printButton, &QToolButton::clicked, this, &RecordEditor::printCertificate);
+    // Ctrl+S is a click on Enregistrer: the focus stays where it is.
+    auto* saveShortcut = new QShortcut(QKeySequence::Save, this);
+    saveShortcut->setObjectName(QStringLiteral("SaveShortcut"));
+    connect(saveShortcut, &QShortcut::activated, this, &RecordEditor::saveRecord);
 }
 
 void RecordEditor::setStore(RecordStore* store)
@@ -135,7 +149,11 @@ void RecordEditor::setBrowser(RecordsBrowser* browser)
 void RecordEditor::fillFields(const AttestationRecord& record)
 {
     m_idEdit->setText(QString::number(record.id));
-    m_dateEdit->setValue(record.dateStartValid);
+    // The zero date is what a blank date field stores: shown blank, so that a save asks for a real date.
+    if (record.dateStartValid == 0.0)
+        m_dateEdit->clearValue();
+    else
+        m_dateEdit->setValue(record.dateStartValid);
     m_ownerEdit->setText(record.appart);
     m_registrationEdit->setText(record.vehicleImmatricul);
     m_makeEdit->setText(record.marque);
@@ -146,6 +164,34 @@ void RecordEditor::fillFields(const AttestationRecord& record)
     m_testDateEdit->setText(record.epreuve);
     m_capacityEdit->setText(record.capacity);
     m_numberEdit->setText(record.cincere);
+    m_savedTexts = fieldTexts();
+}
+
+QStringList RecordEditor::fieldTexts() const
+{
+    QStringList texts{m_dateEdit->dateText()};
+    for (const QLineEdit* edit : {m_idEdit, m_ownerEdit, m_registrationEdit, m_makeEdit, m_typeEdit, m_serialEdit,
+                                  m_tankMakeEdit, m_tankNumberEdit, m_testDateEdit, m_capacityEdit, m_numberEdit})
+        texts.append(edit->text());
+    return texts;
+}
+
+bool RecordEditor::hasUnsavedChanges() const
+{
+    return fieldTexts() != m_savedTexts;
+}
+
+void RecordEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && hasUnsavedChanges()) {
+        const auto answer = MessageBoxes::askWarning(this, QStringLiteral("Warning"), dropChangesQuestion(),
+                                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        event->accept();
+        if (answer == QMessageBox::Yes)
+            reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void RecordEditor::showRecord(const AttestationRecord& record)
@@ -166,15 +212,15 @@ void RecordEditor::showEvent(QShowEvent* event)
     m_titlePanel->setFocus(); // no field has the focus; the first Tab goes to the date
 }
 
-QWidget* RecordEditor::firstMissingField() const
+QLineEdit* RecordEditor::firstMissingField() const
 {
     for (QLineEdit* edit : {m_idEdit, m_ownerEdit, m_registrationEdit, m_makeEdit, m_typeEdit, m_serialEdit,
                             m_tankMakeEdit, m_tankNumberEdit}) {
         if (edit->text().isEmpty())
             return edit;
     }
-    // A blank or partly typed date is refused, whatever the date separator.
-    if (m_dateEdit->hasBlank())
+    // A blank, partly typed or impossible date (31/02) is refused, whatever the date separator.
+    if (!m_dateEdit->hasDate())
         return m_dateEdit;
     for (QLineEdit* edit : {m_capacityEdit, m_numberEdit}) {
         if (edit->text().isEmpty())
@@ -185,8 +231,14 @@ QWidget* RecordEditor::firstMissingField() const
 
 void RecordEditor::saveRecord()
 {
-    if (firstMissingField()) {
+    if (QLineEdit* missing = firstMissingField()) {
         m_statusLine->showMessage(missingFieldMessage(), QColor(255, 0, 0));
+        if (missing != m_idEdit) { // the hidden id cannot be typed in
+            const DateEdit* date = m_dateEdit;
+            MissingFieldMark::mark(
+                missing, [missing, date] { return missing == date ? date->hasDate() : !missing->text().isEmpty(); });
+            missing->setFocus(Qt::OtherFocusReason);
+        }
         return;
     }
     bool isNumber = false;
@@ -219,6 +271,7 @@ void RecordEditor::saveRecord()
         MessageBoxes::showError(this, vanishedMessage());
         return;
     }
+    m_savedTexts = fieldTexts();
     m_statusLine->showMessage(savedMessage(), QColor(0, 128, 0));
     if (m_browser)
         m_browser->reopenList();

@@ -3,6 +3,7 @@
 #include "store/AttestationRecord.h"
 
 #include <QDialog>
+#include <QStringList>
 
 class DateEdit;
 class QLabel;
@@ -33,9 +34,14 @@ public:
     static QString missingFieldMessage();
     static QString deleteQuestion();
     static QString vanishedMessage();
+    static QString dropChangesQuestion();
+
+    /// True when a field differs from what was filled in or last saved.
+    bool hasUnsavedChanges() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildLayout();
@@ -43,11 +49,13 @@ private:
     void deleteRecord();
     void printCertificate();
     /// The first required field left empty, in the order they are checked; nullptr when all are filled.
-    QWidget* firstMissingField() const;
+    QLineEdit* firstMissingField() const;
+    QStringList fieldTexts() const;
 
     RecordStore* m_store = nullptr;
     RecordsBrowser* m_browser = nullptr;
     bool m_shownBefore = false;
+    QStringList m_savedTexts; // the fields as filled in or last saved, to tell corrections from none
 
     QLabel* m_titlePanel = nullptr;
     DateEdit* m_dateEdit = nullptr;

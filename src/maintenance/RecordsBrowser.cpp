@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -81,6 +82,7 @@ void RecordsBrowser::buildLayout()
     for (QObject* part : {static_cast<QObject*>(m_grid->viewport()), static_cast<QObject*>(titles),
                           static_cast<QObject*>(indicator->viewport()), static_cast<QObject*>(titles->viewport())})
         part->installEventFilter(this);
+    m_grid->installEventFilter(this); // Enter on a row opens it, like a double click
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { m_model->setCurrentRow(current.isValid() ? current.row() : -1); });
 
@@ -153,6 +155,13 @@ bool RecordsBrowser::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonDblClick) {
         openCurrentInEditor();
         return true;
+    }
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            openCurrentInEditor();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

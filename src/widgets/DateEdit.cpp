@@ -1,5 +1,6 @@
 #include "DateEdit.h"
 
+#include "store/DateText.h"
 #include "store/DayCount.h"
 #include "widgets/Clock.h"
 #include "widgets/MessageBoxes.h"
@@ -26,7 +27,7 @@ bool isMaskMetaCharacter(QChar c)
 
 } // namespace
 
-DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent), m_format(systemFormat())
+DateEdit::DateEdit(QWidget* parent, const QLocale& locale) : QLineEdit(parent), m_format(formatFor(locale))
 {
     setInputMask(m_format.mask);
     setMaxLength(10);
@@ -43,50 +44,22 @@ DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent), m_format(systemFormat()
     connect(this, &QLineEdit::textEdited, this, &DateEdit::applyUserEdit);
 }
 
-DateEdit::Format DateEdit::systemFormat()
+DateEdit::Format DateEdit::formatFor(const QLocale& locale)
 {
-    // Only the order of day, month and year and the separator are taken from the system; the field always
-    // shows two-digit days and months and a four-digit year.
-    const QString shortFormat = QLocale::system().dateFormat(QLocale::ShortFormat);
-    QString order;
-    QChar separator;
-    bool quoted = false;
-    for (const QChar c : shortFormat) {
-        if (c == QLatin1Char('\'')) {
-            quoted = !quoted;
-        } else if (quoted) {
-            continue;
-        } else if (c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y')) {
-            if (!order.contains(c))
-                order += c;
-        } else if (separator.isNull() && !c.isLetterOrNumber() && !c.isSpace()) {
-            separator = c;
-        }
-    }
-    if (order.size() != 3)
-        order = QStringLiteral("dMy");
-    if (separator.isNull())
-        separator = QLatin1Char('/');
-
+    const DateText::Format numeric = DateText::numericFormat(locale);
     Format format;
-    QString maskBody;
-    for (const QChar part : order) {
-        if (!format.pattern.isEmpty()) {
-            format.pattern += separator;
-            if (isMaskMetaCharacter(separator))
-                maskBody += QLatin1Char('\\');
-            maskBody += separator;
-        }
-        if (part == QLatin1Char('y')) {
-            format.yearPosition = static_cast<int>(format.pattern.size());
-            format.pattern += QStringLiteral("yyyy");
-            maskBody += QStringLiteral("9999");
+    format.pattern = numeric.pattern;
+    format.yearPosition = numeric.yearPosition;
+    for (const QChar c : numeric.pattern) {
+        if (c.isLetter()) {
+            format.mask += QLatin1Char('9');
         } else {
-            format.pattern += part == QLatin1Char('d') ? QStringLiteral("dd") : QStringLiteral("MM");
-            maskBody += QStringLiteral("99");
+            if (isMaskMetaCharacter(c))
+                format.mask += QLatin1Char('\\');
+            format.mask += c;
         }
     }
-    format.mask = maskBody + QStringLiteral("; ");
+    format.mask += QStringLiteral("; ");
     return format;
 }
 
@@ -94,6 +67,17 @@ void DateEdit::setValue(double dayCount)
 {
     m_value = dayCount;
     setText(DayCount::toDateTime(dayCount).date().toString(m_format.pattern));
+}
+
+void DateEdit::clearValue()
+{
+    m_value = 0.0;
+    clear();
+}
+
+bool DateEdit::hasDate() const
+{
+    return !hasBlank() && QDate::fromString(dateText(), m_format.pattern).isValid();
 }
 
 bool DateEdit::hasBlank() const

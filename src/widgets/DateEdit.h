@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QLineEdit>
+#include <QLocale>
 
 class QCalendarWidget;
 class QToolButton;
@@ -23,7 +24,8 @@ class DateEdit : public QLineEdit
 {
     Q_OBJECT
 public:
-    explicit DateEdit(QWidget* parent = nullptr);
+    /// The order and separator come from the locale's short date format (see DateText).
+    explicit DateEdit(QWidget* parent = nullptr, const QLocale& locale = QLocale::system());
 
     double value() const { return m_value; }
     /// Sets the value and shows its date part.
@@ -31,8 +33,15 @@ public:
 
     /// The text as shown, blanks included (QLineEdit::text() drops the blanks of a masked text).
     QString dateText() const { return displayText(); }
+    /// Shows every position blank; the value becomes the zero date.
+    void clearValue();
+
     /// True while any day, month or year position is not typed.
     bool hasBlank() const;
+    /// True when the text is complete and spells a real date (not 31/02/2026).
+    bool hasDate() const;
+    /// The pattern of the text, e.g. "dd/MM/yyyy".
+    QString pattern() const { return m_format.pattern; }
 
     /// The drop-down calendar (created on first use); exposed so that tests can pick a day in it.
     QCalendarWidget* calendar();
@@ -53,7 +62,7 @@ private:
         QString mask;    // for setInputMask, e.g. "99/99/9999; "
         int yearPosition = 6;
     };
-    static Format systemFormat();
+    static Format formatFor(const QLocale& locale);
 
     void applyUserEdit();
     void checkOnLeaving();

@@ -3,12 +3,23 @@
 #include "certificate/CertificateTemplate.h"
 #include "certificate/CertificateText.h"
 #include "store/DayCount.h"
+#include "widgets/DateEdit.h"
 
 #include <QtTest>
 
 Q_DECLARE_METATYPE(CertificateRecord)
 
 namespace {
+
+// Digits other than 0-9 (Arabic-Indic and the like) or an invisible directional mark.
+bool hasForeignDigitOrMark(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Format || (c.isDigit() && c.unicode() > 0x7f))
+            return true;
+    }
+    return false;
+}
 
 CertificateRecord recordStarting(QDate date, QTime time = QTime(0, 0))
 {
@@ -29,6 +40,8 @@ private Q_SLOTS:
     void expansion_data();
     void expansion();
     void everyExpressionOfThePagesComputes();
+    void datesInEveryLocale_data();
+    void datesInEveryLocale();
 };
 
 void TestCertificateText::objectText_data()
@@ -118,6 +131,73 @@ void TestCertificateText::everyExpressionOfThePagesComputes()
             }
         }
     }
+}
+
+void TestCertificateText::datesInEveryLocale_data()
+{
+    QTest::addColumn<QString>("localeName");
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<QString>("field");        // the date field's text, the same as page 1's date
+    QTest::addColumn<QString>("typed");        // digits typed into a blank field for the same day
+    QTest::addColumn<QString>("dayMonthYear"); // page 2's dd/mm/yyyy text
+    QTest::addColumn<QString>("withTime");     // page 1 when the start has a time of day; empty: not compared
+
+    const QDateTime midnight(QDate(2020, 1, 15), QTime(0, 0));
+    const QDateTime morning(QDate(2020, 1, 15), QTime(9, 30, 15));
+    QTest::newRow("fr_FR") << "fr_FR" << morning << "15/01/2020"
+                           << "15012020"
+                           << "15/01/2020"
+                           << "15/01/2020 09:30:15";
+    QTest::newRow("ar_DZ: no marks, four-digit year") << "ar_DZ" << midnight << "15/01/2020"
+                                                      << "15012020"
+                                                      << "15/01/2020"
+                                                      << "";
+    QTest::newRow("ar_SA: Western digits") << "ar_SA" << morning << "15/01/2020"
+                                           << "15012020"
+                                           << "15/01/2020"
+                                           << "";
+    QTest::newRow("en_US: month first, four-digit year") << "en_US" << midnight << "01/15/2020"
+                                                         << "01152020"
+                                                         << "15/01/2020"
+                                                         << "";
+    QTest::newRow("de_DE: its separator") << "de_DE" << midnight << "15.01.2020"
+                                          << "15012020"
+                                          << "15.01.2020"
+                                          << "";
+    QTest::newRow("C: month names give dd/MM/yyyy") << "C" << morning << "15/01/2020"
+                                                    << "15012020"
+                                                    << "15/01/2020"
+                                                    << "15/01/2020 09:30:15";
+}
+
+void TestCertificateText::datesInEveryLocale()
+{
+    QFETCH(QString, localeName);
+    QFETCH(QDateTime, start);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, dayMonthYear);
+    QFETCH(QString, withTime);
+    const QLocale locale(localeName);
+    const double days = DayCount::fromDateTime(start);
+
+    DateEdit edit(nullptr, locale);
+    edit.setValue(days);
+    QCOMPARE(edit.dateText(), field);
+    edit.clearValue();
+    QVERIFY(edit.hasBlank());
+    edit.setFocus();
+    QTest::keyClicks(&edit, typed);
+    QCOMPARE(edit.dateText(), field);
+    QCOMPARE(edit.value(), DayCount::fromDate(start.date()));
+
+    const QString page1 = CertificateText::dateTimeText(days, locale);
+    QVERIFY2(page1.startsWith(field), qPrintable(page1));
+    if (!withTime.isEmpty())
+        QCOMPARE(page1, withTime);
+    QCOMPARE(page1.size() > field.size(), start.time() != QTime(0, 0));
+    QVERIFY2(!hasForeignDigitOrMark(page1), qPrintable(page1));
+    QCOMPARE(CertificateText::dayMonthYearText(days, locale), dayMonthYear);
 }
 
 GPL_TEST_MAIN(TestCertificateText)

@@ -17,7 +17,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using namespace PdfTestTools;
 
@@ -65,6 +67,8 @@ private Q_SLOTS:
     void keyboard_data();
     void keyboard();
     void zoomToFit();
+    void wheelZoomsAndCrossesPages();
+    void findCrossesLineBreaksAndMarksWords();
     void findMarksMatchesAcrossPages();
     void exportMenuEntries();
     void exportProposesLastChosenName();
@@ -181,16 +185,33 @@ void TestPreview::keyboard_data()
     QTest::addColumn<int>("expectedPage");
     QTest::addColumn<qreal>("expectedZoom");
     QTest::addColumn<bool>("expectedOpen");
+    QTest::addColumn<bool>("expectedFullScreen");
+    QTest::addColumn<bool>("afterFind"); // the keys go to the find box after a find made from it
 
-    QTest::newRow("Page Down") << QKeySequence(Qt::Key_PageDown) << 1 << 1.0 << true;
-    QTest::newRow("Page Down, Page Up") << QKeySequence(Qt::Key_PageDown, Qt::Key_PageUp) << 0 << 1.0 << true;
-    QTest::newRow("Page Down past the end") << QKeySequence(Qt::Key_PageDown, Qt::Key_PageDown) << 1 << 1.0 << true;
-    QTest::newRow("Ctrl+End, Ctrl+Home") << QKeySequence(Qt::CTRL | Qt::Key_End, Qt::CTRL | Qt::Key_Home) << 0 << 1.0
-                                         << true;
-    QTest::newRow("Ctrl+plus") << QKeySequence(Qt::CTRL | Qt::Key_Plus) << 0 << 1.25 << true;
+    const QKeySequence pageDown(Qt::Key_PageDown);
+    const QKeySequence pageDownUp(Qt::Key_PageDown, Qt::Key_PageUp);
+    const QKeySequence endHome(Qt::CTRL | Qt::Key_End, Qt::CTRL | Qt::Key_Home);
+    for (const bool afterFind : {false, true}) {
+        const QByteArray where = afterFind ? " in the find box" : "";
+        QTest::newRow(("Page Down" + where).constData()) << pageDown << 1 << 1.0 << true << false << afterFind;
+        QTest::newRow(("Page Down, Page Up" + where).constData())
+            << pageDownUp << 0 << 1.0 << true << false << afterFind;
+        QTest::newRow(("Ctrl+End" + where).constData())
+            << QKeySequence(Qt::CTRL | Qt::Key_End) << 1 << 1.0 << true << false << afterFind;
+        QTest::newRow(("Ctrl+End, Ctrl+Home" + where).constData()) << endHome << 0 << 1.0 << true << false << afterFind;
+    }
+    QTest::newRow("Page Down past the end")
+        << QKeySequence(Qt::Key_PageDown, Qt::Key_PageDown) << 1 << 1.0 << true << false << false;
+    QTest::newRow("Ctrl+plus") << QKeySequence(Qt::CTRL | Qt::Key_Plus) << 0 << 1.25 << true << false << false;
     QTest::newRow("Ctrl+minus twice") << QKeySequence(Qt::CTRL | Qt::Key_Minus, Qt::CTRL | Qt::Key_Minus) << 0 << 0.5
-                                      << true;
-    QTest::newRow("Esc") << QKeySequence(Qt::Key_Escape) << 0 << 1.0 << false;
+                                      << true << false << false;
+    QTest::newRow("Esc") << QKeySequence(Qt::Key_Escape) << 0 << 1.0 << false << false << false;
+    QTest::newRow("F11") << QKeySequence(Qt::Key_F11) << 0 << 1.0 << true << true << false;
+    QTest::newRow("F11 twice") << QKeySequence(Qt::Key_F11, Qt::Key_F11) << 0 << 1.0 << true << false << false;
+    QTest::newRow("F11, Esc leaves full screen")
+        << QKeySequence(Qt::Key_F11, Qt::Key_Escape) << 0 << 1.0 << true << false << false;
+    QTest::newRow("F11, Esc, Esc closes")
+        << QKeySequence(Qt::Key_F11, Qt::Key_Escape, Qt::Key_Escape) << 0 << 1.0 << false << false << false;
 }
 
 void TestPreview::keyboard()
@@ -199,12 +220,26 @@ void TestPreview::keyboard()
     QFETCH(int, expectedPage);
     QFETCH(qreal, expectedZoom);
     QFETCH(bool, expectedOpen);
+    QFETCH(bool, expectedFullScreen);
+    QFETCH(bool, afterFind);
     const bool ran = withPreview(*m_store, QStringLiteral("17-2020"), [&](PreviewWindow* window) {
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
+        QWidget* target = window;
+        if (afterFind) {
+            auto* findEdit = window->findChild<QLineEdit*>(QStringLiteral("FindEdit"));
+            findEdit->setFocus();
+            QTest::keyClicks(findEdit, QStringLiteral("owner 17"));
+            QTest::keyClick(findEdit, Qt::Key_Return);
+            QCOMPARE(window->matches().size(), 2);
+            QCOMPARE(window->currentPage(), 0);
+            QCOMPARE(QApplication::focusWidget(), findEdit);
+            target = findEdit;
+        }
         for (int i = 0; i < keys.count(); ++i)
-            QTest::keySequence(window, QKeySequence(keys[i]));
+            QTest::keySequence(target, QKeySequence(keys[i]));
         QCOMPARE(window->isVisible(), expectedOpen);
+        QCOMPARE(window->isFullScreen(), expectedFullScreen);
         QCOMPARE(window->currentPage(), expectedPage);
         QCOMPARE(window->zoom(), expectedZoom);
     });
@@ -232,17 +267,98 @@ void TestPreview::zoomToFit()
     QVERIFY(ran);
 }
 
+void TestPreview::wheelZoomsAndCrossesPages()
+{
+    const bool ran = withPreview(*m_store, QStringLiteral("17-2020"), [](PreviewWindow* window) {
+        auto* scrollArea = window->findChild<QScrollArea*>(QStringLiteral("PageScrollArea"));
+        QScrollBar* bar = scrollArea->verticalScrollBar();
+        const auto wheel = [scrollArea](int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            const QPointF at = scrollArea->viewport()->rect().center();
+            QWheelEvent event(at, scrollArea->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(scrollArea->viewport(), &event);
+        };
+
+        wheel(120, Qt::ControlModifier);
+        QCOMPARE(window->zoom(), 1.25);
+        wheel(-120, Qt::ControlModifier);
+        wheel(-120, Qt::ControlModifier);
+        QCOMPARE(window->zoom(), 0.75);
+        QCOMPARE(window->currentPage(), 0);
+
+        // Down through page 1 and on into the top of page 2.
+        int turns = 0;
+        while (window->currentPage() == 0 && turns < 200) {
+            wheel(-120);
+            ++turns;
+        }
+        QCOMPARE(window->currentPage(), 1);
+        QCOMPARE(bar->value(), 0);
+        if (bar->maximum() > 0)
+            QVERIFY(turns > 1); // page 1 was scrolled through first, not skipped
+        wheel(-120);
+        QCOMPARE(window->currentPage(), 1);
+        // Up at the top of page 2 goes back to the bottom of page 1.
+        while (bar->value() > 0)
+            wheel(120);
+        wheel(120);
+        QCOMPARE(window->currentPage(), 0);
+        QCOMPARE(bar->value(), bar->maximum());
+    });
+    QVERIFY(ran);
+}
+
+void TestPreview::findCrossesLineBreaksAndMarksWords()
+{
+    const bool ran = withPreview(*m_store, QStringLiteral("17-2020"), [](PreviewWindow* window) {
+        // A text of the page that wraps: the last word of one line and the first of the next.
+        const QList<Certificate::TextLine> lines = window->document().textLines(0);
+        QString phrase;
+        for (qsizetype i = 0; i + 1 < lines.size() && phrase.isEmpty(); ++i) {
+            const QStringList before = lines.at(i).text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            const QStringList after = lines.at(i + 1).text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (lines.at(i).objectName == lines.at(i + 1).objectName && before.size() > 1 && !after.isEmpty() &&
+                before.last().size() > 2 && after.first().size() > 2)
+                phrase = before.last() + QLatin1Char(' ') + after.first();
+        }
+        QVERIFY2(!phrase.isEmpty(), "page 1 has a wrapped text");
+        window->find(phrase);
+        QVERIFY2(!window->matches().isEmpty(), qPrintable(phrase));
+        const bool crossing = std::any_of(window->matches().cbegin(), window->matches().cend(),
+                                          [](const PreviewWindow::Match& match) { return match.rects.size() == 2; });
+        QVERIFY2(crossing, qPrintable(phrase));
+
+        // One word of a longer line: the mark covers the word, inside its line, not the whole line.
+        window->find(QStringLiteral("owner 17"));
+        QCOMPARE(window->matches().size(), 2);
+        for (const Certificate::TextLine& line : lines) {
+            const QStringList words = line.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (words.size() < 4 || line.text.isRightToLeft() || words.at(1).size() < 4)
+                continue;
+            window->find(words.at(1));
+            const auto inLine = std::find_if(window->matches().cbegin(), window->matches().cend(),
+                                             [&line](const PreviewWindow::Match& match) {
+                                                 return match.page == 0 && line.rect.contains(match.rects.first());
+                                             });
+            QVERIFY2(inLine != window->matches().cend(), qPrintable(line.text));
+            QVERIFY(inLine->rects.first().width() < line.rect.width() * 0.8);
+            break;
+        }
+    });
+    QVERIFY(ran);
+}
+
 void TestPreview::findMarksMatchesAcrossPages()
 {
     const bool ran = withPreview(*m_store, QStringLiteral("17-2020"), [](PreviewWindow* window) {
         // The owner's name shows on both pages; the search ignores case.
         window->find(QStringLiteral("owner 17"));
         QCOMPARE(window->matches().size(), 2);
-        QCOMPARE(window->matches().at(0).first, 0);
-        QCOMPARE(window->matches().at(1).first, 1);
+        QCOMPARE(window->matches().at(0).page, 0);
+        QCOMPARE(window->matches().at(1).page, 1);
         QCOMPARE(window->currentMatch(), 0);
         QCOMPARE(window->currentPage(), 0);
-        QVERIFY(!window->matches().at(0).second.isEmpty());
+        QVERIFY(!window->matches().at(0).rects.first().isEmpty());
         auto* findNext = action(window, "FindNextAction");
         QVERIFY(findNext);
         findNext->trigger();
@@ -270,6 +386,9 @@ void TestPreview::exportMenuEntries()
     const bool ran = withPreview(*m_store, QStringLiteral("17-2020"), [](PreviewWindow* window) {
         auto* button = window->findChild<QToolButton*>(QStringLiteral("ExportButton"));
         QVERIFY(button && button->menu());
+        // The button names what it makes, beside its icon.
+        QCOMPARE(button->text(), QStringLiteral("PDF"));
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
         QStringList entries;
         for (QAction* entry : button->menu()->actions())
             entries << (entry->isSeparator() ? QStringLiteral("|") : entry->text());
@@ -466,13 +585,13 @@ void TestPreview::pageSettingsMoveTheText()
     dialogs.marginsAnswer = QMarginsF(20, 15, 10, 10);
     const bool ran = withPreview(*m_store, QStringLiteral("17-2020"), [&](PreviewWindow* window) {
         window->find(QStringLiteral("OWNER 17"));
-        const QRectF before = window->matches().at(0).second;
+        const QRectF before = window->matches().at(0).rects.first();
         QSignalSpy produced(window, &PreviewWindow::productionFinished);
         action(window, "PageSettingsAction")->trigger();
         QVERIFY(produced.wait(5000));
         QCOMPARE(window->document().marginsMm(), dialogs.marginsAnswer);
         QCOMPARE(window->matches().size(), 2); // the find is run again on the new pages
-        const QRectF after = window->matches().at(0).second;
+        const QRectF after = window->matches().at(0).rects.first();
         const qreal pxPerMm = 96.0 / 25.4;
         QVERIFY(qAbs(after.left() - before.left() - 10 * pxPerMm) < 0.01);
         QVERIFY(qAbs(after.top() - before.top() - 5 * pxPerMm) < 0.01);

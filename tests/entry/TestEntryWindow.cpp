@@ -7,6 +7,7 @@
 #include "widgets/Clock.h"
 #include "widgets/DateEdit.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/MissingFieldMark.h"
 #include "widgets/OneShotTimer.h"
 
 #include <QLabel>
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void enterChainAndUpperCase();
     void saveRefusesMissingField_data();
     void saveRefusesMissingField();
+    void ctrlSSaves();
     void saveInsertsTypedValues_data();
     void saveInsertsTypedValues();
     void saveKeepsFieldsOnDatabaseError_data();
@@ -280,6 +282,7 @@ void TestEntryWindow::saveRefusesMissingField_data()
         QTest::newRow(name) << QString::fromLatin1(name);
     QTest::newRow("date blank") << QStringLiteral("date blank");
     QTest::newRow("date partly typed") << QStringLiteral("date partly typed");
+    QTest::newRow("date impossible, saved by a click") << QStringLiteral("date impossible");
 }
 
 void TestEntryWindow::saveRefusesMissingField()
@@ -298,6 +301,8 @@ void TestEntryWindow::saveRefusesMissingField()
         QTest::keyClick(date, Qt::Key_Backspace);
         if (emptied == QLatin1String("date partly typed"))
             QTest::keyClicks(date, QStringLiteral("140320"));
+        if (emptied == QLatin1String("date impossible"))
+            QTest::keyClicks(date, QStringLiteral("31022026")); // the focus stays: no leave check runs
     } else {
         widget(qPrintable(emptied))->clear();
     }
@@ -319,6 +324,37 @@ void TestEntryWindow::saveRefusesMissingField()
     DbError error;
     QVERIFY2(reader.selectLastRecord(&last, &error), qPrintable(error.message));
     QVERIFY2(!last.has_value(), "nothing is written");
+
+    // The missing field has the focus and a red frame, which goes once it is filled.
+    QLineEdit* missing = emptied.startsWith(QLatin1String("date")) ? dateEdit() : widget(qPrintable(emptied));
+    QCOMPARE(QApplication::focusWidget(), missing);
+    QVERIFY(MissingFieldMark::isMarked(missing));
+    if (missing == dateEdit()) {
+        missing->selectAll();
+        QTest::keyClick(missing, Qt::Key_Backspace);
+        QVERIFY(MissingFieldMark::isMarked(missing));
+        QTest::keyClicks(missing, QStringLiteral("28022026"));
+    } else {
+        QTest::keyClicks(missing, QStringLiteral("x"));
+    }
+    QVERIFY(!MissingFieldMark::isMarked(missing));
+}
+
+void TestEntryWindow::ctrlSSaves()
+{
+    start();
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    typeForm();
+    QTest::keyClick(widget("Edit9"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(statusLine()->text(), savedText);
+    RecordStore reader;
+    std::optional<AttestationRecord> last;
+    DbError error;
+    QVERIFY2(reader.selectLastRecord(&last, &error), qPrintable(error.message));
+    QVERIFY(last.has_value());
+    QCOMPARE(last->cincere, QStringLiteral("17-2026 "));
 }
 
 void TestEntryWindow::saveInsertsTypedValues_data()

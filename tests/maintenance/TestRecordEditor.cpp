@@ -2,6 +2,8 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
+#include "certificate/CertificatePreview.h"
+#include "certificate/PreviewWindow.h"
 #include "maintenance/RecordEditor.h"
 #include "maintenance/RecordsBrowser.h"
 #include "maintenance/RecordsModel.h"
@@ -9,6 +11,7 @@
 #include "store/RecordStore.h"
 #include "widgets/DateEdit.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/MissingFieldMark.h"
 #include "widgets/OneShotTimer.h"
 
 #include <QLabel>
@@ -35,6 +38,11 @@ private Q_SLOTS:
     void idThatIsNoNumberIsRefused();
     void deleteAsksFirst_data();
     void deleteAsksFirst();
+    void storedTextRoundTrip();
+    void zeroDateShownBlank();
+    void escapeAsksBeforeDroppingCorrections_data();
+    void escapeAsksBeforeDroppingCorrections();
+    void ctrlSSaves();
 
 private:
     template <typename W = QLineEdit> W* field(const char* name) const
@@ -172,6 +180,8 @@ void TestRecordEditor::saveRefusesMissingField_data()
     QTest::newRow("blank date") << "sDateEdit1" << QString();
     QTest::newRow("partly typed date") << "sDateEdit1"
                                        << "12/03/20";
+    QTest::newRow("impossible date") << "sDateEdit1"
+                                     << "31/02/2026";
 }
 
 void TestRecordEditor::saveRefusesMissingField()
@@ -191,6 +201,25 @@ void TestRecordEditor::saveRefusesMissingField()
     QCOMPARE(storedRecord(m_edited.id), m_edited); // nothing written
     QCOMPARE(field("Edit2")->text(), ownerShown);  // nothing lost
     QVERIFY(m_boxes.isEmpty());
+
+    // The missing field takes the focus and keeps a red frame until it is filled (the hidden id cannot).
+    auto* missing = field<QLineEdit>(name.toLatin1().constData());
+    if (name == QLatin1String("Edit1")) {
+        QVERIFY(!MissingFieldMark::isMarked(missing));
+        return;
+    }
+    QCOMPARE(m_editor->focusWidget(), missing);
+    QVERIFY(MissingFieldMark::isMarked(missing));
+    if (name != QLatin1String("Edit2"))
+        QVERIFY(!MissingFieldMark::isMarked(field("Edit2")));
+    if (name == QLatin1String("sDateEdit1")) {
+        missing->setText(QStringLiteral("30/02/2021")); // still no date
+        QVERIFY(MissingFieldMark::isMarked(missing));
+        missing->setText(QStringLiteral("28/02/2021"));
+    } else {
+        QTest::keyClicks(missing, "X");
+    }
+    QVERIFY(!MissingFieldMark::isMarked(missing));
 }
 
 void TestRecordEditor::saveUpdatesRowAndList()
@@ -228,7 +257,8 @@ void TestRecordEditor::saveOfDeletedRowIsReported()
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes.first().icon, QMessageBox::Critical);
     QCOMPARE(m_boxes.first().text, MessageBoxes::errorText(RecordEditor::vanishedMessage()));
-    QVERIFY(statusLine()->isHidden()); // not reported as saved
+    QCOMPARE(m_boxes.first().text.split(QLatin1Char('\n')).size(), 2); // French, then Arabic, each whole
+    QVERIFY(statusLine()->isHidden());                                 // not reported as saved
     QCOMPARE(field("Edit2")->text(), QStringLiteral("TYPED"));
     QCOMPARE(field("Edit9")->text(), m_edited.cincere);
 }
@@ -270,6 +300,128 @@ void TestRecordEditor::deleteAsksFirst()
     QCOMPARE(storedRecord(m_edited.id).id, deleted ? 0 : m_edited.id);
     QCOMPARE(m_editor->isVisible(), !deleted);
     QTRY_COMPARE(listedNumbers(), deleted ? QStringList{"1-2020"} : (QStringList{"2-2020", "1-2020"}));
+}
+
+void TestRecordEditor::storedTextRoundTrip()
+{
+    // Written by another program: lower case, an apostrophe, accents. The editor must not change a byte.
+    AttestationRecord stored = TestDatabase::sampleRecord(40);
+    stored.appart = QStringLiteral("d'Alembert jean");
+    stored.marque = QStringLiteral("Peugeot");
+    stored.nSerie = QStringLiteral("vf3-ab");
+    stored.marqueReservoir = QStringLiteral("Brc élite");
+    stored.cincere = QStringLiteral("a'b-2026");
+    DbError error;
+    QVERIFY2(m_store->insertRecord(stored, &error), qPrintable(error.message));
+    QList<AttestationRecord> rows;
+    QVERIFY2(m_store->selectByNumber(stored.cincere, &rows, &error), qPrintable(error.message));
+    QCOMPARE(rows.size(), 1);
+    stored = rows.first();
+    m_editor->fillFields(stored);
+
+    QCOMPARE(field("Edit2")->text(), stored.appart);
+    QCOMPARE(field("Edit4")->text(), stored.marque);
+    QCOMPARE(field("Edit13")->text(), stored.marqueReservoir);
+    QCOMPARE(field("Edit9")->text(), stored.cincere);
+
+    // The print button finds the row by its number as stored.
+    QString printedNumber;
+    CertificatePreview::setOpenedHandler([&](PreviewWindow* window) {
+        QTimer::singleShot(0, window, [&, window] {
+            if (window->document().record())
+                printedNumber = window->document().record()->cincere;
+            window->reject();
+        });
+    });
+    QTest::mouseClick(field<QToolButton>("SpeedButton3"), Qt::LeftButton);
+    CertificatePreview::setOpenedHandler({});
+    QCOMPARE(printedNumber, stored.cincere);
+
+    // Saved untouched: byte for byte as it was; what the operator types is upper-cased, and only that.
+    QTest::mouseClick(field<QToolButton>("SpeedButton1"), Qt::LeftButton);
+    QCOMPARE(statusLine()->text(), RecordEditor::savedMessage());
+    QCOMPARE(storedRecord(stored.id), stored);
+
+    auto* serial = field("Edit6");
+    serial->setFocus();
+    serial->end(false);
+    QTest::keyClicks(serial, "-c");
+    QCOMPARE(serial->text(), QStringLiteral("vf3-ab-C"));
+    QTest::mouseClick(field<QToolButton>("SpeedButton1"), Qt::LeftButton);
+    AttestationRecord expected = stored;
+    expected.nSerie = QStringLiteral("vf3-ab-C");
+    QCOMPARE(storedRecord(stored.id), expected);
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void TestRecordEditor::zeroDateShownBlank()
+{
+    AttestationRecord zero = m_edited;
+    zero.dateStartValid = 0.0;
+    DbError error;
+    int changed = 0;
+    QVERIFY2(m_store->updateRecord(zero, &changed, &error), qPrintable(error.message));
+    m_editor->fillFields(zero);
+    auto* date = field<DateEdit>("sDateEdit1");
+    QVERIFY(date->hasBlank());
+    QVERIFY(!date->dateText().contains(QLatin1String("1899")));
+
+    QTest::mouseClick(field<QToolButton>("SpeedButton1"), Qt::LeftButton);
+    QCOMPARE(statusLine()->text(), RecordEditor::missingFieldMessage());
+    QCOMPARE(storedRecord(zero.id), zero);
+    QCOMPARE(m_editor->focusWidget(), date);
+}
+
+void TestRecordEditor::escapeAsksBeforeDroppingCorrections_data()
+{
+    QTest::addColumn<bool>("corrected");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("nothing changed closes") << false << static_cast<int>(QMessageBox::NoButton) << true;
+    QTest::newRow("corrected, drop them") << true << static_cast<int>(QMessageBox::Yes) << true;
+    QTest::newRow("corrected, keep them") << true << static_cast<int>(QMessageBox::No) << false;
+    QTest::newRow("corrected, Esc on the question") << true << static_cast<int>(QMessageBox::NoButton) << false;
+}
+
+void TestRecordEditor::escapeAsksBeforeDroppingCorrections()
+{
+    QFETCH(bool, corrected);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    m_answer = static_cast<QMessageBox::StandardButton>(answer);
+    m_editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+    if (corrected)
+        QTest::keyClicks(field("Edit3"), "Z");
+    const QString shown = field("Edit3")->text();
+
+    QTest::keyClick(m_editor->focusWidget(), Qt::Key_Escape);
+    QCOMPARE(m_boxes.size(), corrected ? 1 : 0);
+    if (corrected) {
+        QCOMPARE(m_boxes.first().icon, QMessageBox::Warning);
+        QCOMPARE(m_boxes.first().text, RecordEditor::dropChangesQuestion());
+        QCOMPARE(m_boxes.first().defaultButton, QMessageBox::No);
+    }
+    QCOMPARE(m_editor->isVisible(), !closed);
+    QCOMPARE(field("Edit3")->text(), shown);
+    QCOMPARE(storedRecord(m_edited.id), m_edited); // Esc never saves
+}
+
+void TestRecordEditor::ctrlSSaves()
+{
+    // A shortcut needs its window active; the browser below was shown first.
+    QApplication::setActiveWindow(m_editor.get());
+    QTRY_COMPARE(QApplication::activeWindow(), m_editor.get());
+    QTest::keyClicks(field("Edit3"), "Q");
+    QTest::keyClick(field("Edit3"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(statusLine()->text(), RecordEditor::savedMessage());
+    AttestationRecord expected = m_edited;
+    expected.vehicleImmatricul += QLatin1Char('Q');
+    QCOMPARE(storedRecord(m_edited.id), expected);
+    // Saved: Esc now closes without a question.
+    QTest::keyClick(m_editor->focusWidget(), Qt::Key_Escape);
+    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(!m_editor->isVisible());
 }
 
 GPL_TEST_MAIN(TestRecordEditor)

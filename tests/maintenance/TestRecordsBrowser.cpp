@@ -240,6 +240,8 @@ void TestRecordsBrowser::doubleClick_data()
     QTest::newRow("indicator column") << "indicator" << 3 << false << "11-2020";
     QTest::newRow("blank area below the rows") << "blank" << 4 << false << "2-2020";
     QTest::newRow("empty list") << "blank" << -1 << true << "";
+    QTest::newRow("Enter on a row") << "enter" << 2 << false << "12-2020";
+    QTest::newRow("Enter on an empty list") << "enter" << -1 << true << "";
 }
 
 void TestRecordsBrowser::doubleClick()
@@ -294,7 +296,12 @@ void TestRecordsBrowser::doubleClick()
         shownDate = m_editor->findChild<DateEdit*>(QStringLiteral("sDateEdit1"))->value();
         m_editor->reject();
     });
-    QTest::mouseDClick(target, Qt::LeftButton, {}, point);
+    if (where == QLatin1String("enter")) {
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Return);
+    } else {
+        QTest::mouseDClick(target, Qt::LeftButton, {}, point);
+    }
     QTest::qWait(20);
 
     QCOMPARE(editorShown, !expectedNumber.isEmpty());
