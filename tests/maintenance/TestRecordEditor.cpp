@@ -14,6 +14,7 @@
 #include "widgets/MissingFieldMark.h"
 #include "widgets/OneShotTimer.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -347,9 +348,12 @@ void TestRecordEditor::storedTextRoundTrip()
     serial->end(false);
     QTest::keyClicks(serial, "-c");
     QCOMPARE(serial->text(), QStringLiteral("vf3-ab-C"));
+    QApplication::clipboard()->setText(QStringLiteral("d'x"));
+    QTest::keyClick(serial, Qt::Key_V, Qt::ControlModifier); // pasted is typed: upper case
+    QCOMPARE(serial->text(), QStringLiteral("vf3-ab-CD'X"));
     QTest::mouseClick(field<QToolButton>("SpeedButton1"), Qt::LeftButton);
     AttestationRecord expected = stored;
-    expected.nSerie = QStringLiteral("vf3-ab-C");
+    expected.nSerie = QStringLiteral("vf3-ab-CD'X");
     QCOMPARE(storedRecord(stored.id), expected);
     QVERIFY(m_boxes.isEmpty());
 }
