@@ -32,8 +32,11 @@ endif()
 
 # The programs must be real executables, and the metainfo must carry the version, not its placeholder.
 foreach(program gpl-attest gpl-attest-db)
-  if(NOT IS_EXECUTABLE "${STAGE}/usr/bin/${program}" OR IS_DIRECTORY "${STAGE}/usr/bin/${program}")
-    message(FATAL_ERROR "/usr/bin/${program} is not executable")
+  set(path "${STAGE}/usr/bin/${program}")
+  file(READ "${path}" magic LIMIT 4 HEX)
+  execute_process(COMMAND test -x "${path}" RESULT_VARIABLE notExecutable)
+  if(NOT magic STREQUAL "7f454c46" OR NOT notExecutable EQUAL 0)
+    message(FATAL_ERROR "/usr/bin/${program} is not an executable program")
   endif()
 endforeach()
 file(READ "${STAGE}/usr/share/metainfo/dz.gplattest.GplAttest.metainfo.xml" metainfo)
