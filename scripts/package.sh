@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 # Tools the package is made and checked with; only this script needs them.
-tools=(dpkg-dev fakeroot file lintian desktop-file-utils appstream)
+tools=(dpkg-dev lintian desktop-file-utils appstream)
 missing=()
 for package in "${tools[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
