@@ -1,19 +1,46 @@
 #include "Application.h"
 
+#include "DatabaseLocation.h"
+#include "FirstPaint.h"
 #include "entry/EntryWindow.h"
 #include "maintenance/RecordEditor.h"
 #include "maintenance/RecordsBrowser.h"
+#include "maintenance/RecordsModel.h"
 #include "store/RecordStore.h"
 #include "widgets/MessageBoxes.h"
 
+#include <future>
+
+namespace {
+
+struct OpenedStore
+{
+    std::unique_ptr<RecordStore> store;
+    bool ok = false;
+    DbError error;
+};
+
+OpenedStore openStore()
+{
+    OpenedStore result;
+    result.store = std::make_unique<RecordStore>(DatabaseLocation::resolve().filePath());
+    result.ok = result.store->open(&result.error);
+    return result;
+}
+
+} // namespace
+
 Application::Application()
 {
+    // Keying the database is slow on purpose; it runs on a second thread while the windows are built. Its
+    // outcome (and any failure box) still comes at the store's turn, after the browser and before the editor.
+    std::future<OpenedStore> opening = std::async(std::launch::async, &openStore);
     m_entryWindow = std::make_unique<EntryWindow>();
     m_browser = std::make_unique<RecordsBrowser>(m_entryWindow.get());
-    m_store = std::make_unique<RecordStore>();
-    DbError error;
-    if (!m_store->open(&error)) // start-up goes on; every statement tries to open it again
-        MessageBoxes::showError(nullptr, error.message);
+    OpenedStore opened = opening.get();
+    m_store = std::move(opened.store);
+    if (!opened.ok) // start-up goes on; every statement tries to open it again
+        MessageBoxes::showError(nullptr, opened.error.message);
     m_editor = std::make_unique<RecordEditor>(m_browser.get());
 
     m_entryWindow->setStore(m_store.get());
@@ -22,6 +49,11 @@ Application::Application()
     m_browser->setEditor(m_editor.get());
     m_editor->setStore(m_store.get());
     m_editor->setBrowser(m_browser.get());
+
+    // The list's own connection is keyed once the entry window is on the screen; the browser can only be
+    // opened from it, and a list asked for earlier opens the connection itself.
+    RecordsModel* list = m_browser->model();
+    FirstPaint::after(m_entryWindow.get(), [list] { list->openAhead(); });
 }
 
 Application::~Application()

@@ -9,6 +9,8 @@ class RecordsBrowser;
 
 /// The program's four long-lived objects, created in a fixed order: the entry window, the records
 /// browser, the store (which opens the database, reporting a failure in the error box) and the editor.
+/// The store's file is the working directory's database if there is one, else the data folder's, made on
+/// the first start (DatabaseLocation).
 class Application
 {
 public:

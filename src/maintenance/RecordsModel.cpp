@@ -34,6 +34,10 @@ RecordsModel::~RecordsModel()
 void RecordsModel::setDatabaseFile(const QString& fileName)
 {
     m_databaseFile = fileName;
+}
+
+void RecordsModel::openAhead()
+{
     startReader();
     QMetaObject::invokeMethod(m_reader, &PageReader::open, Qt::QueuedConnection);
 }

@@ -25,9 +25,10 @@ public:
     explicit RecordsModel(QObject* parent = nullptr);
     ~RecordsModel() override;
 
-    /// The file the reading thread opens (resolved against the working directory when opened); the
-    /// thread starts and opens it at once, so that the first list does not wait for the keying.
+    /// The file the reading thread opens (resolved against the working directory when opened).
     void setDatabaseFile(const QString& fileName);
+    /// Starts the reading thread and opens the file there, so that the first list does not wait for the keying.
+    void openAhead();
 
     /// Sets the statement of the list and opens it.
     void setQuery(RecordStore::Search search, const QString& prefix);

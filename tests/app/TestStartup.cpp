@@ -1,3 +1,4 @@
+#include "TemporaryHome.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "app/Application.h"
@@ -21,6 +22,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void withoutDatabaseTwoErrorBoxesThenTheWindow();
+    void firstStartInAnEmptyHomeMakesTheDatabaseSilently();
     void withDatabaseTheLastRecordLineIsFilled_data();
     void withDatabaseTheLastRecordLineIsFilled();
     void closingTheEntryWindowEndsTheProgram();
@@ -49,6 +51,12 @@ void TestStartup::cleanup()
 
 void TestStartup::withoutDatabaseTwoErrorBoxesThenTheWindow()
 {
+    // No database in the working directory and a data folder that cannot be made (a file is in the way).
+    TemporaryHome home;
+    QFile blocker(home.path() + QStringLiteral("/blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    home.setConfiguredFolder(blocker.fileName() + QStringLiteral("/gpl-attest"));
     TestDatabase directory(TestDatabase::Content::NoDatabase);
     Application app;
     QCOMPARE(m_boxes.size(), 1); // the store could not open the file
@@ -68,6 +76,31 @@ void TestStartup::withoutDatabaseTwoErrorBoxesThenTheWindow()
     QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("sDateEdit1"))->text(), QStringLiteral("11/12/2026"));
     QVERIFY(!app.store().isOpen());
     QVERIFY(!QFile::exists(directory.path()));
+}
+
+void TestStartup::firstStartInAnEmptyHomeMakesTheDatabaseSilently()
+{
+    TemporaryHome home;
+    TestDatabase directory(TestDatabase::Content::NoDatabase);
+    QVERIFY(home.isValid() && directory.isValid());
+    {
+        Application app;
+        app.entryWindow().show();
+        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(app.store().isOpen());
+        QCOMPARE(app.store().fileName(), home.defaultDataFolder() + QStringLiteral("/gpl_database.mdb"));
+        QCOMPARE(app.entryWindow().findChild<QLabel*>(QStringLiteral("Label17"))->text(),
+                 QStringLiteral("Dernière N° : , Appartenant : "));
+        DbError error;
+        QVERIFY2(app.store().insertRecord(TestDatabase::sampleRecord(4), &error), qPrintable(error.message));
+    }
+    QVERIFY(!QFile::exists(directory.path()));
+    // The next start finds the record saved in the data folder.
+    Application again;
+    again.entryWindow().show();
+    QVERIFY(m_boxes.isEmpty());
+    QCOMPARE(again.entryWindow().findChild<QLabel*>(QStringLiteral("Label17"))->text(),
+             QStringLiteral("Dernière N° : 4-2020, Appartenant : OWNER 4"));
 }
 
 void TestStartup::withDatabaseTheLastRecordLineIsFilled_data()

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+/// Where the program's database lives. A database in the working directory wins, so that a copy started
+/// from a terminal in a records folder keeps working there. Otherwise the program works in its data
+/// folder: "[Database] folder=" in the program's settings file, else $XDG_DATA_HOME/gpl-attest
+/// (~/.local/share/gpl-attest), where the folder and an empty database are made on the first start.
+class DatabaseLocation
+{
+public:
+    enum class Source {
+        WorkingDirectory, ///< the working directory held the database
+        DataFolder,       ///< the data folder, with its database present or just created
+        Unavailable       ///< the data folder could not be made or filled; the working directory is tried
+    };
+
+    /// Resolves against the process's working directory, settings and environment, creating the data folder
+    /// and its database when needed.
+    static DatabaseLocation resolve();
+    /// The same with every input given; dataFolder is used as it is (absolute).
+    static DatabaseLocation resolve(const QString& workingDirectory, const QString& dataFolder);
+
+    /// The data folder the settings and the environment name now, absolute; never empty.
+    static QString dataFolder();
+
+    /// Absolute path of the database file the program opens. For Unavailable, the working directory's
+    /// (absent) file, whose open fails with the engine's message.
+    QString filePath() const { return m_filePath; }
+    Source source() const { return m_source; }
+    /// Why the data folder was not usable; empty unless source() is Unavailable.
+    QString problem() const { return m_problem; }
+
+private:
+    QString m_filePath;
+    Source m_source = Source::Unavailable;
+    QString m_problem;
+};

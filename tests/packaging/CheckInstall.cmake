@@ -1,0 +1,46 @@
+# Installs the build into an empty staging folder and compares what lands there with the package's file list.
+# Run as: cmake -DBUILD_DIR=... -DSTAGE=... -P CheckInstall.cmake
+file(REMOVE_RECURSE "${STAGE}")
+set(ENV{DESTDIR} "${STAGE}")
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix /usr
+                RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${result}): ${errors}")
+endif()
+
+set(expected
+    usr/bin/gpl-attest
+    usr/bin/gpl-attest-db
+    usr/share/applications/dz.gplattest.GplAttest.desktop
+    usr/share/doc/gpl-attest/changelog.gz
+    usr/share/doc/gpl-attest/copyright
+    usr/share/icons/hicolor/128x128/apps/gpl-attest.png
+    usr/share/icons/hicolor/256x256/apps/gpl-attest.png
+    usr/share/icons/hicolor/48x48/apps/gpl-attest.png
+    usr/share/icons/hicolor/scalable/apps/gpl-attest.svg
+    usr/share/man/man1/gpl-attest-db.1.gz
+    usr/share/man/man1/gpl-attest.1.gz
+    usr/share/metainfo/dz.gplattest.GplAttest.metainfo.xml)
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${STAGE}" "${STAGE}/*")
+list(SORT installed)
+list(SORT expected)
+if(NOT installed STREQUAL expected)
+  string(REPLACE ";" "\n  " installedText "${installed}")
+  string(REPLACE ";" "\n  " expectedText "${expected}")
+  message(FATAL_ERROR "installed files differ.\nInstalled:\n  ${installedText}\nExpected:\n  ${expectedText}")
+endif()
+
+# The programs must be real executables, and the metainfo must carry the version, not its placeholder.
+foreach(program gpl-attest gpl-attest-db)
+  set(path "${STAGE}/usr/bin/${program}")
+  file(READ "${path}" magic LIMIT 4 HEX)
+  execute_process(COMMAND test -x "${path}" RESULT_VARIABLE notExecutable)
+  if(NOT magic STREQUAL "7f454c46" OR NOT notExecutable EQUAL 0)
+    message(FATAL_ERROR "/usr/bin/${program} is not an executable program")
+  endif()
+endforeach()
+file(READ "${STAGE}/usr/share/metainfo/dz.gplattest.GplAttest.metainfo.xml" metainfo)
+if(metainfo MATCHES "@PROJECT_VERSION@")
+  message(FATAL_ERROR "the metainfo's release version was not filled in")
+endif()
+file(REMOVE_RECURSE "${STAGE}")
