@@ -9,6 +9,7 @@ packages=(
   libqpdf-dev qpdf
   fonts-liberation2 fonts-noto-core fonts-kacst
   poppler-utils xvfb xauth
+  desktop-file-utils appstream
 )
 
 missing=()
