@@ -34,19 +34,57 @@ QString formatDate(double days)
     return DayCount::toDateTime(days).toString(dateFormat);
 }
 
+// Reads up to `maxDigits` digits at text[*at]; false when there is none.
+bool readNumber(const QString& text, qsizetype* at, int maxDigits, int* value)
+{
+    int digits = 0;
+    *value = 0;
+    while (*at < text.size() && digits < maxDigits && text.at(*at).isDigit() && text.at(*at).unicode() < 128) {
+        *value = *value * 10 + (text.at(*at).unicode() - '0');
+        ++*at;
+        ++digits;
+    }
+    return digits > 0;
+}
+
+bool readSeparator(const QString& text, qsizetype* at, QChar separatorChar)
+{
+    if (*at >= text.size() || text.at(*at) != separatorChar)
+        return false;
+    ++*at;
+    return true;
+}
+
+// d/M/yyyy with an optional H:mm and an optional :ss, as the export writes it and spreadsheets shorten it
+// (this runs once per line, so it is written out rather than through the general date parser).
 bool parseDate(const QString& text, double* days)
 {
-    const QString trimmed = text.trimmed();
-    // Spreadsheets often drop the seconds or the time, and the leading zeros.
-    for (const QString& format :
-         {QStringLiteral("d/M/yyyy H:mm:ss"), QStringLiteral("d/M/yyyy H:mm"), QStringLiteral("d/M/yyyy")}) {
-        const QDateTime dateTime = QDateTime::fromString(trimmed, format);
-        if (dateTime.isValid()) {
-            *days = DayCount::fromDateTime(dateTime);
-            return true;
-        }
+    const QString t = text.trimmed();
+    qsizetype at = 0;
+    int day = 0;
+    int month = 0;
+    int year = 0;
+    if (!readNumber(t, &at, 2, &day) || !readSeparator(t, &at, u'/') || !readNumber(t, &at, 2, &month) ||
+        !readSeparator(t, &at, u'/') || !readNumber(t, &at, 4, &year) || year < 1000)
+        return false;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    if (at < t.size()) {
+        if (!readSeparator(t, &at, u' ') || !readNumber(t, &at, 2, &hour) || !readSeparator(t, &at, u':') ||
+            !readNumber(t, &at, 2, &minute))
+            return false;
+        if (at < t.size() && (!readSeparator(t, &at, u':') || !readNumber(t, &at, 2, &second)))
+            return false;
+        if (at != t.size())
+            return false;
     }
-    return false;
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid())
+        return false;
+    *days = DayCount::fromDateTime(QDateTime(date, time));
+    return true;
 }
 
 QString normalisedTitle(const QString& title)
