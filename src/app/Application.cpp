@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "DailyBackup.h"
 #include "DatabaseLocation.h"
 #include "FirstPaint.h"
 #include "entry/EntryWindow.h"
@@ -7,6 +8,7 @@
 #include "maintenance/RecordsBrowser.h"
 #include "maintenance/RecordsModel.h"
 #include "store/RecordStore.h"
+#include "widgets/Clock.h"
 #include "widgets/MessageBoxes.h"
 
 #include <future>
@@ -54,10 +56,20 @@ Application::Application()
     // opened from it, and a list asked for earlier opens the connection itself.
     RecordsModel* list = m_browser->model();
     FirstPaint::after(m_entryWindow.get(), [list] { list->openAhead(); });
+    scheduleDailyBackup();
+}
+
+void Application::scheduleDailyBackup()
+{
+    m_dailyBackup = std::make_unique<DailyBackup>();
+    QObject::connect(m_dailyBackup.get(), &DailyBackup::failed, m_entryWindow.get(), &EntryWindow::showBackupFailure);
+    // After the window's first paint; the copy itself never runs on this thread.
+    FirstPaint::after(m_entryWindow.get(), [this] { m_dailyBackup->start(m_store->fileName(), Clock::now().date()); });
 }
 
 Application::~Application()
 {
+    m_dailyBackup.reset(); // stops a copy in progress before the store goes
     // The dialogs are children of the windows above them; release them before their parents.
     m_editor.reset();
     m_browser.reset();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class DailyBackup;
 class EntryWindow;
 class RecordEditor;
 class RecordStore;
@@ -21,10 +22,15 @@ public:
     RecordsBrowser& browser() { return *m_browser; }
     RecordStore& store() { return *m_store; }
     RecordEditor& editor() { return *m_editor; }
+    DailyBackup& dailyBackup() { return *m_dailyBackup; }
 
 private:
+    /// Today's copy of the database, once the event loop runs (after the first paint), on its own thread.
+    void scheduleDailyBackup();
+
     std::unique_ptr<EntryWindow> m_entryWindow;
     std::unique_ptr<RecordsBrowser> m_browser;
     std::unique_ptr<RecordStore> m_store;
     std::unique_ptr<RecordEditor> m_editor;
+    std::unique_ptr<DailyBackup> m_dailyBackup;
 };

@@ -353,3 +353,9 @@ void EntryWindow::printLastSaved()
     }
     CertificatePreview::showForNumber(this, *m_store, number);
 }
+
+void EntryWindow::showBackupFailure(const QString& reason)
+{
+    m_statusLine->showMessage(QStringLiteral("Sauvegarde impossible : ") + reason, Qt::red);
+    m_statusLine->timer()->disable();
+}

@@ -40,6 +40,9 @@ public Q_SLOTS:
     /// Inserts the form as a new record when every field is filled; on a database error the form stays as
     /// typed and the error box shows the database's message.
     void saveRecord();
+    /// Shows "Sauvegarde impossible : " and the reason in red on the status line (Label14); it stays until
+    /// the next message, since the operator may not be looking when the start-up copy fails.
+    void showBackupFailure(const QString& reason);
 
 protected:
     void showEvent(QShowEvent* event) override;

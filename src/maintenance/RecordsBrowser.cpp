@@ -2,11 +2,16 @@
 
 #include "RecordEditor.h"
 #include "RecordsModel.h"
+#include "certificate/PreviewDialogs.h"
 #include "store/RecordStore.h"
+#include "transfer/RecordCsv.h"
 #include "widgets/FixedLayout.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/UiFonts.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
@@ -92,6 +97,38 @@ void RecordsBrowser::buildLayout()
 
     setTabOrder(m_byNumber, m_searchEdit);
     setTabOrder(m_searchEdit, m_grid);
+    addExportAction();
+}
+
+void RecordsBrowser::addExportAction()
+{
+    // The grid's own actions make its right-click menu.
+    auto* exportAction = new QAction(QStringLiteral("Exporter la liste (CSV)…"), m_grid);
+    exportAction->setObjectName(QStringLiteral("ExportListAction"));
+    m_grid->addAction(exportAction);
+    m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(exportAction, &QAction::triggered, this, &RecordsBrowser::exportList);
+}
+
+void RecordsBrowser::exportList()
+{
+    if (!m_store)
+        return;
+    PreviewDialogs::FileRequest request;
+    request.caption = QStringLiteral("Exporter la liste (CSV)");
+    request.proposedPath = QDir::current().filePath(QStringLiteral("liste.csv"));
+    request.filter = QStringLiteral("CSV (*.csv)");
+    request.defaultSuffix = QStringLiteral("csv");
+    const QString path = PreviewDialogs::current().askSaveFile(this, request);
+    if (path.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    qint64 written = 0;
+    QString error;
+    const bool ok = RecordCsv::exportSearch(*m_store, m_model->search(), m_model->prefix(), path, &written, &error);
+    QApplication::restoreOverrideCursor();
+    if (!ok)
+        MessageBoxes::showError(this, error);
 }
 
 void RecordsBrowser::setStore(RecordStore* store)

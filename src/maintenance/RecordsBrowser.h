@@ -27,6 +27,11 @@ public:
     void reopenList();
     RecordsModel* model() const { return m_model; }
 
+public Q_SLOTS:
+    /// "Exporter la liste (CSV)…" of the grid's context menu: writes every row of the current search to a
+    /// file chosen in the save dialog; a failure is shown in the error box.
+    void exportList();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -37,6 +42,7 @@ private:
     void searchTextChanged(const QString& text);
     void openCurrentInEditor();
     void pageArrived();
+    void addExportAction();
 
     RecordStore* m_store = nullptr;
     RecordEditor* m_editor = nullptr;

@@ -1,0 +1,128 @@
+// Times the verified backup, verify, restore, CSV export and CSV import on a generated database of
+// 100,000 records (the same generator as the browser benchmark). Run by hand:
+//   gpl-attest-transfer-bench [--rows N]
+// The generated database is kept under the build directory; every step works on copies in a scratch folder.
+#include "DatabaseGenerator.h"
+
+#include "store/Backup.h"
+#include "store/DatabaseCheck.h"
+#include "store/RecordStore.h"
+#include "store/Schema.h"
+#include "transfer/RecordCsv.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdlib>
+
+namespace {
+
+QTextStream out(stdout);
+
+[[noreturn]] void fail(const QString& what, const QString& message)
+{
+    QTextStream(stderr) << "gpl-attest-transfer-bench: " << what << ": " << message << '\n';
+    std::exit(1);
+}
+
+void report(const QString& step, qint64 ms, const QString& detail)
+{
+    out << qSetFieldWidth(26) << Qt::left << step << qSetFieldWidth(0) << qSetFieldWidth(8) << Qt::right << ms
+        << qSetFieldWidth(0) << " ms  " << detail << Qt::endl;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    int rows = 100000;
+    const QStringList args = app.arguments();
+    if (const qsizetype i = args.indexOf(QStringLiteral("--rows")); i >= 0 && i + 1 < args.size())
+        rows = args.at(i + 1).toInt();
+
+    const QString dataDir = QStringLiteral(GPL_BENCH_DATA_DIR) + QStringLiteral("/rows-%1").arg(rows);
+    const QString source = dataDir + QStringLiteral("/") + RecordStore::defaultFileName();
+    DbError error;
+    if (!QFileInfo::exists(source)) {
+        QDir().mkpath(dataDir);
+        out << "generating " << rows << " records in " << source << Qt::endl;
+        if (!DatabaseGenerator::generate(source, rows, &error))
+            fail(QStringLiteral("generate"), error.message);
+    }
+    QTemporaryDir scratch;
+    if (!scratch.isValid() || !QFile::copy(source, scratch.filePath(RecordStore::defaultFileName())))
+        fail(QStringLiteral("scratch"), QStringLiteral("cannot copy the database"));
+    QDir::setCurrent(scratch.path());
+    const QString live = QDir::current().absoluteFilePath(RecordStore::defaultFileName());
+    out << rows << " records, " << QFileInfo(live).size() / 1024 << " KiB" << Qt::endl;
+
+    QElapsedTimer timer;
+    const QString copy = scratch.filePath(QStringLiteral("copy.mdb"));
+    qint64 copied = 0;
+    timer.start();
+    if (!Backup::copyTo(live, copy, RecordStore::password(), &copied, nullptr, &error))
+        fail(QStringLiteral("backup"), error.message);
+    report(QStringLiteral("backup (copy + check)"), timer.elapsed(), QStringLiteral("%1 records").arg(copied));
+
+    DatabaseCheck::Report checked;
+    timer.restart();
+    if (!DatabaseCheck::verify(live, RecordStore::password(), DatabaseCheck::SearchIndexRule::Required, &checked,
+                               &error))
+        fail(QStringLiteral("verify"), error.message);
+    report(QStringLiteral("verify"), timer.elapsed(), QStringLiteral("%1 records, index compared").arg(checked.rows));
+
+    Backup::RestoreResult restored;
+    timer.restart();
+    if (!Backup::restore(live, copy, RecordStore::password(), QDateTime::currentDateTime(), &restored, &error))
+        fail(QStringLiteral("restore"), error.message);
+    report(QStringLiteral("restore"), timer.elapsed(), QStringLiteral("%1 records").arg(restored.rows));
+
+    const QString csv = scratch.filePath(QStringLiteral("all.csv"));
+    qint64 written = 0;
+    QString message;
+    timer.restart();
+    {
+        RecordStore store;
+        if (!RecordCsv::exportStore(store, csv, {}, {}, &written, &message))
+            fail(QStringLiteral("export"), message);
+    }
+    report(QStringLiteral("export"), timer.elapsed(),
+           QStringLiteral("%1 records, %2 KiB").arg(written).arg(QFileInfo(csv).size() / 1024));
+
+    const QString empty = scratch.filePath(QStringLiteral("empty.mdb"));
+    if (!Schema::createDatabaseFile(empty, RecordStore::password(), &error))
+        fail(QStringLiteral("empty database"), error.message);
+    RecordCsv::ImportReport imported;
+    timer.restart();
+    {
+        RecordStore store(empty);
+        if (!RecordCsv::importFile(store, csv, {.apply = false, .allowDuplicates = true}, &imported, &message))
+            fail(QStringLiteral("import (dry run)"), message);
+    }
+    report(QStringLiteral("import, dry run"), timer.elapsed(), QStringLiteral("%1 records").arg(imported.accepted));
+    timer.restart();
+    {
+        RecordStore store(empty);
+        if (!RecordCsv::importFile(store, csv, {.apply = true, .allowDuplicates = true}, &imported, &message))
+            fail(QStringLiteral("import"), message);
+    }
+    report(QStringLiteral("import, applied"), timer.elapsed(), QStringLiteral("%1 records").arg(imported.accepted));
+
+    const QString again = scratch.filePath(QStringLiteral("again.csv"));
+    {
+        RecordStore store(empty);
+        if (!RecordCsv::exportStore(store, again, {}, {}, &written, &message))
+            fail(QStringLiteral("second export"), message);
+    }
+    QFile a(csv);
+    QFile b(again);
+    const bool same = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
+    out << "round trip export -> import -> export: " << (same ? "identical" : "DIFFERENT") << Qt::endl;
+    return same ? 0 : 1;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <thread>
+
+/// The start-up copy of the database, made on a background thread with its own connections so that the
+/// windows never wait for it. The result comes back on the thread that started it.
+class DailyBackup : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DailyBackup(QObject* parent = nullptr);
+    /// Stops a copy in progress and waits for the thread.
+    ~DailyBackup() override;
+
+    /// Starts the copy of databaseFile (resolved against the working directory now) for the given day.
+    void start(const QString& databaseFile, QDate today);
+    bool isRunning() const { return m_thread.joinable() && !m_finished.load(); }
+
+    /// The reason shown after "Sauvegarde impossible : " when a copy fails.
+    static QString failureText(const QString& reason, bool databaseDamaged, const QString& newestGoodCopy);
+
+Q_SIGNALS:
+    /// Today's copy exists (made now, or already there).
+    void succeeded(const QString& copyPath);
+    void failed(const QString& reason);
+
+private:
+    std::thread m_thread;
+    std::atomic_bool m_cancel{false};
+    std::atomic_bool m_finished{false};
+};

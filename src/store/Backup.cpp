@@ -1,0 +1,329 @@
+#include "Backup.h"
+
+#include "BackupRotation.h"
+#include "Connection.h"
+#include "DatabaseCheck.h"
+#include "Schema.h"
+#include "Sqlite.h"
+#include "Statement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QThread>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace Backup {
+
+namespace {
+
+constexpr int pagesPerStep = 1024;
+constexpr int lockWaitMs = 10000;
+
+DbError engineError(int rc, sqlite3* db)
+{
+    if (db && sqlite3_errcode(db) != SQLITE_OK)
+        return Connection::lastError(db);
+    return {rc, QString::fromUtf8(sqlite3_errstr(rc))};
+}
+
+// Runs a backup from source to destination to the end, waiting for locks held by other connections.
+bool runBackup(sqlite3* destination, sqlite3* source, int pagesAtOnce, const std::atomic_bool* cancel, DbError* error)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source, "main");
+    if (!backup) {
+        *error = Connection::lastError(destination);
+        return false;
+    }
+    int waitedMs = 0;
+    int rc = SQLITE_OK;
+    for (;;) {
+        if (cancel && cancel->load()) {
+            sqlite3_backup_finish(backup);
+            *error = {SQLITE_INTERRUPT, QStringLiteral("the copy was stopped")};
+            return false;
+        }
+        rc = sqlite3_backup_step(backup, pagesAtOnce);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (waitedMs >= lockWaitMs)
+                break;
+            sqlite3_sleep(50);
+            waitedMs += 50;
+            continue;
+        }
+        if (rc != SQLITE_OK)
+            break;
+    }
+    const int finished = sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) {
+        *error = engineError(rc, destination);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            error->message = QStringLiteral("the database stayed locked by another program: ") + error->message;
+        return false;
+    }
+    if (finished != SQLITE_OK) {
+        *error = engineError(finished, destination);
+        return false;
+    }
+    return true;
+}
+
+bool syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Replaces target by source in one step (rename(2) replaces an existing file atomically).
+bool replaceFile(const QString& source, const QString& target, DbError* error)
+{
+    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0) {
+        *error = {SQLITE_IOERR, QStringLiteral("cannot rename %1 to %2: %3")
+                                    .arg(source, target, QString::fromLocal8Bit(std::strerror(errno)))};
+        return false;
+    }
+    syncFolder(QFileInfo(target).absolutePath());
+    return true;
+}
+
+// A byte copy under a temporary name in the target's folder, synced, then renamed into place.
+bool copyFileSafely(const QString& source, const QString& target, DbError* error)
+{
+    QFile in(source);
+    QTemporaryFile out(QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName() +
+                       QStringLiteral(".XXXXXX"));
+    if (!in.open(QIODevice::ReadOnly) || !out.open()) {
+        *error = {SQLITE_IOERR, QStringLiteral("cannot copy %1 to %2: %3")
+                                    .arg(source, target, in.isOpen() ? out.errorString() : in.errorString())};
+        return false;
+    }
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFile::NoError)
+            break;
+        if (out.write(chunk) != chunk.size()) {
+            *error = {SQLITE_IOERR, QStringLiteral("cannot write %1: %2").arg(target, out.errorString())};
+            return false;
+        }
+    }
+    if (in.error() != QFile::NoError || !out.flush() || ::fsync(out.handle()) != 0) {
+        *error = {SQLITE_IOERR, QStringLiteral("cannot copy %1 to %2").arg(source, target)};
+        return false;
+    }
+    out.close();
+    if (!replaceFile(out.fileName(), target, error))
+        return false;
+    out.setAutoRemove(false);
+    return true;
+}
+
+QList<QDate> copyDates(const QString& folder)
+{
+    QList<QDate> dates;
+    const QStringList names = QDir(folder).entryList(QDir::Files);
+    for (const QString& name : names) {
+        if (const auto date = BackupRotation::dateOf(name))
+            dates << *date;
+    }
+    return dates;
+}
+
+} // namespace
+
+QString folderFor(const QString& databasePath)
+{
+    return QFileInfo(databasePath).absoluteDir().filePath(QStringLiteral("backups"));
+}
+
+bool copyTo(const QString& databasePath, const QString& target, const QByteArray& key, qint64* rows,
+            const std::atomic_bool* cancel, DbError* error)
+{
+    *rows = 0;
+    Connection source;
+    if (!source.open(databasePath, key, Connection::OpenMode::ExistingOnly, error))
+        return false;
+    const QFileInfo targetInfo(target);
+    QTemporaryFile temporary(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() +
+                             QStringLiteral(".XXXXXX"));
+    if (!temporary.open()) {
+        *error = {SQLITE_CANTOPEN,
+                  QStringLiteral("cannot write in %1: %2").arg(targetInfo.absolutePath(), temporary.errorString())};
+        return false;
+    }
+    temporary.close();
+
+    qint64 counted = 0;
+    {
+        Connection destination;
+        if (!destination.open(temporary.fileName(), key, Connection::OpenMode::CreateNew, error))
+            return false;
+        // One read transaction around the count and the copy: writers wait, so both see the same state.
+        Statement count;
+        if (!source.exec(QStringLiteral("BEGIN"), error) ||
+            !count.prepare(source.handle(), QStringLiteral("SELECT count(*) FROM %1").arg(Schema::tableName), error) ||
+            count.step(error) != Statement::Step::Row)
+            return false;
+        counted = count.integer(0);
+        count.reset();
+        const bool copied = runBackup(destination.handle(), source.handle(), pagesPerStep, cancel, error);
+        DbError ignored;
+        (void)source.exec(QStringLiteral("COMMIT"), &ignored);
+        if (!copied)
+            return false;
+    }
+    DatabaseCheck::Report report;
+    if (!DatabaseCheck::verify(temporary.fileName(), key, DatabaseCheck::SearchIndexRule::IfPresent, &report, error)) {
+        error->message = QStringLiteral("the copy failed its check: ") + error->message;
+        return false;
+    }
+    if (report.rows != counted) {
+        *error = {SQLITE_CORRUPT,
+                  QStringLiteral("the copy holds %1 records instead of %2").arg(report.rows).arg(counted)};
+        return false;
+    }
+    if (!replaceFile(temporary.fileName(), target, error))
+        return false;
+    temporary.setAutoRemove(false);
+    *rows = counted;
+    return true;
+}
+
+QString newestGoodCopy(const QString& databasePath, const QByteArray& key)
+{
+    const QString folder = folderFor(databasePath);
+    QList<QDate> dates = copyDates(folder);
+    std::sort(dates.begin(), dates.end(), std::greater<>());
+    for (const QDate& date : std::as_const(dates)) {
+        const QString path = QDir(folder).filePath(BackupRotation::fileNameFor(date));
+        DatabaseCheck::Report report;
+        DbError ignored;
+        if (DatabaseCheck::verify(path, key, DatabaseCheck::SearchIndexRule::IfPresent, &report, &ignored))
+            return path;
+    }
+    return {};
+}
+
+bool makeDailyCopy(const QString& databasePath, const QByteArray& key, QDate today, DailyResult* result,
+                   const std::atomic_bool* cancel, DbError* error)
+{
+    *result = {};
+    if (!QFileInfo(databasePath).isFile()) {
+        *error = {SQLITE_CANTOPEN, QStringLiteral("%1 introuvable").arg(QFileInfo(databasePath).fileName())};
+        return false;
+    }
+    const QString folder = folderFor(databasePath);
+    if (!QDir().mkpath(folder)) {
+        *error = {SQLITE_CANTOPEN, QStringLiteral("cannot create the folder %1").arg(folder)};
+        return false;
+    }
+    if (!BackupRotation::isDue(copyDates(folder), today))
+        return true;
+    result->copyPath = QDir(folder).filePath(BackupRotation::fileNameFor(today));
+    if (!copyTo(databasePath, result->copyPath, key, &result->rows, cancel, error)) {
+        if (cancel && cancel->load())
+            return false;
+        // Tell a damaged database from a failed copy: only the former calls for a restore.
+        DatabaseCheck::Report report;
+        DbError checkError;
+        if (!DatabaseCheck::verify(databasePath, key, DatabaseCheck::SearchIndexRule::IfPresent, &report,
+                                   &checkError) &&
+            (report.problem == DatabaseCheck::Problem::Integrity || report.problem == DatabaseCheck::Problem::Key ||
+             report.problem == DatabaseCheck::Problem::Table ||
+             report.problem == DatabaseCheck::Problem::SearchIndex)) {
+            result->databaseDamaged = true;
+            result->newestGoodCopy = newestGoodCopy(databasePath, key);
+            *error = checkError;
+        }
+        result->copyPath.clear();
+        return false;
+    }
+    result->made = true;
+    for (const QDate& date : BackupRotation::toRemove(copyDates(folder), today)) {
+        const QString path = QDir(folder).filePath(BackupRotation::fileNameFor(date));
+        (QFile::remove(path) ? result->removed : result->removeFailures) << path;
+    }
+    return true;
+}
+
+bool restore(const QString& databasePath, const QString& backupPath, const QByteArray& key, const QDateTime& now,
+             RestoreResult* result, DbError* error)
+{
+    *result = {};
+    DatabaseCheck::Report backupReport;
+    if (!DatabaseCheck::verify(backupPath, key, DatabaseCheck::SearchIndexRule::IfPresent, &backupReport, error)) {
+        error->message = QStringLiteral("the backup cannot be restored: ") + error->message;
+        return false;
+    }
+    if (QFileInfo(databasePath).exists()) {
+        result->keptAs =
+            databasePath + QStringLiteral(".before-restore-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        if (QFileInfo::exists(result->keptAs)) {
+            *error = {SQLITE_CANTOPEN, QStringLiteral("%1 already exists; nothing was changed").arg(result->keptAs)};
+            return false;
+        }
+        // The write lock keeps other programs from committing while the file is copied byte for byte (a
+        // damaged database may not open at all: it is then copied as it is).
+        Connection lock;
+        DbError lockError;
+        const bool locked = lock.open(databasePath, key, Connection::OpenMode::ExistingOnly, &lockError) &&
+                            lock.exec(QStringLiteral("BEGIN IMMEDIATE"), &lockError);
+        const bool kept = copyFileSafely(databasePath, result->keptAs, error);
+        if (locked)
+            (void)lock.exec(QStringLiteral("ROLLBACK"), &lockError);
+        if (!kept)
+            return false;
+    }
+
+    Connection source;
+    if (!source.open(backupPath, key, Connection::OpenMode::ExistingOnly, error))
+        return false;
+    sqlite3* live = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &live,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    bool restored = false;
+    bool notADatabase = false;
+    if (rc == SQLITE_OK && sqlite3_key(live, key.constData(), static_cast<int>(key.size())) == SQLITE_OK) {
+        sqlite3_busy_timeout(live, Connection::busyTimeoutMs);
+        // All pages at once: the destination is written in one journaled transaction.
+        restored = runBackup(live, source.handle(), -1, nullptr, error);
+        notADatabase = !restored && ((error->code & 0xff) == SQLITE_NOTADB || (error->code & 0xff) == SQLITE_CORRUPT);
+    } else {
+        *error = engineError(rc, live);
+    }
+    sqlite3_close_v2(live);
+    source.close();
+    if (!restored && notADatabase) {
+        // Nothing in the file can be read, so nobody can be reading it: replace it whole.
+        if (!copyFileSafely(backupPath, databasePath, error))
+            return false;
+        restored = true;
+    }
+    if (!restored)
+        return false;
+
+    DatabaseCheck::Report liveReport;
+    if (!DatabaseCheck::verify(databasePath, key, DatabaseCheck::SearchIndexRule::IfPresent, &liveReport, error)) {
+        error->message = QStringLiteral("the restored database failed its check: ") + error->message;
+        return false;
+    }
+    if (liveReport.rows != backupReport.rows) {
+        *error = {SQLITE_CORRUPT, QStringLiteral("the restored database holds %1 records instead of %2")
+                                      .arg(liveReport.rows)
+                                      .arg(backupReport.rows)};
+        return false;
+    }
+    result->rows = liveReport.rows;
+    return true;
+}
+
+} // namespace Backup

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "DbError.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+/// Verified copies of the database through the engine's online backup, and restoring one of them into
+/// the live file. Every function opens its own connections, so it may run on any thread.
+namespace Backup {
+
+/// The folder of the daily copies: backups/ beside the database.
+QString folderFor(const QString& databasePath);
+
+/// Copies the database into target (written under a temporary name in target's folder, checked, then
+/// renamed over target). The copy is taken inside one read transaction, so writers wait for it and the
+/// copy is one consistent state; it must open with the same key, pass the integrity check and hold the
+/// rows counted at copy time. On failure no file is left behind and target is untouched.
+/// `cancel`, when set, stops the copy early (reported as a failure).
+[[nodiscard]] bool copyTo(const QString& databasePath, const QString& target, const QByteArray& key, qint64* rows,
+                          const std::atomic_bool* cancel, DbError* error);
+
+struct DailyResult
+{
+    bool made = false; // false: today's copy was already there
+    QString copyPath;
+    qint64 rows = 0;
+    QStringList removed;        // older copies removed by the rotation
+    QStringList removeFailures; // copies the rotation could not remove (reported, not fatal)
+    bool databaseDamaged = false;
+    QString newestGoodCopy; // when the database is damaged: the newest copy that passes the check
+};
+
+/// The start-up copy: at most one per calendar day, named after today, then the rotation. When the copy
+/// fails because the database itself is damaged, result->databaseDamaged is set and newestGoodCopy names
+/// the newest copy that still passes the check (empty when there is none).
+[[nodiscard]] bool makeDailyCopy(const QString& databasePath, const QByteArray& key, QDate today, DailyResult* result,
+                                 const std::atomic_bool* cancel, DbError* error);
+
+/// The newest copy in the database's backups/ folder that passes the check; empty when there is none.
+QString newestGoodCopy(const QString& databasePath, const QByteArray& key);
+
+struct RestoreResult
+{
+    QString keptAs; // the database as it was, kept beside it
+    qint64 rows = 0;
+};
+
+/// Checks the backup, keeps the current database as "<database>.before-restore-YYYYMMDD-HHMMSS", then
+/// writes the backup's pages into the live file through the engine in one transaction, so a program that
+/// holds the file open reads the restored records and nothing is ever half-written. A live file that is
+/// not a database at all (unreadable header) is replaced as a whole instead.
+[[nodiscard]] bool restore(const QString& databasePath, const QString& backupPath, const QByteArray& key,
+                           const QDateTime& now, RestoreResult* result, DbError* error);
+
+} // namespace Backup

@@ -1,0 +1,194 @@
+#include "DatabaseCheck.h"
+
+#include "Connection.h"
+#include "Schema.h"
+#include "SearchIndex.h"
+#include "Sqlite.h"
+#include "Statement.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace DatabaseCheck {
+
+namespace {
+
+bool fail(Report* report, Problem problem, DbError* error, const QString& message, int code = SQLITE_ERROR)
+{
+    report->problem = problem;
+    *error = {code, message};
+    return false;
+}
+
+bool integrityCheck(Connection& connection, QString* problems, DbError* error)
+{
+    Statement check;
+    if (!check.prepare(connection.handle(), QStringLiteral("PRAGMA integrity_check(20)"), error))
+        return false;
+    QStringList lines;
+    for (;;) {
+        switch (check.step(error)) {
+        case Statement::Step::Row:
+            lines << check.text(0);
+            continue;
+        case Statement::Step::Done:
+            break;
+        case Statement::Step::Error:
+            return false;
+        }
+        break;
+    }
+    *problems = lines == QStringList{QStringLiteral("ok")} ? QString() : lines.join(QStringLiteral("; "));
+    return true;
+}
+
+// One entry as the index stores it, hashed so that both sides are compared in a single pass each,
+// in any order, without holding the entries in memory.
+quint64 entryHash(qint64 kind, const QString& term, qint64 id, const QString& whole, bool wholeIsNull)
+{
+    const size_t h = qHashMulti(0, kind, term, id, wholeIsNull ? QStringLiteral("\x01null") : whole);
+    return static_cast<quint64>(h) * 0x9E3779B97F4A7C15ULL + 1;
+}
+
+struct Digest
+{
+    qint64 count = 0;
+    quint64 sum = 0;
+    quint64 mix = 0;
+    void add(quint64 h)
+    {
+        ++count;
+        sum += h;
+        mix ^= h * 0xC2B2AE3D27D4EB4FULL;
+    }
+    bool operator==(const Digest&) const = default;
+};
+
+bool expectedDigest(Connection& connection, Digest* digest, DbError* error)
+{
+    Statement rows;
+    if (!rows.prepare(connection.handle(), QStringLiteral("SELECT id, Cincere, Appart FROM %1").arg(Schema::tableName),
+                      error))
+        return false;
+    for (;;) {
+        switch (rows.step(error)) {
+        case Statement::Step::Row:
+            break;
+        case Statement::Step::Done:
+            return true;
+        case Statement::Step::Error:
+            return false;
+        }
+        const qint64 id = rows.integer(0);
+        for (const auto& [kind, column] : {std::pair{SearchIndex::Kind::Number, 1}, {SearchIndex::Kind::Owner, 2}}) {
+            if (rows.isNull(column))
+                continue;
+            const QString folded = SearchIndex::fold(rows.text(column));
+            const QStringList terms = SearchIndex::terms(folded);
+            for (qsizetype i = 0; i < terms.size(); ++i) {
+                const bool carriesWhole =
+                    i == SearchIndex::prefixLevels - 1 && terms.size() > SearchIndex::prefixLevels;
+                digest->add(entryHash(static_cast<int>(kind), terms.at(i), id, carriesWhole ? folded : QString(),
+                                      !carriesWhole));
+            }
+        }
+    }
+}
+
+bool actualDigest(Connection& connection, Digest* digest, DbError* error)
+{
+    Statement entries;
+    if (!entries.prepare(connection.handle(),
+                         QStringLiteral("SELECT kind, term, id, whole FROM %1").arg(SearchIndex::tableName), error))
+        return false;
+    for (;;) {
+        switch (entries.step(error)) {
+        case Statement::Step::Row:
+            digest->add(
+                entryHash(entries.integer(0), entries.text(1), entries.integer(2), entries.text(3), entries.isNull(3)));
+            continue;
+        case Statement::Step::Done:
+            return true;
+        case Statement::Step::Error:
+            return false;
+        }
+    }
+}
+
+} // namespace
+
+bool verify(const QString& path, const QByteArray& key, SearchIndexRule rule, Report* report, DbError* error)
+{
+    *report = {};
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return fail(report, Problem::Missing, error, QStringLiteral("%1: no such file").arg(path), SQLITE_CANTOPEN);
+    if (file.size() == 0)
+        return fail(report, Problem::Missing, error, QStringLiteral("%1: the file is empty").arg(path), SQLITE_NOTADB);
+    Connection connection;
+    DbError openError;
+    if (!connection.open(path, key, Connection::OpenMode::ExistingOnly, &openError)) {
+        if ((openError.code & 0xff) == SQLITE_CORRUPT) // the key fits but the pages do not
+            return fail(report, Problem::Integrity, error,
+                        QStringLiteral("%1 is damaged: %2").arg(path, openError.message), openError.code);
+        return fail(report, Problem::Key, error,
+                    QStringLiteral("%1 does not open with the key: %2").arg(path, openError.message), openError.code);
+    }
+    // Nothing else writes between the checks below.
+    if (!connection.exec(QStringLiteral("BEGIN"), error))
+        return fail(report, Problem::Integrity, error, error->message, error->code);
+    QString problems;
+    DbError checkError;
+    if (!integrityCheck(connection, &problems, &checkError))
+        return fail(report, Problem::Integrity, error,
+                    QStringLiteral("%1 is damaged: %2").arg(path, checkError.message), checkError.code);
+    if (!problems.isEmpty())
+        return fail(report, Problem::Integrity, error,
+                    QStringLiteral("%1 is damaged: integrity check says %2").arg(path, problems), SQLITE_CORRUPT);
+
+    // Preparing the full column list proves every column is there.
+    Statement columns;
+    Statement count;
+    DbError tableError;
+    if (!columns.prepare(
+            connection.handle(),
+            QStringLiteral("SELECT id, Appart, Vehicle_Immatricul, Marque, Type, N_Serie, Marque_Reservoir, "
+                           "N_Reservoir, Epreuve, Capacity, Cincere, Date_Start_Valid FROM %1 LIMIT 0")
+                .arg(Schema::tableName),
+            &tableError) ||
+        !count.prepare(connection.handle(), QStringLiteral("SELECT count(*) FROM %1").arg(Schema::tableName),
+                       &tableError) ||
+        count.step(&tableError) != Statement::Step::Row)
+        return fail(report, Problem::Table, error,
+                    QStringLiteral("%1 has no usable table %2: %3").arg(path, Schema::tableName, tableError.message),
+                    tableError.code);
+    report->rows = count.integer(0);
+
+    bool current = false;
+    DbError indexError;
+    if (!Schema::searchIndexIsCurrent(connection, &current, &indexError))
+        return fail(report, Problem::SearchIndex, error, indexError.message, indexError.code);
+    if (!current) {
+        if (rule == SearchIndexRule::Required)
+            return fail(
+                report, Problem::SearchIndex, error,
+                QStringLiteral("%1 has no current search index (build it with \"gpl-attest-db index\")").arg(path));
+        return true;
+    }
+    Digest expected;
+    Digest actual;
+    if (!expectedDigest(connection, &expected, &indexError) || !actualDigest(connection, &actual, &indexError))
+        return fail(report, Problem::SearchIndex, error,
+                    QStringLiteral("%1: the search index cannot be read: %2").arg(path, indexError.message),
+                    indexError.code);
+    report->searchIndexChecked = true;
+    if (!(expected == actual))
+        return fail(report, Problem::SearchIndex, error,
+                    QStringLiteral("%1: the search index does not match the table (%2 entries expected, %3 found)")
+                        .arg(path)
+                        .arg(expected.count)
+                        .arg(actual.count));
+    return true;
+}
+
+} // namespace DatabaseCheck

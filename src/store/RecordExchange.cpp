@@ -1,0 +1,241 @@
+#include "RecordExchange.h"
+
+#include "RecordStore.h"
+#include "Schema.h"
+#include "SearchIndex.h"
+#include "Sqlite.h"
+#include "Statement.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace RecordExchange {
+
+namespace {
+
+bool ensureOpen(RecordStore& store, DbError* error)
+{
+    return store.isOpen() || store.open(error);
+}
+
+void rollback(RecordStore& store)
+{
+    DbError ignored;
+    (void)store.connection().exec(QStringLiteral("ROLLBACK"), &ignored);
+}
+
+} // namespace
+
+bool readAll(RecordStore& store, std::optional<double> from, std::optional<double> before,
+             const std::function<bool(const AttestationRecord&)>& visit, DbError* error)
+{
+    if (!ensureOpen(store, error))
+        return false;
+    QString sql = QStringLiteral("SELECT id, Appart, Vehicle_Immatricul, Marque, Type, N_Serie, Marque_Reservoir, "
+                                 "N_Reservoir, Epreuve, Capacity, Cincere, Date_Start_Valid "
+                                 "FROM Attest_Install_Garantie WHERE 1");
+    if (from)
+        sql += QStringLiteral(" AND Date_Start_Valid >= :from");
+    if (before)
+        sql += QStringLiteral(" AND Date_Start_Valid < :before");
+    sql += QStringLiteral(" ORDER BY id DESC");
+    Statement s;
+    if (!store.connection().exec(QStringLiteral("BEGIN"), error))
+        return false;
+    if (!s.prepare(store.connection().handle(), sql, error) || (from && !s.bindReal(":from", *from, error)) ||
+        (before && !s.bindReal(":before", *before, error))) {
+        rollback(store);
+        return false;
+    }
+    for (;;) {
+        switch (s.step(error)) {
+        case Statement::Step::Row:
+            break;
+        case Statement::Step::Done:
+            s.reset();
+            rollback(store);
+            return true;
+        case Statement::Step::Error:
+            s.reset();
+            rollback(store);
+            return false;
+        }
+        AttestationRecord r;
+        r.id = static_cast<qint32>(s.integer(0));
+        r.appart = s.text(1);
+        r.vehicleImmatricul = s.text(2);
+        r.marque = s.text(3);
+        r.type = s.text(4);
+        r.nSerie = s.text(5);
+        r.marqueReservoir = s.text(6);
+        r.nReservoir = s.text(7);
+        r.epreuve = s.text(8);
+        r.capacity = s.text(9);
+        r.cincere = s.text(10);
+        r.dateStartValid = s.real(11);
+        if (!visit(r)) {
+            s.reset();
+            rollback(store);
+            return false;
+        }
+    }
+}
+
+bool existingNumbers(RecordStore& store, QSet<QString>* numbers, DbError* error)
+{
+    numbers->clear();
+    Statement s;
+    if (!ensureOpen(store, error) ||
+        !s.prepare(store.connection().handle(), QStringLiteral("SELECT DISTINCT Cincere FROM Attest_Install_Garantie"),
+                   error))
+        return false;
+    for (;;) {
+        switch (s.step(error)) {
+        case Statement::Step::Row:
+            numbers->insert(s.text(0));
+            continue;
+        case Statement::Step::Done:
+            return true;
+        case Statement::Step::Error:
+            numbers->clear();
+            return false;
+        }
+    }
+}
+
+namespace {
+
+struct IndexEntry
+{
+    int kind;
+    QString term;
+    qint64 id;
+    QString whole; // null when the entry does not carry the whole text
+};
+
+// The entries the insert trigger would write for these rows (the same folding as the trigger's).
+std::vector<IndexEntry> indexEntries(const QList<AttestationRecord>& records, const std::vector<qint64>& ids)
+{
+    std::vector<IndexEntry> entries;
+    entries.reserve(static_cast<size_t>(records.size()) * 12);
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const AttestationRecord& r = records.at(i);
+        for (const auto& [kind, text] :
+             {std::pair{SearchIndex::Kind::Number, &r.cincere}, std::pair{SearchIndex::Kind::Owner, &r.appart}}) {
+            const QString folded = SearchIndex::fold(*text);
+            const QStringList terms = SearchIndex::terms(folded);
+            for (qsizetype t = 0; t < terms.size(); ++t) {
+                const bool carriesWhole =
+                    t == SearchIndex::prefixLevels - 1 && terms.size() > SearchIndex::prefixLevels;
+                entries.push_back({static_cast<int>(kind), terms.at(t), ids[static_cast<size_t>(i)],
+                                   carriesWhole ? folded : QString()});
+            }
+        }
+    }
+    // About the index's key order (UTF-16 rather than UTF-8 order changes only rare characters), so that
+    // its tree is filled mostly front to back; the order does not change what is written.
+    std::sort(entries.begin(), entries.end(), [](const IndexEntry& a, const IndexEntry& b) {
+        if (a.kind != b.kind)
+            return a.kind < b.kind;
+        if (a.term != b.term)
+            return a.term < b.term;
+        return a.id < b.id;
+    });
+    return entries;
+}
+
+bool insertRows(RecordStore& store, const QList<AttestationRecord>& records, std::vector<qint64>* ids, int* failedIndex,
+                DbError* error)
+{
+    Statement s;
+    if (!s.prepare(store.connection().handle(),
+                   QStringLiteral("INSERT INTO Attest_Install_Garantie (Appart, Vehicle_Immatricul, Marque, Type, "
+                                  "N_Serie, Marque_Reservoir, N_Reservoir, Epreuve, Capacity, Cincere, "
+                                  "Date_Start_Valid) VALUES (:x1, :x2, :x3, :x4, :x5, :x6, :x7, :x8, :x9, :x10, :x11)"),
+                   error))
+        return false;
+    ids->reserve(static_cast<size_t>(records.size()));
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const AttestationRecord& r = records.at(i);
+        s.reset();
+        if (!(s.bindText(":x1", r.appart, error) && s.bindText(":x2", r.vehicleImmatricul, error) &&
+              s.bindText(":x3", r.marque, error) && s.bindText(":x4", r.type, error) &&
+              s.bindText(":x5", r.nSerie, error) && s.bindText(":x6", r.marqueReservoir, error) &&
+              s.bindText(":x7", r.nReservoir, error) && s.bindText(":x8", r.epreuve, error) &&
+              s.bindText(":x9", r.capacity, error) && s.bindText(":x10", r.cincere, error) &&
+              s.bindReal(":x11", r.dateStartValid, error) && s.execute(error))) {
+            *failedIndex = static_cast<int>(i);
+            return false;
+        }
+        ids->push_back(sqlite3_last_insert_rowid(store.connection().handle()));
+    }
+    return true;
+}
+
+bool insertIndexEntries(RecordStore& store, const std::vector<IndexEntry>& entries, DbError* error)
+{
+    Statement s;
+    if (!s.prepare(store.connection().handle(),
+                   QStringLiteral("INSERT INTO %1 (kind, term, id, whole) VALUES (:kind, :term, :id, :whole)")
+                       .arg(QLatin1String(SearchIndex::tableName)),
+                   error))
+        return false;
+    for (const IndexEntry& e : entries) {
+        s.reset();
+        if (!(s.bindInteger(":kind", e.kind, error) && s.bindText(":term", e.term, error) &&
+              s.bindInteger(":id", e.id, error) &&
+              (e.whole.isNull() ? s.bindNull(":whole", error) : s.bindText(":whole", e.whole, error)) &&
+              s.execute(error)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool insertAll(RecordStore& store, const QList<AttestationRecord>& records, int* failedIndex, DbError* error)
+{
+    *failedIndex = -1;
+    if (!ensureOpen(store, error) || !store.connection().exec(QStringLiteral("BEGIN IMMEDIATE"), error))
+        return false;
+    // The insert trigger folds each text in SQL, which costs most of the time of a large import. Inside this
+    // one write transaction it is set aside, the same index entries are written from here in key order, and
+    // the trigger is put back from its own stored text: other connections only ever see the structure whole.
+    bool indexCurrent = false;
+    QString triggerSql;
+    Statement trigger;
+    if (!Schema::searchIndexIsCurrent(store.connection(), &indexCurrent, error) ||
+        !trigger.prepare(store.connection().handle(),
+                         QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = :name"),
+                         error) ||
+        !trigger.bindText(":name", QStringLiteral("Attest_Search_Insert"), error)) {
+        rollback(store);
+        return false;
+    }
+    switch (trigger.step(error)) {
+    case Statement::Step::Row:
+        triggerSql = trigger.text(0);
+        break;
+    case Statement::Step::Done:
+        break;
+    case Statement::Step::Error:
+        rollback(store);
+        return false;
+    }
+    trigger.reset();
+    const bool bulkIndex = indexCurrent && !triggerSql.isEmpty();
+    std::vector<qint64> ids;
+    const bool ok =
+        (!bulkIndex || store.connection().exec(QStringLiteral("DROP TRIGGER Attest_Search_Insert"), error)) &&
+        insertRows(store, records, &ids, failedIndex, error) &&
+        (!bulkIndex || (insertIndexEntries(store, indexEntries(records, ids), error) &&
+                        store.connection().exec(triggerSql, error))) &&
+        store.connection().exec(QStringLiteral("COMMIT"), error);
+    if (!ok) {
+        rollback(store);
+        return false;
+    }
+    return true;
+}
+
+} // namespace RecordExchange

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "AttestationRecord.h"
+#include "DbError.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class RecordStore;
+
+/// The statements that move whole sets of records in and out of the store (file export and import).
+/// They run on the store's own connection.
+namespace RecordExchange {
+
+/// Every record, newest first, optionally only those whose start date lies in [from, before) (day counts);
+/// read in one transaction, so the set is one consistent state. `visit` returning false stops the reading
+/// (the function then returns false and leaves error as visit set it).
+[[nodiscard]] bool readAll(RecordStore& store, std::optional<double> from, std::optional<double> before,
+                           const std::function<bool(const AttestationRecord&)>& visit, DbError* error);
+
+/// Every certificate number in the table.
+[[nodiscard]] bool existingNumbers(RecordStore& store, QSet<QString>* numbers, DbError* error);
+
+/// Inserts the records in the order given (the last one becomes the newest), all in one transaction:
+/// on any failure nothing is written and failedIndex names the record that was refused.
+[[nodiscard]] bool insertAll(RecordStore& store, const QList<AttestationRecord>& records, int* failedIndex,
+                             DbError* error);
+
+} // namespace RecordExchange

@@ -1,0 +1,467 @@
+#include "TestDatabase.h"
+#include "TestEnvironment.h"
+#include "store/Backup.h"
+#include "store/BackupRotation.h"
+#include "store/Connection.h"
+#include "store/DatabaseCheck.h"
+#include "store/RecordStore.h"
+#include "store/Sqlite.h"
+#include "store/Statement.h"
+
+#include <QFile>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+bool fill(RecordStore& store, int count, int firstN, DbError* error)
+{
+    if (!store.open(error) || !store.connection().exec(QStringLiteral("BEGIN"), error))
+        return false;
+    for (int n = firstN; n < firstN + count; ++n) {
+        if (!store.insertRecord(TestDatabase::sampleRecord(n), error))
+            return false;
+    }
+    return store.connection().exec(QStringLiteral("COMMIT"), error);
+}
+
+qint64 countRows(const QString& path, QList<qint64>* ids = nullptr)
+{
+    Connection connection;
+    DbError error;
+    Statement s;
+    if (!connection.open(path, RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
+        !s.prepare(connection.handle(), QStringLiteral("SELECT id FROM Attest_Install_Garantie ORDER BY id"), &error))
+        return -1;
+    qint64 rows = 0;
+    while (s.step(&error) == Statement::Step::Row) {
+        if (ids)
+            ids->append(s.integer(0));
+        ++rows;
+    }
+    return rows;
+}
+
+QList<QDate> dates(const QStringList& texts)
+{
+    QList<QDate> result;
+    for (const QString& t : texts)
+        result << QDate::fromString(t, Qt::ISODate);
+    return result;
+}
+
+// Overwrites `length` bytes at `offset` with a pattern that is no page the engine wrote.
+bool damage(const QString& path, qint64 offset, int length)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.seek(offset) && file.write(QByteArray(length, '\x5a')) == length;
+}
+
+} // namespace
+
+class TestBackup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fileNames();
+    void dailyRule();
+    void rotation_data();
+    void rotation();
+    void copyIsVerifiedAndComplete();
+    void copyWhileAnotherConnectionWritesIsConsistent();
+    void dailyCopyOncePerDayThenRotates();
+    void damagedDatabaseNamesTheNewestGoodCopy();
+    void verifyRefusesDamagedFiles_data();
+    void verifyRefusesDamagedFiles();
+    void verifyFindsAnIndexOutOfStep_data();
+    void verifyFindsAnIndexOutOfStep();
+    void restoreWhileTheStoreHoldsAConnection();
+    void restoreRefusesABadBackupAndChangesNothing();
+    void restoreReplacesAnUnreadableDatabase();
+};
+
+void TestBackup::fileNames()
+{
+    QCOMPARE(BackupRotation::fileNameFor(QDate(2026, 3, 7)), QStringLiteral("gpl_database-2026-03-07.mdb"));
+    QCOMPARE(BackupRotation::dateOf(QStringLiteral("gpl_database-2026-03-07.mdb")), QDate(2026, 3, 7));
+    QVERIFY(!BackupRotation::dateOf(QStringLiteral("gpl_database-2026-02-30.mdb")));
+    QVERIFY(!BackupRotation::dateOf(QStringLiteral(".gpl_database-2026-03-07.mdb.AbC123")));
+    QVERIFY(!BackupRotation::dateOf(QStringLiteral("gpl_database-2026-03-07.mdb.before-restore-20260307-101010")));
+}
+
+void TestBackup::dailyRule()
+{
+    const QDate today(2026, 12, 11);
+    QVERIFY(BackupRotation::isDue({}, today));
+    QVERIFY(BackupRotation::isDue(dates({"2026-12-10", "2026-12-12"}), today));
+    QVERIFY(!BackupRotation::isDue(dates({"2026-12-10", "2026-12-11"}), today));
+}
+
+void TestBackup::rotation_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QStringList>("copies");
+    QTest::addColumn<QStringList>("removed");
+    const QDate today(2026, 12, 11);
+
+    // Every day from 2026-10-01 to 2026-12-11 (72 copies): the 30 newest stay (from 11-12) and the newest of
+    // October; November is already covered by the daily copies.
+    QStringList everyDay;
+    QStringList removedDays;
+    for (QDate d(2026, 10, 1); d <= QDate(2026, 12, 11); d = d.addDays(1)) {
+        everyDay << d.toString(Qt::ISODate);
+        if (d < QDate(2026, 11, 12) && d != QDate(2026, 10, 31))
+            removedDays << d.toString(Qt::ISODate);
+    }
+    QTest::newRow("72 daily copies") << today << everyDay << removedDays;
+    // 30 daily copies, then two copies a month: each month up to 11 months back keeps its newest copy.
+    QStringList yearly;
+    QStringList yearlyRemoved;
+    for (QDate d(2026, 11, 12); d <= today; d = d.addDays(1))
+        yearly << d.toString(Qt::ISODate);
+    for (QDate month(2025, 11, 1); month <= QDate(2026, 11, 1); month = month.addMonths(1)) {
+        yearly << month.addDays(4).toString(Qt::ISODate);
+        yearlyRemoved << month.addDays(4).toString(Qt::ISODate);
+        if (month.month() != 11 || month.year() != 2026) {
+            yearly << month.addDays(19).toString(Qt::ISODate);
+            if (month < QDate(2026, 1, 1))
+                yearlyRemoved << month.addDays(19).toString(Qt::ISODate);
+        }
+    }
+    QTest::newRow("a year of monthly copies") << today << yearly << yearlyRemoved;
+    QTest::newRow("few copies are all kept")
+        << today << QStringList{"2026-12-11", "2026-01-03", "2025-12-31"} << QStringList{};
+    // Months older than the 12 up to today's lose their copies; within a month only the newest is kept
+    // once it is past the 30 newest copies.
+    QStringList monthly;
+    QStringList monthlyRemoved;
+    for (int m = 0; m < 15; ++m) {
+        const QDate first = QDate(2026, 12, 1).addMonths(-m);
+        monthly << first.toString(Qt::ISODate) << first.addDays(10).toString(Qt::ISODate);
+    }
+    // 30 copies: all are among the 30 newest, so only age would remove them, and the daily rule keeps them.
+    QTest::newRow("30 copies over 15 months are the 30 newest") << today << monthly << QStringList{};
+    QStringList many = monthly;
+    many << "2023-05-05"
+         << "2023-05-06";
+    QTest::newRow("older copies beyond 30 and 12 months go")
+        << today << many << QStringList{"2023-05-06", "2023-05-05"};
+    QStringList dense;
+    QStringList denseRemoved;
+    for (QDate d(2026, 6, 1); d <= QDate(2026, 7, 20); d = d.addDays(1)) {
+        dense << d.toString(Qt::ISODate);
+        if (d < QDate(2026, 6, 21) && d != QDate(2026, 6, 30))
+            denseRemoved << d.toString(Qt::ISODate);
+    }
+    // Today far later: the 30 newest are 06-21..07-20; June keeps its newest (06-30, also among the 30).
+    std::reverse(denseRemoved.begin(), denseRemoved.end());
+    QTest::newRow("after a long pause the newest copies stay") << QDate(2026, 9, 30) << dense << denseRemoved;
+    // A copy dated after today (a clock set back) is kept and takes no place among the 30 newest.
+    QStringList future;
+    for (QDate d(2026, 11, 12); d <= today; d = d.addDays(1))
+        future << d.toString(Qt::ISODate);
+    future << "2027-01-05"
+           << "2026-11-01";
+    QTest::newRow("copies after today are kept") << today << future << QStringList{"2026-11-01"};
+}
+
+void TestBackup::rotation()
+{
+    QFETCH(QDate, today);
+    QFETCH(QStringList, copies);
+    QFETCH(QStringList, removed);
+    QList<QDate> expected = dates(removed);
+    std::sort(expected.begin(), expected.end(), std::greater<>());
+    QCOMPARE(BackupRotation::toRemove(dates(copies), today), expected);
+}
+
+void TestBackup::copyIsVerifiedAndComplete()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    RecordStore store;
+    DbError error;
+    QVERIFY2(fill(store, 250, 1, &error), qPrintable(error.message));
+    const QString target = db.directory() + QStringLiteral("/copy.mdb");
+    qint64 rows = 0;
+    QVERIFY2(Backup::copyTo(db.path(), target, RecordStore::password(), &rows, nullptr, &error),
+             qPrintable(error.message));
+    QCOMPARE(rows, 250);
+    DatabaseCheck::Report report;
+    QVERIFY2(DatabaseCheck::verify(target, RecordStore::password(), DatabaseCheck::SearchIndexRule::Required, &report,
+                                   &error),
+             qPrintable(error.message));
+    QCOMPARE(report.rows, 250);
+    QVERIFY(report.searchIndexChecked);
+    // Encrypted with the same key: it does not open with another one, and no temporary file is left.
+    Connection other;
+    QVERIFY(!other.open(target, QByteArrayLiteral("another key"), Connection::OpenMode::ExistingOnly, &error));
+    QCOMPARE(QDir(db.directory()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void TestBackup::copyWhileAnotherConnectionWritesIsConsistent()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    RecordStore store;
+    DbError error;
+    QVERIFY2(fill(store, 2000, 1, &error), qPrintable(error.message));
+
+    std::atomic_bool stop{false};
+    std::atomic_int written{0};
+    std::thread writer([&] {
+        RecordStore other;
+        DbError writeError;
+        for (int n = 5000; !stop.load(); ++n) {
+            if (other.insertRecord(TestDatabase::sampleRecord(n), &writeError))
+                ++written;
+            QThread::msleep(2); // a busy workshop, not a tight loop that would starve every reader
+        }
+    });
+    while (written.load() < 20)
+        QThread::msleep(1);
+    const QString target = db.directory() + QStringLiteral("/copy.mdb");
+    qint64 rows = 0;
+    const int writtenBefore = written.load();
+    const bool copied = Backup::copyTo(db.path(), target, RecordStore::password(), &rows, nullptr, &error);
+    const int writtenAfter = written.load();
+    QDeadlineTimer deadline(10000);
+    while (written.load() <= writtenAfter && !deadline.hasExpired())
+        QThread::msleep(1);
+    stop = true;
+    writer.join();
+    QVERIFY2(copied, qPrintable(error.message));
+    QVERIFY(written.load() > writtenAfter); // the writer was still going when the copy ended
+    QVERIFY(rows >= 2000 + writtenBefore);
+    QVERIFY(rows <= 2000 + writtenAfter);
+
+    // One state of the table: the ids 1..rows without a gap, and an index in step with them.
+    QList<qint64> ids;
+    QCOMPARE(countRows(target, &ids), rows);
+    QVERIFY(rows >= 2020);
+    QCOMPARE(ids.last(), rows);
+    DatabaseCheck::Report report;
+    QVERIFY2(DatabaseCheck::verify(target, RecordStore::password(), DatabaseCheck::SearchIndexRule::Required, &report,
+                                   &error),
+             qPrintable(error.message));
+}
+
+void TestBackup::dailyCopyOncePerDayThenRotates()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    RecordStore store;
+    DbError error;
+    QVERIFY2(fill(store, 10, 1, &error), qPrintable(error.message));
+    const QString folder = Backup::folderFor(db.path());
+    QVERIFY(QDir().mkpath(folder));
+    // Two copies from 2024, one a day through November 2026, and a file that is not a copy.
+    QStringList names{"gpl_database-2024-01-05.mdb", "gpl_database-2024-02-05.mdb", "notes.txt"};
+    for (QDate d(2026, 11, 1); d <= QDate(2026, 11, 30); d = d.addDays(1))
+        names << BackupRotation::fileNameFor(d);
+    for (const QString& name : std::as_const(names)) {
+        QFile file(QDir(folder).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    Backup::DailyResult result;
+    const QDate today(2026, 12, 11);
+    QVERIFY2(Backup::makeDailyCopy(db.path(), RecordStore::password(), today, &result, nullptr, &error),
+             qPrintable(error.message));
+    QVERIFY(result.made);
+    QCOMPARE(result.rows, 10);
+    // Today's copy and 29 of November are the 30 newest; November's newest stands for its month.
+    QCOMPARE(result.removed.size(), 3);
+    const QStringList left = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(left.size(), 31);
+    QVERIFY(left.contains("notes.txt"));
+    QVERIFY(left.contains("gpl_database-2026-12-11.mdb"));
+    QVERIFY(!left.contains("gpl_database-2026-11-01.mdb"));
+    QVERIFY(!left.contains("gpl_database-2024-01-05.mdb"));
+
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(11), &error), qPrintable(error.message));
+    QVERIFY2(Backup::makeDailyCopy(db.path(), RecordStore::password(), today, &result, nullptr, &error),
+             qPrintable(error.message));
+    QVERIFY(!result.made); // once per calendar day: the morning's copy stays
+    QCOMPARE(countRows(QDir(folder).filePath("gpl_database-2026-12-11.mdb")), 10);
+    QVERIFY2(Backup::makeDailyCopy(db.path(), RecordStore::password(), today.addDays(1), &result, nullptr, &error),
+             qPrintable(error.message));
+    QVERIFY(result.made);
+    QCOMPARE(countRows(QDir(folder).filePath("gpl_database-2026-12-12.mdb")), 11);
+}
+
+void TestBackup::damagedDatabaseNamesTheNewestGoodCopy()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    DbError error;
+    {
+        RecordStore store;
+        QVERIFY2(fill(store, 1000, 1, &error), qPrintable(error.message));
+    }
+    Backup::DailyResult result;
+    QVERIFY2(Backup::makeDailyCopy(db.path(), RecordStore::password(), QDate(2026, 12, 10), &result, nullptr, &error),
+             qPrintable(error.message));
+    const QString good = result.copyPath;
+    QVERIFY(damage(db.path(), QFileInfo(db.path()).size() / 2, 300));
+    QVERIFY(!Backup::makeDailyCopy(db.path(), RecordStore::password(), QDate(2026, 12, 11), &result, nullptr, &error));
+    QVERIFY(result.databaseDamaged);
+    QCOMPARE(result.newestGoodCopy, good);
+    QVERIFY(!error.message.isEmpty());
+    QVERIFY(!QFile::exists(QDir(Backup::folderFor(db.path())).filePath("gpl_database-2026-12-11.mdb")));
+    QVERIFY(QFile::exists(good)); // a failed day never rotates the good copies away
+}
+
+void TestBackup::verifyRefusesDamagedFiles_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("problem");
+    QTest::newRow("truncated to half") << "truncate" << static_cast<int>(DatabaseCheck::Problem::Integrity);
+    QTest::newRow("bytes overwritten in a page") << "corrupt" << static_cast<int>(DatabaseCheck::Problem::Integrity);
+    QTest::newRow("first page overwritten") << "header" << static_cast<int>(DatabaseCheck::Problem::Key);
+    QTest::newRow("empty file") << "empty" << static_cast<int>(DatabaseCheck::Problem::Missing);
+}
+
+void TestBackup::verifyRefusesDamagedFiles()
+{
+    QFETCH(QString, how);
+    QFETCH(int, problem);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    DbError error;
+    {
+        RecordStore store;
+        QVERIFY2(fill(store, 1000, 1, &error), qPrintable(error.message));
+    }
+    DatabaseCheck::Report report;
+    QVERIFY2(DatabaseCheck::verify(db.path(), RecordStore::password(), DatabaseCheck::SearchIndexRule::Required,
+                                   &report, &error),
+             qPrintable(error.message));
+    const qint64 size = QFileInfo(db.path()).size();
+    if (how == QLatin1String("truncate"))
+        QVERIFY(QFile::resize(db.path(), size / 2 / 4096 * 4096));
+    else if (how == QLatin1String("corrupt"))
+        QVERIFY(damage(db.path(), size / 2 + 100, 64));
+    else if (how == QLatin1String("header"))
+        QVERIFY(damage(db.path(), 0, 4096));
+    else
+        QVERIFY(QFile::resize(db.path(), 0));
+    QVERIFY(!DatabaseCheck::verify(db.path(), RecordStore::password(), DatabaseCheck::SearchIndexRule::Required,
+                                   &report, &error));
+    QCOMPARE(static_cast<int>(report.problem), problem);
+    QVERIFY(error.message.contains(db.path()));
+}
+
+void TestBackup::verifyFindsAnIndexOutOfStep_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("entry missing") << "DELETE FROM Attest_Search_Terms WHERE kind = 2 AND id = 7 AND term = 'O'";
+    QTest::newRow("entry for no row") << "INSERT INTO Attest_Search_Terms (kind, term, id) VALUES (1, '9', 999)";
+    QTest::newRow("whole text changed")
+        << "UPDATE Attest_Search_Terms SET whole = 'OWNER 8' WHERE kind = 2 AND id = 7 AND whole IS NOT NULL";
+}
+
+void TestBackup::verifyFindsAnIndexOutOfStep()
+{
+    QFETCH(QString, change);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    RecordStore store;
+    DbError error;
+    QVERIFY2(fill(store, 20, 1, &error), qPrintable(error.message));
+    // A tool that wrote the index behind the triggers' back.
+    QVERIFY2(store.connection().exec(change, &error), qPrintable(error.message));
+    QCOMPARE(sqlite3_changes(store.connection().handle()), 1);
+    DatabaseCheck::Report report;
+    QVERIFY(!DatabaseCheck::verify(db.path(), RecordStore::password(), DatabaseCheck::SearchIndexRule::Required,
+                                   &report, &error));
+    QCOMPARE(report.problem, DatabaseCheck::Problem::SearchIndex);
+}
+
+void TestBackup::restoreWhileTheStoreHoldsAConnection()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    RecordStore store;
+    DbError error;
+    QVERIFY2(fill(store, 5, 1, &error), qPrintable(error.message));
+    const QString copy = db.directory() + QStringLiteral("/copy.mdb");
+    qint64 rows = 0;
+    QVERIFY2(Backup::copyTo(db.path(), copy, RecordStore::password(), &rows, nullptr, &error),
+             qPrintable(error.message));
+    QVERIFY2(fill(store, 3, 100, &error), qPrintable(error.message));
+    std::optional<AttestationRecord> last;
+    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
+    QCOMPARE(last->cincere, QStringLiteral("102-2020"));
+
+    Backup::RestoreResult result;
+    const QDateTime now(QDate(2026, 12, 11), QTime(10, 20, 30));
+    QVERIFY2(Backup::restore(db.path(), copy, RecordStore::password(), now, &result, &error),
+             qPrintable(error.message));
+    QCOMPARE(result.keptAs, db.path() + QStringLiteral(".before-restore-20261211-102030"));
+    QCOMPARE(result.rows, 5);
+    QCOMPARE(countRows(result.keptAs), 8);
+
+    // The store's open connection reads the restored rows, searches included.
+    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
+    QCOMPARE(last->cincere, QStringLiteral("5-2020"));
+    QList<AttestationRecord> page;
+    QVERIFY2(store.fetchPage(RecordStore::Search::NumberPrefix, QStringLiteral("10"), 0, 10, &page, &error),
+             qPrintable(error.message));
+    QVERIFY(page.isEmpty());
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(6), &error), qPrintable(error.message));
+    QCOMPARE(countRows(db.path()), 6);
+}
+
+void TestBackup::restoreRefusesABadBackupAndChangesNothing()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    RecordStore store;
+    DbError error;
+    QVERIFY2(fill(store, 1000, 1, &error), qPrintable(error.message));
+    const QString copy = db.directory() + QStringLiteral("/copy.mdb");
+    qint64 rows = 0;
+    QVERIFY2(Backup::copyTo(db.path(), copy, RecordStore::password(), &rows, nullptr, &error),
+             qPrintable(error.message));
+    QVERIFY(QFile::resize(copy, QFileInfo(copy).size() / 2));
+    QFile live(db.path());
+    QVERIFY(live.open(QIODevice::ReadOnly));
+    const QByteArray before = live.readAll();
+    live.close();
+    Backup::RestoreResult result;
+    QVERIFY(!Backup::restore(db.path(), copy, RecordStore::password(), QDateTime::currentDateTime(), &result, &error));
+    QVERIFY(error.message.contains(QStringLiteral("cannot be restored")));
+    QVERIFY(live.open(QIODevice::ReadOnly));
+    QCOMPARE(live.readAll(), before);
+    QCOMPARE(QDir(db.directory()).entryList(QDir::Files).size(), 2); // no kept copy either
+}
+
+void TestBackup::restoreReplacesAnUnreadableDatabase()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    DbError error;
+    {
+        RecordStore store;
+        QVERIFY2(fill(store, 7, 1, &error), qPrintable(error.message));
+    }
+    const QString copy = db.directory() + QStringLiteral("/copy.mdb");
+    qint64 rows = 0;
+    QVERIFY2(Backup::copyTo(db.path(), copy, RecordStore::password(), &rows, nullptr, &error),
+             qPrintable(error.message));
+    QVERIFY(damage(db.path(), 0, 8192));
+    Backup::RestoreResult result;
+    QVERIFY2(Backup::restore(db.path(), copy, RecordStore::password(), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)),
+                             &result, &error),
+             qPrintable(error.message));
+    QCOMPARE(result.rows, 7);
+    QCOMPARE(countRows(db.path()), 7);
+    QFile kept(result.keptAs);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.read(8192), QByteArray(8192, '\x5a')); // the damaged file is kept as it was
+}
+
+GPL_TEST_MAIN(TestBackup)
+#include "TestBackup.moc"

@@ -1,0 +1,398 @@
+#include "TestDatabase.h"
+#include "TestEnvironment.h"
+#include "TestRecords.h"
+#include "store/DayCount.h"
+#include "store/RecordExchange.h"
+#include "store/RecordStore.h"
+#include "transfer/Csv.h"
+#include "transfer/RecordCsv.h"
+
+#include <QFile>
+
+namespace {
+
+const QByteArray header =
+    QByteArrayLiteral("Cincere;Appartenant;Matricule Vehicule;Marque;Type;N° Serie;Marque Reservoir;"
+                      "N° Reservoir;Epreuve;Capacity;Date\r\n");
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QList<AttestationRecord> allRecords(RecordStore& store)
+{
+    QList<AttestationRecord> rows;
+    DbError error;
+    if (!RecordExchange::readAll(
+            store, std::nullopt, std::nullopt,
+            [&](const AttestationRecord& r) {
+                rows << r;
+                return true;
+            },
+            &error))
+        qWarning("%s", qPrintable(error.message));
+    return rows;
+}
+
+AttestationRecord tricky(int n, const QString& owner)
+{
+    AttestationRecord r = TestDatabase::sampleRecord(n);
+    r.appart = owner;
+    r.dateStartValid = DayCount::fromDateTime(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
+    return r;
+}
+
+// A good line, with the given number, in the export's column order.
+QByteArray line(const QByteArray& number, const QByteArray& date = "15/01/2020 09:30:15")
+{
+    return number + ";OWNER;12-116-16;RENAULT;CLIO;VF1;TOMASETTO;T1;01/2020;60 L;" + date + "\r\n";
+}
+
+} // namespace
+
+class TestRecordCsv : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fieldQuoting_data();
+    void fieldQuoting();
+    void parsing_data();
+    void parsing();
+    void exportFormat();
+    void exportDateRange();
+    void roundTripIsByteIdentical();
+    void importReadsOtherSpreadsheetForms();
+    void refusedLineMeansNothingImported_data();
+    void refusedLineMeansNothingImported();
+    void duplicatesNeedPermission();
+    void dryRunWritesNothing();
+    void badHeaderIsRefused_data();
+    void badHeaderIsRefused();
+};
+
+void TestRecordCsv::fieldQuoting_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("plain") << "RENAULT"
+                           << "RENAULT";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("separator") << "A;B"
+                               << "\"A;B\"";
+    QTest::newRow("comma needs nothing") << "A,B"
+                                         << "A,B";
+    QTest::newRow("quotes") << "LE \"GRAND\""
+                            << "\"LE \"\"GRAND\"\"\"";
+    QTest::newRow("line break") << "LIGNE 1\nLIGNE 2"
+                                << "\"LIGNE 1\nLIGNE 2\"";
+    QTest::newRow("CRLF inside") << "A\r\nB"
+                                 << "\"A\r\nB\"";
+    QTest::newRow("Arabic") << "محمد بن علي"
+                            << "محمد بن علي";
+    QTest::newRow("edge space") << " X "
+                                << "\" X \"";
+    QTest::newRow("formula") << "=SUM(A1:A9)"
+                             << "'=SUM(A1:A9)";
+    QTest::newRow("formula with separator") << "=A1;B1"
+                                            << "\"'=A1;B1\"";
+    QTest::newRow("at sign") << "@cmd"
+                             << "'@cmd";
+    QTest::newRow("plus formula") << "+cmd|' /C calc'!A0"
+                                  << "'+cmd|' /C calc'!A0";
+    QTest::newRow("minus formula") << "-1+cmd|x"
+                                   << "'-1+cmd|x";
+    QTest::newRow("number proposal stays") << "-2026"
+                                           << "-2026";
+    QTest::newRow("phone stays") << "+213 555 12 34"
+                                 << "+213 555 12 34";
+    QTest::newRow("apostrophe before formula") << "'=1"
+                                               << "''=1";
+    QTest::newRow("plain apostrophe") << "'ABC"
+                                      << "'ABC";
+}
+
+void TestRecordCsv::fieldQuoting()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, field);
+    QCOMPARE(Csv::writeField(value, u';'), field);
+    // Read back, the field gives the value again.
+    const QList<Csv::Line> lines = Csv::parse(field + QStringLiteral(";x\r\n"), u';');
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines.first().error.isEmpty());
+    QCOMPARE(Csv::readValue(lines.first().fields.first()), value);
+}
+
+void TestRecordCsv::parsing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("fields"); // of the last line
+    QTest::addColumn<int>("lineNumber");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("CRLF") << "a;b\r\nc;d\r\n" << QStringList{"c", "d"} << 2 << "";
+    QTest::newRow("LF") << "a;b\nc;d\n" << QStringList{"c", "d"} << 2 << "";
+    QTest::newRow("no final line end") << "a;b\nc;d" << QStringList{"c", "d"} << 2 << "";
+    QTest::newRow("empty lines skipped") << "a;b\n\n\nc;\n" << QStringList{"c", ""} << 4 << "";
+    QTest::newRow("line break in quotes counts lines") << "\"a\nb\";x\nc;d\n" << QStringList{"c", "d"} << 3 << "";
+    QTest::newRow("quote never closed") << "a;b\n\"c;d\ne;f\n" << QStringList{"", "b"} << 2 << "never closed";
+    QTest::newRow("text after closing quote") << "a;b\n\"c\"x;d\ne;f\n" << QStringList{"e", "f"} << 3 << "";
+    QTest::newRow("quote inside plain field") << "a;b\nc\"c;d\n" << QStringList{"c\"c", "d"} << 2 << "does not start";
+}
+
+void TestRecordCsv::parsing()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, fields);
+    QFETCH(int, lineNumber);
+    QFETCH(QString, error);
+    const QList<Csv::Line> lines = Csv::parse(text, u';');
+    QVERIFY(!lines.isEmpty());
+    const Csv::Line& last = lines.last();
+    QCOMPARE(last.number, lineNumber);
+    if (error.isEmpty()) {
+        QCOMPARE(last.fields, fields);
+        QVERIFY2(last.error.isEmpty(), qPrintable(last.error));
+    } else {
+        QVERIFY2(last.error.contains(error), qPrintable(last.error));
+    }
+    if (QTest::currentDataTag() == QByteArrayLiteral("text after closing quote"))
+        QVERIFY(lines.at(1).error.contains(QStringLiteral("after a closing quote")));
+}
+
+void TestRecordCsv::exportFormat()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    RecordStore store;
+    DbError error;
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(tricky(2, QStringLiteral("=HYPERLINK(\"x\";\"y\")")), &error),
+             qPrintable(error.message));
+    const QString path = db.directory() + QStringLiteral("/out.csv");
+    qint64 written = 0;
+    QString message;
+    QVERIFY2(RecordCsv::exportStore(store, path, {}, {}, &written, &message), qPrintable(message));
+    QCOMPARE(written, 2);
+    const QByteArray expected =
+        "\xEF\xBB\xBF" + header +
+        "2-2020;\"'=HYPERLINK(\"\"x\"\";\"\"y\"\")\";10002-116-16;RENAULT;CLIO;VF100000000000002;TOMASETTO;T2;"
+        "01/2020;60 L;29/02/2024 23:59:58\r\n"
+        "1-2020;OWNER 1;10001-116-16;RENAULT;CLIO;VF100000000000001;TOMASETTO;T1;01/2020;60 L;15/01/2020 09:30:15\r\n";
+    QCOMPARE(readAll(path), expected);
+}
+
+void TestRecordCsv::exportDateRange()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    RecordStore store;
+    DbError error;
+    for (int day = 1; day <= 5; ++day) {
+        AttestationRecord r = TestDatabase::sampleRecord(day);
+        r.dateStartValid = DayCount::fromDateTime(QDateTime(QDate(2025, 3, day), QTime(23, 59, 59)));
+        QVERIFY2(store.insertRecord(r, &error), qPrintable(error.message));
+    }
+    const QString path = db.directory() + QStringLiteral("/range.csv");
+    qint64 written = 0;
+    QString message;
+    QVERIFY2(RecordCsv::exportStore(store, path, QDate(2025, 3, 2), QDate(2025, 3, 4), &written, &message),
+             qPrintable(message));
+    QCOMPARE(written, 3); // both ends included, to the last second of the last day
+    const QList<QByteArray> lines = readAll(path).split('\n');
+    QVERIFY(lines.at(1).startsWith("4-2020;"));
+    QVERIFY(lines.at(3).startsWith("2-2020;"));
+}
+
+void TestRecordCsv::roundTripIsByteIdentical()
+{
+    const QString first = QDir::temp().filePath(QStringLiteral("gpl-roundtrip-first.csv"));
+    QList<AttestationRecord> original;
+    {
+        TestDatabase db;
+        QVERIFY(db.isValid());
+        RecordStore store;
+        DbError error;
+        const QStringList owners = {QStringLiteral("MARTIN; DUPONT"),
+                                    QStringLiteral("LE \"GRAND\""),
+                                    QStringLiteral("LIGNE 1\r\nLIGNE 2\nLIGNE 3"),
+                                    QStringLiteral("محمد بن علي"),
+                                    QStringLiteral("=1+1"),
+                                    QStringLiteral("'=1"),
+                                    QStringLiteral(" ÉLODIE "),
+                                    QStringLiteral("-"),
+                                    QString()};
+        for (int i = 0; i < owners.size(); ++i)
+            QVERIFY2(store.insertRecord(tricky(i + 1, owners.at(i)), &error), qPrintable(error.message));
+        QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message)); // duplicate
+        QVERIFY2(store.deleteRecord(QStringLiteral("3"), &error), qPrintable(error.message));
+        original = allRecords(store);
+        qint64 written = 0;
+        QString message;
+        QVERIFY2(RecordCsv::exportStore(store, first, {}, {}, &written, &message), qPrintable(message));
+    }
+    TestDatabase empty;
+    QVERIFY(empty.isValid());
+    RecordStore store;
+    RecordCsv::ImportReport report;
+    QString message;
+    QVERIFY2(RecordCsv::importFile(store, first, {.apply = true, .allowDuplicates = true}, &report, &message),
+             qPrintable(message));
+    QCOMPARE(report.accepted, original.size());
+    QCOMPARE(report.duplicates.size(), 1);
+    const QString second = empty.directory() + QStringLiteral("/second.csv");
+    qint64 written = 0;
+    QVERIFY2(RecordCsv::exportStore(store, second, {}, {}, &written, &message), qPrintable(message));
+    QCOMPARE(readAll(second), readAll(first));
+    QFile::remove(first);
+    // The values themselves came through (ids are new, the order is the same).
+    const QList<AttestationRecord> imported = allRecords(store);
+    QCOMPARE(imported.size(), original.size());
+    for (qsizetype i = 0; i < imported.size(); ++i) {
+        AttestationRecord expected = original.at(i);
+        expected.id = imported.at(i).id;
+        expected.dateStartValid = imported.at(i).dateStartValid; // whole seconds in the file
+        QCOMPARE(imported.at(i), expected);
+        QCOMPARE(DayCount::toDateTime(imported.at(i).dateStartValid).toString(Qt::ISODate),
+                 DayCount::toDateTime(original.at(i).dateStartValid).toString(Qt::ISODate));
+    }
+}
+
+void TestRecordCsv::importReadsOtherSpreadsheetForms()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    RecordStore store;
+    // No byte-order mark, ",", LF, the columns in another order and titles in another case, short dates.
+    const QByteArray text = "date,CINCERE,Appartenant,Matricule Vehicule,Marque,Type,N° Serie,Marque Reservoir,"
+                            "N° Reservoir,Epreuve,Capacity\n"
+                            "3/4/2021,7-2021,\"BENALI, KARIM\",1-116-16,PEUGEOT,206,VF3,GZ,R7,2019,50 L\n"
+                            "03/04/2021 08:05,8-2021,سعيد,2-116-16,KIA,PICANTO,KN,GZ,R8,2019,40\n";
+    const QString path = db.directory() + QStringLiteral("/sheet.csv");
+    QVERIFY(writeAll(path, text));
+    RecordCsv::ImportReport report;
+    QString message;
+    QVERIFY2(RecordCsv::importFile(store, path, {.apply = true}, &report, &message), qPrintable(message));
+    const QList<AttestationRecord> rows = allRecords(store);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).cincere, QStringLiteral("7-2021")); // the first line is the newest
+    QCOMPARE(rows.at(0).appart, QStringLiteral("BENALI, KARIM"));
+    QCOMPARE(rows.at(0).capacity, QStringLiteral("50 L"));
+    QCOMPARE(DayCount::toDateTime(rows.at(0).dateStartValid), QDateTime(QDate(2021, 4, 3), QTime(0, 0)));
+    QCOMPARE(rows.at(1).appart, QStringLiteral("سعيد"));
+    QCOMPARE(DayCount::toDateTime(rows.at(1).dateStartValid), QDateTime(QDate(2021, 4, 3), QTime(8, 5)));
+}
+
+void TestRecordCsv::refusedLineMeansNothingImported_data()
+{
+    QTest::addColumn<QByteArray>("badLine");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("text too long") << line(QByteArray(256, 'X')) << "over 255 characters in \"Cincere\"";
+    QTest::newRow("missing column") << QByteArray("9-2020;OWNER;12-116-16;RENAULT\r\n") << "missing column";
+    QTest::newRow("impossible date") << line("9-2020", "31/02/2020 10:00:00") << "impossible date";
+    QTest::newRow("no date") << line("9-2020", "") << "impossible date";
+    QTest::newRow("broken quote") << QByteArray(
+                                         "\"9-2020\"X;OWNER;12-116-16;RENAULT;CLIO;VF1;T;T1;01;60;15/01/2020\r\n")
+                                  << "broken quote";
+}
+
+void TestRecordCsv::refusedLineMeansNothingImported()
+{
+    QFETCH(QByteArray, badLine);
+    QFETCH(QString, reason);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    RecordStore store;
+    DbError error;
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
+    const QString path = db.directory() + QStringLiteral("/in.csv");
+    QVERIFY(writeAll(path, "\xEF\xBB\xBF" + header + line("5-2020") + line("6-2020") + badLine + line("7-2020")));
+    RecordCsv::ImportReport report;
+    QString message;
+    QVERIFY(!RecordCsv::importFile(store, path, {.apply = true, .allowDuplicates = true}, &report, &message));
+    QVERIFY(message.contains(QStringLiteral("nothing imported")));
+    QCOMPARE(report.refused.size(), 1);
+    QCOMPARE(report.refused.first().line, 4);
+    QVERIFY2(report.refused.first().reason.contains(reason), qPrintable(report.refused.first().reason));
+    QVERIFY(!report.applied);
+    QCOMPARE(allRecords(store).size(), 1);
+}
+
+void TestRecordCsv::duplicatesNeedPermission()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    RecordStore store;
+    DbError error;
+    QVERIFY2(store.insertRecord(ownedRecord(QStringLiteral("A"), QStringLiteral("5-2020")), &error),
+             qPrintable(error.message));
+    const QString path = db.directory() + QStringLiteral("/in.csv");
+    QVERIFY(writeAll(path, header + line("4-2020") + line("5-2020") + line("4-2020")));
+    RecordCsv::ImportReport report;
+    QString message;
+    QVERIFY(!RecordCsv::importFile(store, path, {.apply = true}, &report, &message));
+    QCOMPARE(report.duplicates.size(), 2);
+    QCOMPARE(report.duplicates.at(0).line, 3);
+    QVERIFY(report.duplicates.at(0).reason.contains(QStringLiteral("already in the database")));
+    QCOMPARE(report.duplicates.at(1).line, 4);
+    QVERIFY(report.duplicates.at(1).reason.contains(QStringLiteral("also on line 2")));
+    QCOMPARE(allRecords(store).size(), 1);
+
+    QVERIFY2(RecordCsv::importFile(store, path, {.apply = true, .allowDuplicates = true}, &report, &message),
+             qPrintable(message));
+    QVERIFY(report.applied);
+    QCOMPARE(allRecords(store).size(), 4);
+}
+
+void TestRecordCsv::dryRunWritesNothing()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    RecordStore store;
+    const QString path = db.directory() + QStringLiteral("/in.csv");
+    QVERIFY(writeAll(path, header + line("4-2020") + line("5-2020")));
+    RecordCsv::ImportReport report;
+    QString message;
+    QVERIFY2(RecordCsv::importFile(store, path, {}, &report, &message), qPrintable(message));
+    QCOMPARE(report.accepted, 2);
+    QVERIFY(!report.applied);
+    QCOMPARE(allRecords(store).size(), 0);
+}
+
+void TestRecordCsv::badHeaderIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing Date") << QByteArray(header).replace(";Date", "") << "no column \"Date\"";
+    QTest::newRow("unknown column") << QByteArray(header).replace("Epreuve", "Epreuves") << "unknown column";
+    QTest::newRow("twice") << QByteArray(header).replace("Type", "Marque") << "appears twice";
+    QTest::newRow("not UTF-8") << QByteArray(header + "1-2020;M\xE9lanie\r\n") << "not UTF-8";
+    QTest::newRow("empty") << QByteArray() << "no header";
+}
+
+void TestRecordCsv::badHeaderIsRefused()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, reason);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    RecordStore store;
+    const QString path = db.directory() + QStringLiteral("/in.csv");
+    QVERIFY(writeAll(path, text));
+    RecordCsv::ImportReport report;
+    QString message;
+    QVERIFY(!RecordCsv::importFile(store, path, {.apply = true}, &report, &message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+}
+
+GPL_TEST_MAIN(TestRecordCsv)
+#include "TestRecordCsv.moc"
