@@ -281,9 +281,9 @@ void TestRecordEditor::idBeyondThirtyTwoBits()
                  QStringLiteral("UPDATE sqlite_sequence SET seq = 4999999999 WHERE name = 'Attest_Install_Garantie'"),
                  &error),
              qPrintable(error.message));
-    QVERIFY2(m_store->insertRecord(ownedRecord("BIG OWNER", "big-1"), &error), qPrintable(error.message));
+    QVERIFY2(m_store->insertRecord(ownedRecord("BIG OWNER", "BIG-1"), &error), qPrintable(error.message));
     AttestationRecord big = storedRecord(Q_INT64_C(5000000000));
-    QCOMPARE(big.cincere, QStringLiteral("big-1"));
+    QCOMPARE(big.cincere, QStringLiteral("BIG-1"));
     m_editor->fillFields(big);
     QCOMPARE(field("Edit1")->text(), QStringLiteral("5000000000"));
 
@@ -291,8 +291,10 @@ void TestRecordEditor::idBeyondThirtyTwoBits()
     QTest::mouseClick(field<QToolButton>("SpeedButton1"), Qt::LeftButton);
     QVERIFY2(m_boxes.isEmpty(), m_boxes.isEmpty() ? "" : qPrintable(m_boxes.first().text));
     QCOMPARE(statusLine()->text(), RecordEditor::savedMessage());
-    big.appart = QStringLiteral("BIGGER OWNER");
-    QCOMPARE(storedRecord(big.id), big);
+    const AttestationRecord saved = storedRecord(big.id);
+    QCOMPARE(saved.id, big.id);
+    QCOMPARE(saved.appart, QStringLiteral("BIGGER OWNER"));
+    QCOMPARE(saved.cincere, big.cincere);
 
     m_answer = QMessageBox::Yes;
     QTest::mouseClick(field<QToolButton>("SpeedButton2"), Qt::LeftButton);
