@@ -5,7 +5,9 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPageSize>
 #include <QPdfWriter>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -192,11 +194,43 @@ void makeArabicExtractable(QPDF& pdf)
     }
 }
 
+std::string randomOwnerPassword()
+{
+    QByteArray bytes(32, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
+    return bytes.toHex().toStdString();
+}
+
+/// The toolkit rounds the sheet to whole points; writes the paper's exact size instead, and moves the
+/// drawing by the difference in height so that it stays where it was measured from, the top-left corner.
+void setExactPageSize(QPDF& pdf, const QSizeF& paperPt)
+{
+    for (QPDFObjectHandle page : pdf.getAllPages()) {
+        const QPDFObjectHandle::Rectangle box = page.getKey("/MediaBox").getArrayAsRectangle();
+        const double shift = paperPt.height() - (box.ury - box.lly);
+        page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(
+                                         QPDFObjectHandle::Rectangle(0, 0, paperPt.width(), paperPt.height())));
+        for (const char* key : {"/CropBox", "/BleedBox", "/TrimBox", "/ArtBox"})
+            page.removeKey(key);
+        const QByteArray move =
+            QByteArrayLiteral("1 0 0 1 0 ") + QByteArray::number(shift - box.lly, 'f', 4) + QByteArrayLiteral(" cm\n");
+        page.addPageContents(QPDFObjectHandle::newStream(&pdf, move.toStdString()), true);
+    }
+}
+
+/// The paper the pages are drawn for, in points: a standard size (A4) exactly as the standard gives it.
+QSizeF paperSizePoints(const PageSource& pages)
+{
+    const QPageSize paper(pages.pageSizePx * 25.4 / 96.0, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    return paper.size(QPageSize::Millimeter) * 72.0 / 25.4;
+}
+
 void setEncryption(QPDFWriter& writer, const PdfExportOptions& options)
 {
     const std::string user = utf8(options.userPassword);
-    // Without an owner password anyone who opens the file could lift the restrictions: use the user's.
-    const std::string owner = options.ownerPassword.isEmpty() ? user : utf8(options.ownerPassword);
+    // An owner password equal to the user's would give everyone who opens the file every right; without
+    // one, a random password nobody knows keeps the restrictions in force.
+    const std::string owner = options.ownerPassword.isEmpty() ? randomOwnerPassword() : utf8(options.ownerPassword);
     writer.setR3EncryptionParametersInsecure(user.c_str(), owner.c_str(), true /*accessibility*/, options.allowCopy,
                                              options.allowModify, options.allowAnnotate, options.allowAnnotate,
                                              options.allowModify, options.allowPrint ? qpdf_r3p_full : qpdf_r3p_none);
@@ -234,6 +268,7 @@ bool writeBytes(const PageSource& pages, const PdfExportOptions& options, const 
         setViewerPreferences(pdf, options);
         nameSubsetFonts(pdf);
         makeArabicExtractable(pdf);
+        setExactPageSize(pdf, paperSizePoints(pages));
 
         QPDFWriter writer(pdf);
         writer.setOutputMemory();

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr quint32 fileMagic = 0x47504C50; // "GPLP"
-constexpr quint16 fileVersion = 1;
+constexpr quint16 fileVersion = 2;        // 2: 64-bit record ids
 constexpr qreal pxPerMm = 96.0 / 25.4;
 
 QString tr(const char* text)

@@ -11,7 +11,7 @@ struct PageRequest
     quint64 generation = 0;
     RecordStore::Search search = RecordStore::Search::All;
     QString prefix;
-    qint32 beforeId = 0;
+    qint64 beforeId = 0;
     int limit = 0;
 };
 

@@ -242,7 +242,7 @@ void RecordEditor::saveRecord()
         return;
     }
     bool isNumber = false;
-    const int id = m_idEdit->text().toInt(&isNumber);
+    const qint64 id = m_idEdit->text().toLongLong(&isNumber);
     if (!isNumber) {
         MessageBoxes::showError(this, QStringLiteral("'%1' is not a valid integer value").arg(m_idEdit->text()));
         return;

@@ -64,7 +64,7 @@ private:
     // Rows are held compactly (one string for the ten texts) so that a long scroll stays small in memory.
     struct Row
     {
-        qint32 id = 0;
+        qint64 id = 0;
         double dateStartValid = 0.0;
         QString texts;
         std::array<quint32, 10> ends{};

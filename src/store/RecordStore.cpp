@@ -6,10 +6,12 @@
 #include "Statement.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 
 #include <limits>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 
@@ -20,7 +22,7 @@ const QString selectColumns = QStringLiteral(
 AttestationRecord readRecord(const Statement& s)
 {
     AttestationRecord r;
-    r.id = static_cast<qint32>(s.integer(0));
+    r.id = s.integer(0);
     r.appart = s.text(1);
     r.vehicleImmatricul = s.text(2);
     r.marque = s.text(3);
@@ -62,6 +64,47 @@ bool readRows(Statement& s, QList<AttestationRecord>* rows, DbError* error)
     }
 }
 
+constexpr auto foldFunctionName = "gpl_fold";
+
+// The index's folding as an SQL function of this connection, for searches on a database without the index.
+void foldFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const QByteArray folded = SearchIndex::fold(QString::fromUtf8(text, sqlite3_value_bytes(values[0]))).toUtf8();
+    sqlite3_result_text(context, folded.constData(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+}
+
+/// Errors after which the open handle cannot be trusted any more: the file became read-only or was
+/// opened so, is no longer a database, cannot be read or written, or was moved away.
+bool isFileFault(int code)
+{
+    switch (code & 0xFF) {
+    case SQLITE_READONLY:
+    case SQLITE_NOTADB:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_CORRUPT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// The file's identity on its device; nullopt when there is no such file.
+std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return std::make_pair(quint64(info.st_dev), quint64(info.st_ino));
+}
+
 // The statements that read a page. Every form walks an index in descending id order or reads a
 // bounded range of it, so none reads the whole table.
 enum class PageForm {
@@ -69,25 +112,41 @@ enum class PageForm {
     Prefix,     // a prefix of up to prefixLevels characters: its entries, newest first
     LongWindow, // a longer prefix, tested on a window of its first characters' newest entries
     LongRange,  // a longer prefix: every whole text that starts with it
+    Unindexed,  // any prefix, tested on every row newest first: for a database without a current index
 };
 
-QList<PageForm> pageForms(RecordStore::Search search, const QString& folded)
+QList<PageForm> pageForms(RecordStore::Search search, const QString& folded, bool indexed)
 {
     if (search == RecordStore::Search::All || folded.isEmpty())
         return {PageForm::All};
+    if (!indexed)
+        return {PageForm::Unindexed};
     if (SearchIndex::characterCount(folded) <= SearchIndex::prefixLevels)
         return {PageForm::Prefix};
     return {PageForm::LongWindow, PageForm::LongRange};
 }
 
 bool preparePage(sqlite3* db, Statement& s, PageForm form, RecordStore::Search search, const QString& folded,
-                 qint32 beforeId, int limit, const QString& lead, DbError* error)
+                 qint64 beforeId, int limit, const QString& lead, DbError* error)
 {
     const qint64 before = beforeId > 0 ? beforeId : std::numeric_limits<qint64>::max();
     if (form == PageForm::All) {
         return s.prepare(db, lead + selectColumns + QStringLiteral("WHERE id < :before ORDER BY id DESC LIMIT :limit"),
                          error) &&
                s.bindInteger(":before", before, error) && s.bindInteger(":limit", limit, error);
+    }
+    if (form == PageForm::Unindexed) {
+        const QString column =
+            search == RecordStore::Search::NumberPrefix ? QStringLiteral("Cincere") : QStringLiteral("Appart");
+        return s.prepare(db,
+                         lead + selectColumns +
+                             QStringLiteral("WHERE substr(%1(%2), 1, :length) = :folded AND id < :before "
+                                            "ORDER BY id DESC LIMIT :limit")
+                                 .arg(QLatin1String(foldFunctionName), column),
+                         error) &&
+               s.bindInteger(":length", SearchIndex::characterCount(folded), error) &&
+               s.bindText(":folded", folded, error) && s.bindInteger(":before", before, error) &&
+               s.bindInteger(":limit", limit, error);
     }
     const auto kind = static_cast<int>(search == RecordStore::Search::NumberPrefix ? SearchIndex::Kind::Number
                                                                                    : SearchIndex::Kind::Owner);
@@ -155,54 +214,73 @@ QByteArray RecordStore::password()
 
 bool RecordStore::open(DbError* error)
 {
+    close();
     const QString path = QDir::current().absoluteFilePath(m_fileName);
     if (!m_connection.open(path, password(), Connection::OpenMode::ExistingOnly, error))
         return false;
-    // The program never changes the database's structure: a missing or outdated search index is reported
-    // by the searches (the other statements do not need it) and built by the companion tool.
-    if (!Schema::searchIndexIsCurrent(m_connection, &m_searchIndexCurrent, error)) {
-        m_connection.close();
+    if (sqlite3_create_function_v2(m_connection.handle(), foldFunctionName, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                   nullptr, foldFunction, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        *error = Connection::lastError(m_connection.handle());
+        close();
         return false;
     }
+    m_openedPath = path;
+    m_openedFile = fileIdentity(path);
     return true;
 }
 
-bool RecordStore::ensureSearchIndexCurrent(DbError* error)
+void RecordStore::close()
 {
-    if (!m_searchIndexCurrent && !Schema::searchIndexIsCurrent(m_connection, &m_searchIndexCurrent, error))
-        return false;
-    if (!m_searchIndexCurrent) {
-        *error = {SQLITE_ERROR, QStringLiteral("The search index of %1 is missing or out of date; build it with "
-                                               "\"gpl-attest-db index %1\" while the program is closed")
-                                    .arg(m_fileName)};
-        return false;
-    }
-    return true;
+    m_connection.close();
+    m_openedFile.reset();
 }
 
-bool RecordStore::ensureOpen(DbError* error)
+bool RecordStore::ensureOpen(DbError* error, Access access)
 {
+    // A file deleted, moved away or replaced since it was opened: the handle would read and write a file
+    // that is no longer the database, so the one now at the path is opened instead.
+    if (m_connection.isOpen() && (!m_openedFile || fileIdentity(m_openedPath) != m_openedFile))
+        close();
+    // A file that was read-only when opened may have been made writable since.
+    if (access == Access::Write && m_connection.isOpen() && sqlite3_db_readonly(m_connection.handle(), "main") == 1)
+        close();
     return m_connection.isOpen() || open(error);
+}
+
+bool RecordStore::finish(bool ok, const DbError& error)
+{
+    // A fault of the file itself may be mended outside the program (permissions restored, the file made
+    // again): the next statement then starts from a fresh open instead of the spoiled handle.
+    if (!ok && isFileFault(error.code))
+        close();
+    return ok;
+}
+
+bool RecordStore::searchIndexIsCurrent(bool* current, DbError* error)
+{
+    return Schema::searchIndexIsCurrent(m_connection, current, error);
 }
 
 bool RecordStore::insertRecord(const AttestationRecord& record, DbError* error)
 {
     Statement s;
-    return ensureOpen(error) &&
-           s.prepare(
-               m_connection.handle(),
-               QStringLiteral("INSERT INTO Attest_Install_Garantie (Appart, Vehicle_Immatricul, Marque, Type, "
-                              "N_Serie, Marque_Reservoir, N_Reservoir, Epreuve, Capacity, Cincere, "
-                              "Date_Start_Valid) VALUES (:x1, :x2, :x3, :x4, :x5, :x6, :x7, :x8, :x9, :x10, :x11)"),
-               error) &&
-           bindValues(s, record, error) && s.execute(error);
+    return finish(
+        ensureOpen(error, Access::Write) &&
+            s.prepare(
+                m_connection.handle(),
+                QStringLiteral("INSERT INTO Attest_Install_Garantie (Appart, Vehicle_Immatricul, Marque, Type, "
+                               "N_Serie, Marque_Reservoir, N_Reservoir, Epreuve, Capacity, Cincere, "
+                               "Date_Start_Valid) VALUES (:x1, :x2, :x3, :x4, :x5, :x6, :x7, :x8, :x9, :x10, :x11)"),
+                error) &&
+            bindValues(s, record, error) && s.execute(error),
+        *error);
 }
 
 bool RecordStore::updateRecord(const AttestationRecord& record, int* changedRows, DbError* error)
 {
     *changedRows = 0;
     Statement s;
-    if (!(ensureOpen(error) &&
+    if (!(ensureOpen(error, Access::Write) &&
           s.prepare(m_connection.handle(),
                     QStringLiteral("UPDATE Attest_Install_Garantie SET Appart = :x1, Vehicle_Immatricul = :x2, "
                                    "Marque = :x3, Type = :x4, N_Serie = :x5, Marque_Reservoir = :x6, "
@@ -210,7 +288,7 @@ bool RecordStore::updateRecord(const AttestationRecord& record, int* changedRows
                                    "Date_Start_Valid = :x11 WHERE id = :ID"),
                     error) &&
           bindValues(s, record, error) && s.bindInteger(":ID", record.id, error) && s.execute(error)))
-        return false;
+        return finish(false, *error);
     *changedRows = sqlite3_changes(m_connection.handle());
     return true;
 }
@@ -218,10 +296,11 @@ bool RecordStore::updateRecord(const AttestationRecord& record, int* changedRows
 bool RecordStore::deleteRecord(const QString& idText, DbError* error)
 {
     Statement s;
-    return ensureOpen(error) &&
-           s.prepare(m_connection.handle(), QStringLiteral("DELETE FROM Attest_Install_Garantie WHERE id = :ID"),
-                     error) &&
-           s.bindText(":ID", idText, error) && s.execute(error);
+    return finish(ensureOpen(error, Access::Write) &&
+                      s.prepare(m_connection.handle(),
+                                QStringLiteral("DELETE FROM Attest_Install_Garantie WHERE id = :ID"), error) &&
+                      s.bindText(":ID", idText, error) && s.execute(error),
+                  *error);
 }
 
 bool RecordStore::selectLastRecord(std::optional<AttestationRecord>* record, DbError* error)
@@ -234,7 +313,7 @@ bool RecordStore::selectLastRecord(std::optional<AttestationRecord>* record, DbE
                     selectColumns + QStringLiteral("WHERE id = (SELECT max(id) FROM Attest_Install_Garantie)"),
                     error) &&
           readRows(s, &rows, error)))
-        return false;
+        return finish(false, *error);
     if (!rows.isEmpty())
         *record = rows.first();
     return true;
@@ -248,7 +327,7 @@ bool RecordStore::selectLastNumber(QString* number, DbError* error)
                                          QStringLiteral("SELECT Cincere AS NE FROM Attest_Install_Garantie "
                                                         "WHERE id = (SELECT max(id) FROM Attest_Install_Garantie)"),
                                          error)))
-        return false;
+        return finish(false, *error);
     switch (s.step(error)) {
     case Statement::Step::Row:
         *number = s.text(s.columnIndex("NE"));
@@ -256,31 +335,34 @@ bool RecordStore::selectLastNumber(QString* number, DbError* error)
     case Statement::Step::Done:
         return true;
     case Statement::Step::Error:
-        return false;
+        break;
     }
-    return false;
+    return finish(false, *error);
 }
 
 bool RecordStore::selectByNumber(const QString& number, QList<AttestationRecord>* rows, DbError* error)
 {
     Statement s;
-    return ensureOpen(error) &&
-           s.prepare(m_connection.handle(), selectColumns + QStringLiteral("WHERE Cincere = :NE"), error) &&
-           s.bindText(":NE", number, error) && readRows(s, rows, error);
+    return finish(ensureOpen(error) &&
+                      s.prepare(m_connection.handle(), selectColumns + QStringLiteral("WHERE Cincere = :NE"), error) &&
+                      s.bindText(":NE", number, error) && readRows(s, rows, error),
+                  *error);
 }
 
-bool RecordStore::fetchPage(Search search, const QString& prefix, qint32 beforeId, int limit,
+bool RecordStore::fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
                             QList<AttestationRecord>* rows, DbError* error)
 {
     rows->clear();
-    if (!ensureOpen(error) || (search != Search::All && !ensureSearchIndexCurrent(error)))
-        return false;
     const QString folded = SearchIndex::fold(prefix);
-    for (const PageForm form : pageForms(search, folded)) {
+    // Checked at each search: another tool may drop a trigger or build the index while the program runs.
+    bool indexed = false;
+    if (!ensureOpen(error) || !searchIndexIsCurrent(&indexed, error))
+        return finish(false, *error);
+    for (const PageForm form : pageForms(search, folded, indexed)) {
         Statement s;
         if (!preparePage(m_connection.handle(), s, form, search, folded, beforeId, limit, {}, error) ||
             !readRows(s, rows, error))
-            return false;
+            return finish(false, *error);
         // A full window page is the newest matches; otherwise the next form reads them all.
         if (rows->size() >= limit)
             break;
@@ -291,10 +373,11 @@ bool RecordStore::fetchPage(Search search, const QString& prefix, qint32 beforeI
 bool RecordStore::explainPage(Search search, const QString& prefix, QStringList* plan, DbError* error)
 {
     plan->clear();
-    if (!ensureOpen(error))
-        return false;
     const QString folded = SearchIndex::fold(prefix);
-    for (const PageForm form : pageForms(search, folded)) {
+    bool indexed = false;
+    if (!ensureOpen(error) || !searchIndexIsCurrent(&indexed, error))
+        return finish(false, *error);
+    for (const PageForm form : pageForms(search, folded, indexed)) {
         Statement s;
         if (!preparePage(m_connection.handle(), s, form, search, folded, 0, 60, QStringLiteral("EXPLAIN QUERY PLAN "),
                          error))

@@ -8,10 +8,14 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 /// Owns the one connection to the attestation database and runs every statement on it. Each method
 /// first opens the connection if it is not open yet, so a failed start-up open is retried by the
-/// next statement. Each write is a single statement, committed or not at all.
+/// next statement; the same happens after a statement failed for a fault of the file (read-only, not a
+/// database, input/output error) and when the file at the path is no longer the one opened (deleted,
+/// replaced), so that a fault mended outside the program needs no restart. Each write is a single
+/// statement, committed or not at all.
 class RecordStore
 {
 public:
@@ -25,6 +29,7 @@ public:
     static QByteArray password();
 
     [[nodiscard]] bool open(DbError* error);
+    void close();
     bool isOpen() const { return m_connection.isOpen(); }
     Connection& connection() { return m_connection; }
 
@@ -44,9 +49,11 @@ public:
     /// BrowseAll, SearchByNumberPrefix and SearchByOwnerPrefix, newest first, one page at a time:
     /// at most `limit` rows with an id below `beforeId` (0 = start from the newest). The prefix is
     /// literal (no wildcards, the value is bound) and matched without regard to the case of ASCII and
-    /// Latin accented letters; an empty prefix lists every row. Served by the search index, so a page
-    /// costs about the same whatever the table's size and however many rows match.
-    [[nodiscard]] bool fetchPage(Search search, const QString& prefix, qint32 beforeId, int limit,
+    /// Latin accented letters; an empty prefix lists every row. Served by the search index when the
+    /// database holds it in its current form, so a page costs about the same whatever the table's size
+    /// and however many rows match; without it (the companion tool's index command builds it) the same
+    /// rows are found by reading the table, which takes longer on a large table.
+    [[nodiscard]] bool fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
                                  QList<AttestationRecord>* rows, DbError* error);
     /// The engine's query plan of fetchPage's statement, one line per step, to check which index it uses.
     [[nodiscard]] bool explainPage(Search search, const QString& prefix, QStringList* plan, DbError* error);
@@ -55,11 +62,14 @@ public:
     QString fileName() const { return m_fileName; }
 
 private:
-    [[nodiscard]] bool ensureOpen(DbError* error);
-
-    [[nodiscard]] bool ensureSearchIndexCurrent(DbError* error);
+    enum class Access { Read, Write };
+    [[nodiscard]] bool ensureOpen(DbError* error, Access access = Access::Read);
+    /// Passes ok through; closes the connection after a fault of the file so that the next statement reopens.
+    bool finish(bool ok, const DbError& error);
+    [[nodiscard]] bool searchIndexIsCurrent(bool* current, DbError* error);
 
     QString m_fileName;
     Connection m_connection;
-    bool m_searchIndexCurrent = false;
+    QString m_openedPath;
+    std::optional<std::pair<quint64, quint64>> m_openedFile; // device and inode of the opened file
 };

@@ -93,16 +93,23 @@ bool populateSearchIndex(Connection& connection, DbError* error)
 
 bool searchIndexIsCurrent(Connection& connection, bool* current, DbError* error)
 {
+    *current = false;
     Statement lookup;
     if (!lookup.prepare(connection.handle(),
                         QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = :name AND sql = :definition"),
-                        error) ||
-        !lookup.bindText(":name", QLatin1String(SearchIndex::tableName), error) ||
-        // The table as this version writes it; an older form is rebuilt.
-        !lookup.bindText(":definition", SearchIndex::tableDefinition(), error) ||
-        lookup.step(error) != Statement::Step::Row)
+                        error))
         return false;
-    *current = lookup.integer(0) > 0;
+    // Every table and trigger as this version writes it: an older form is rebuilt, and without one of its
+    // triggers the index would silently miss later writes.
+    for (const SearchIndex::SchemaObject& object : SearchIndex::objects()) {
+        lookup.reset();
+        if (!lookup.bindText(":name", object.name, error) ||
+            !lookup.bindText(":definition", object.definition, error) || lookup.step(error) != Statement::Step::Row)
+            return false;
+        if (lookup.integer(0) == 0)
+            return true;
+    }
+    *current = true;
     return true;
 }
 

@@ -132,19 +132,32 @@ QString tableDefinition()
         .arg(QLatin1String(tableName));
 }
 
+QList<SchemaObject> objects()
+{
+    return {
+        {QLatin1String(tableName), tableDefinition()},
+        {QLatin1String(scratchTableName), QStringLiteral("CREATE TABLE %1 (kind INTEGER PRIMARY KEY, folded TEXT)")
+                                              .arg(QLatin1String(scratchTableName))},
+        {QStringLiteral("Attest_Search_Insert"),
+         QStringLiteral("CREATE TRIGGER Attest_Search_Insert AFTER INSERT ON Attest_Install_Garantie BEGIN\n  ") +
+             insertTerms(QStringLiteral("new")) + QStringLiteral("\nEND")},
+        {QStringLiteral("Attest_Search_Delete"),
+         QStringLiteral("CREATE TRIGGER Attest_Search_Delete AFTER DELETE ON Attest_Install_Garantie BEGIN\n  ") +
+             deleteTerms(QStringLiteral("old")) + QStringLiteral("\nEND")},
+        {QStringLiteral("Attest_Search_Update"),
+         QStringLiteral("CREATE TRIGGER Attest_Search_Update AFTER UPDATE OF id, Cincere, Appart ON "
+                        "Attest_Install_Garantie BEGIN\n  ") +
+             deleteTerms(QStringLiteral("old")) + QStringLiteral("\n  ") + insertTerms(QStringLiteral("new")) +
+             QStringLiteral("\nEND")},
+    };
+}
+
 QString definition()
 {
-    return tableDefinition() +
-           QStringLiteral(";\nCREATE TABLE %1 (kind INTEGER PRIMARY KEY, folded TEXT);\n")
-               .arg(QLatin1String(scratchTableName)) +
-           QStringLiteral("CREATE TRIGGER Attest_Search_Insert AFTER INSERT ON Attest_Install_Garantie BEGIN\n  ") +
-           insertTerms(QStringLiteral("new")) + QStringLiteral("\nEND;\n") +
-           QStringLiteral("CREATE TRIGGER Attest_Search_Delete AFTER DELETE ON Attest_Install_Garantie BEGIN\n  ") +
-           deleteTerms(QStringLiteral("old")) + QStringLiteral("\nEND;\n") +
-           QStringLiteral("CREATE TRIGGER Attest_Search_Update AFTER UPDATE OF id, Cincere, Appart ON "
-                          "Attest_Install_Garantie BEGIN\n  ") +
-           deleteTerms(QStringLiteral("old")) + QStringLiteral("\n  ") + insertTerms(QStringLiteral("new")) +
-           QStringLiteral("\nEND;\n");
+    QString sql;
+    for (const SchemaObject& object : objects())
+        sql += object.definition + QStringLiteral(";\n");
+    return sql;
 }
 
 } // namespace SearchIndex

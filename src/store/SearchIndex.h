@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,14 @@ int characterCount(const QString& text);
 
 /// The statement that creates the index's table, as the database keeps it (without the semicolon).
 QString tableDefinition();
+/// One table or trigger of the index, as the database keeps its definition (without the semicolon).
+struct SchemaObject
+{
+    QString name;
+    QString definition;
+};
+/// The index's tables and triggers; the index serves searches only when every one is present in this form.
+QList<SchemaObject> objects();
 /// The statements that create the tables and the triggers (no data).
 QString definition();
 

@@ -73,21 +73,13 @@ class TestCertificateCommand : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void writesBothPagesWithWordsInTheirBoxes_data();
     void writesBothPagesWithWordsInTheirBoxes();
+    void unknownNumberWritesNothing();
     void databaseFailureWritesNothing();
 };
 
-void TestCertificateCommand::writesBothPagesWithWordsInTheirBoxes_data()
-{
-    QTest::addColumn<bool>("known");
-    QTest::newRow("known number") << true;
-    QTest::newRow("unknown number") << false;
-}
-
 void TestCertificateCommand::writesBothPagesWithWordsInTheirBoxes()
 {
-    QFETCH(bool, known);
     TestDatabase database;
     QVERIFY(database.isValid());
     const AttestationRecord stored = TestDatabase::sampleRecord(12);
@@ -96,10 +88,10 @@ void TestCertificateCommand::writesBothPagesWithWordsInTheirBoxes()
         DbError error;
         QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.message));
     }
-    const CertificateRecord record = known ? CertificateRecord(stored) : CertificateRecord();
+    const CertificateRecord record(stored);
     const QString pdfPath = database.directory() + QStringLiteral("/certificate.pdf");
 
-    const CommandResult result = runCertificateCommand(known ? stored.cincere : QStringLiteral("404-2020"), pdfPath);
+    const CommandResult result = runCertificateCommand(stored.cincere, pdfPath);
     QVERIFY2(result.exitCode == 0, qPrintable(result.errorOutput));
 
     QList<PdfLayoutText::Page> pages;
@@ -136,17 +128,30 @@ void TestCertificateCommand::writesBothPagesWithWordsInTheirBoxes()
     page2Text = normalised(page2Text);
     for (const char* arabic : {"إن هذه الشهادة ذات مسؤولية محدودة", "إمضاء و ختم المركب المعتمد"})
         QVERIFY2(page2Text.contains(QString::fromUtf8(arabic)), arabic);
-    if (known) {
-        QCOMPARE(page1.count(QStringLiteral("15/01/2020")), 2);
-        QVERIFY(page1.contains(QStringLiteral("14/02/2020")));
-        QVERIFY(page1.contains(stored.cincere));
-        QVERIFY(page2.contains(QStringLiteral("13/01/2021")));
-        QVERIFY(!page2.contains(stored.cincere));
-    } else {
-        QVERIFY(!page1.contains(QStringLiteral("OWNER")));
-        QVERIFY(page1.contains(QStringLiteral("30")));
-        QVERIFY(page2.contains(QStringLiteral("30/12/1899")));
-        QVERIFY(page2.contains(QStringLiteral("29/12/1900")));
+    QCOMPARE(page1.count(QStringLiteral("15/01/2020")), 2);
+    QVERIFY(page1.contains(QStringLiteral("14/02/2020")));
+    QVERIFY(page1.contains(stored.cincere));
+    QVERIFY(page2.contains(QStringLiteral("13/01/2021")));
+    QVERIFY(!page2.contains(stored.cincere));
+}
+
+void TestCertificateCommand::unknownNumberWritesNothing()
+{
+    TestDatabase database;
+    QVERIFY(database.isValid());
+    {
+        RecordStore store;
+        DbError error;
+        QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(12), &error), qPrintable(error.message));
+    }
+    const QString pdfPath = database.directory() + QStringLiteral("/certificate.pdf");
+    // Numbers are compared exactly: a trailing space makes another number.
+    for (const QString& number : {QStringLiteral("404-2020"), QStringLiteral("12-2020 ")}) {
+        const CommandResult result = runCertificateCommand(number, pdfPath);
+        QVERIFY2(result.exitCode > 0, qPrintable(number));
+        QVERIFY2(result.errorOutput.contains(QStringLiteral("no record with the number ") + number),
+                 qPrintable(result.errorOutput));
+        QVERIFY2(!QFile::exists(pdfPath), qPrintable(number));
     }
 }
 

@@ -1,5 +1,6 @@
 // The finished PDF file: version, page size, document information, viewer preferences, fonts, compression,
 // encryption, and writing it safely over an old file.
+#include "FilePermissionsEnforced.h"
 #include "PdfTestTools.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
@@ -16,10 +17,8 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <csignal>
-#include <linux/capability.h>
 #include <optional>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace PdfTestTools;
@@ -46,34 +45,6 @@ QString utf8Value(QPDFObjectHandle object)
     return QString::fromStdString(object.getUTF8Value());
 }
 
-/// While alive, this thread cannot write where the permissions forbid it, even as root: the tests run as
-/// root here, and root ignores a folder's permissions. Restores the capability at the end.
-class FilePermissionsEnforced
-{
-public:
-    FilePermissionsEnforced()
-    {
-        m_header.version = _LINUX_CAPABILITY_VERSION_3;
-        if (syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        m_changed = syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~FilePermissionsEnforced()
-    {
-        if (m_changed)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-    FilePermissionsEnforced(const FilePermissionsEnforced&) = delete;
-    FilePermissionsEnforced& operator=(const FilePermissionsEnforced&) = delete;
-
-private:
-    __user_cap_header_struct m_header{};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_changed = false;
-};
-
 } // namespace
 
 class TestPdfWriter : public QObject
@@ -91,7 +62,6 @@ private Q_SLOTS:
     void replacesExistingFile();
     void failureKeepsOldFile_data();
     void failureKeepsOldFile();
-    void companionTool_data();
     void companionTool();
 
 private:
@@ -131,13 +101,18 @@ void TestPdfWriter::defaultFile()
     pdf.processFile(path.toLocal8Bit().constData());
     QCOMPARE(QString::fromStdString(pdf.getPDFVersion()), QStringLiteral("1.5"));
 
-    // A4 pages, 0.75 point per 96-dpi pixel.
+    // A4 pages to the hundredth of a point (210 x 297 mm), 0.75 point per 96-dpi pixel.
     const std::vector<QPDFObjectHandle>& pages = pdf.getAllPages();
     QCOMPARE(pages.size(), size_t(2));
     for (QPDFObjectHandle page : pages) {
-        const QPDFObjectHandle::Rectangle box = page.getKey("/MediaBox").getArrayAsRectangle();
-        QVERIFY(qAbs(box.urx - box.llx - 595.3) < 0.5);
-        QVERIFY(qAbs(box.ury - box.lly - 841.9) < 0.5);
+        for (const char* key : {"/MediaBox", "/CropBox", "/BleedBox", "/TrimBox", "/ArtBox"}) {
+            if (!page.hasKey(key))
+                continue;
+            const QPDFObjectHandle::Rectangle box = page.getKey(key).getArrayAsRectangle();
+            QVERIFY2(qAbs(box.urx - box.llx - 595.276) < 0.01, key);
+            QVERIFY2(qAbs(box.ury - box.lly - 841.890) < 0.01, key);
+        }
+        QVERIFY(page.hasKey("/MediaBox"));
     }
 
     // Document information: every text a UTF-16 string with its byte-order mark; dates in local time.
@@ -256,6 +231,10 @@ void TestPdfWriter::encryption_data()
 
     QTest::newRow("user password") << "lecture"
                                    << "" << true << true;
+    QTest::newRow("user password alone, no printing") << "lecture"
+                                                      << "" << false << true;
+    QTest::newRow("user password alone, no copying") << "lecture"
+                                                     << "" << true << false;
     QTest::newRow("owner password only") << ""
                                          << "patron" << true << true;
     QTest::newRow("both, no printing") << "lecture"
@@ -279,7 +258,8 @@ void TestPdfWriter::encryption()
     QVERIFY(!path.isEmpty());
     QVERIFY(readFile(path).startsWith("%PDF-1.5"));
 
-    const QString password = ownerPassword.isEmpty() ? userPassword : ownerPassword;
+    // What a reader of the file has: the user password when there is one.
+    const QString password = userPassword.isEmpty() ? ownerPassword : userPassword;
     const ToolResult shown = runTool(
         QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), QStringLiteral("--password=") + password, path});
     QVERIFY2(shown.exitCode == 0, qPrintable(shown.output));
@@ -295,6 +275,12 @@ void TestPdfWriter::encryption()
         QCOMPARE(encrypt.getKey("/V").getIntValue(), 2);
         QCOMPARE(encrypt.getKey("/R").getIntValue(), 3);
         QCOMPARE(encrypt.getKey("/Length").getIntValue(), 128);
+    }
+    if (!userPassword.isEmpty()) {
+        // The user password must not also be the owner password, or the restrictions would not bind its holder.
+        QVERIFY2(shown.output.contains(QStringLiteral("Supplied password is user password")), qPrintable(shown.output));
+        QVERIFY2(!shown.output.contains(QStringLiteral("Supplied password is owner password")),
+                 qPrintable(shown.output));
     }
     QVERIFY2(shown.output.contains(QStringLiteral("print high resolution: ") +
                                    (allowPrint ? QStringLiteral("allowed") : QStringLiteral("not allowed"))),
@@ -390,18 +376,8 @@ void TestPdfWriter::failureKeepsOldFile()
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("mes.pdf")}); // no leftovers
 }
 
-void TestPdfWriter::companionTool_data()
-{
-    QTest::addColumn<QString>("number");
-    QTest::addColumn<bool>("withValues");
-    QTest::newRow("saved number") << "17-2020" << true;
-    QTest::newRow("unknown number") << "17" << false;
-}
-
 void TestPdfWriter::companionTool()
 {
-    QFETCH(QString, number);
-    QFETCH(bool, withValues);
     TestDatabase db;
     QVERIFY(db.isValid());
     {
@@ -410,7 +386,8 @@ void TestPdfWriter::companionTool()
         QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(17), &error), qPrintable(error.message));
     }
     const QString path = db.directory() + QStringLiteral("/certificat.pdf");
-    const ToolResult run = runTool(QStringLiteral(GPL_ATTEST_DB_PATH), {QStringLiteral("certificate"), number, path});
+    const ToolResult run =
+        runTool(QStringLiteral(GPL_ATTEST_DB_PATH), {QStringLiteral("certificate"), QStringLiteral("17-2020"), path});
     QVERIFY2(run.exitCode == 0, qPrintable(run.output));
     QVERIFY(readFile(path).startsWith("%PDF-1.5"));
     const ToolResult check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
@@ -418,11 +395,11 @@ void TestPdfWriter::companionTool()
     const ToolResult info = runTool(QStringLiteral("pdfinfo"), {path});
     QVERIFY2(info.output.contains(QStringLiteral("Author:          FastReport")), qPrintable(info.output));
     QVERIFY2(info.output.contains(QStringLiteral("Pages:           2")), qPrintable(info.output));
-    // Both pages, with or without the record's values.
+    // Both pages, with the record's values (an unknown number writes nothing: TestCertificateCommand).
     const QString text = pdfText(path);
     QVERIFY2(text.contains(QStringLiteral("ATTESTATION D'INSTALLATION")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("الضمان")), qPrintable(text));
-    QCOMPARE(text.contains(QStringLiteral("OWNER 17")), withValues);
+    QVERIFY2(text.contains(QStringLiteral("OWNER 17")), qPrintable(text));
 }
 
 GPL_TEST_MAIN(TestPdfWriter)

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void escapeAsksBeforeDroppingCorrections_data();
     void escapeAsksBeforeDroppingCorrections();
     void ctrlSSaves();
+    void idBeyondThirtyTwoBits();
 
 private:
     template <typename W = QLineEdit> W* field(const char* name) const
@@ -51,7 +52,7 @@ private:
         return m_editor->findChild<W*>(QLatin1String(name));
     }
     QLabel* statusLine() const { return field<QLabel>("Label11"); }
-    AttestationRecord storedRecord(qint32 id);
+    AttestationRecord storedRecord(qint64 id);
     QStringList listedNumbers() const;
 
     std::unique_ptr<TestDatabase> m_db;
@@ -104,7 +105,7 @@ void TestRecordEditor::cleanup()
     m_db.reset();
 }
 
-AttestationRecord TestRecordEditor::storedRecord(qint32 id)
+AttestationRecord TestRecordEditor::storedRecord(qint64 id)
 {
     std::optional<AttestationRecord> found;
     QList<AttestationRecord> rows;
@@ -426,6 +427,36 @@ void TestRecordEditor::ctrlSSaves()
     QTest::keyClick(m_editor->focusWidget(), Qt::Key_Escape);
     QVERIFY(m_boxes.isEmpty());
     QVERIFY(!m_editor->isVisible());
+}
+
+// Ids written by another program may exceed 32 bits: save and delete must still find the row.
+void TestRecordEditor::idBeyondThirtyTwoBits()
+{
+    DbError error;
+    QVERIFY2(m_store->connection().exec(
+                 QStringLiteral("UPDATE sqlite_sequence SET seq = 4999999999 WHERE name = 'Attest_Install_Garantie'"),
+                 &error),
+             qPrintable(error.message));
+    QVERIFY2(m_store->insertRecord(ownedRecord("BIG OWNER", "BIG-1"), &error), qPrintable(error.message));
+    AttestationRecord big = storedRecord(Q_INT64_C(5000000000));
+    QCOMPARE(big.cincere, QStringLiteral("BIG-1"));
+    m_editor->fillFields(big);
+    QCOMPARE(field("Edit1")->text(), QStringLiteral("5000000000"));
+
+    field("Edit2")->setText(QStringLiteral("BIGGER OWNER"));
+    QTest::mouseClick(field<QToolButton>("SpeedButton1"), Qt::LeftButton);
+    QVERIFY2(m_boxes.isEmpty(), m_boxes.isEmpty() ? "" : qPrintable(m_boxes.first().text));
+    QCOMPARE(statusLine()->text(), RecordEditor::savedMessage());
+    const AttestationRecord saved = storedRecord(big.id);
+    QCOMPARE(saved.id, big.id);
+    QCOMPARE(saved.appart, QStringLiteral("BIGGER OWNER"));
+    QCOMPARE(saved.cincere, big.cincere);
+
+    m_answer = QMessageBox::Yes;
+    QTest::mouseClick(field<QToolButton>("SpeedButton2"), Qt::LeftButton);
+    QCOMPARE(m_boxes.size(), 1); // the question only
+    QCOMPARE(storedRecord(big.id).id, 0);
+    QCOMPARE(storedRecord(m_edited.id), m_edited);
 }
 
 GPL_TEST_MAIN(TestRecordEditor)

@@ -317,15 +317,15 @@ void TestRecordsBrowser::failedSearchIsReported()
 {
     m_browser->show();
     waitForList();
-    // Another program removes the search index's table under the open program.
+    // Another program renames the attestation table under the open program.
     Connection other;
     DbError error;
     QVERIFY2(other.open(m_db->path(), RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
-                 other.exec(QStringLiteral("ALTER TABLE Attest_Search_Terms RENAME TO Elsewhere"), &error),
+                 other.exec(QStringLiteral("ALTER TABLE Attest_Install_Garantie RENAME TO Elsewhere"), &error),
              qPrintable(error.message));
     QTest::keyClicks(find("Edit1"), "1");
     QTRY_COMPARE(m_boxes.size(), 1);
-    QVERIFY2(m_boxes.first().contains(QLatin1String("Attest_Search_Terms")), qPrintable(m_boxes.first()));
+    QVERIFY2(m_boxes.first().contains(QLatin1String("Attest_Install_Garantie")), qPrintable(m_boxes.first()));
     QCOMPARE(m_browser->model()->rowCount(), 0); // the list stays closed
     QVERIFY(!m_browser->model()->isOpen());
 }

@@ -23,6 +23,11 @@ bool execOther(const QString& sql, DbError* error)
            other.exec(sql, error);
 }
 
+// Leaves the table alone, as a database made before the search index existed.
+const QString dropIndex = QStringLiteral("DROP TRIGGER Attest_Search_Insert; DROP TRIGGER Attest_Search_Delete; "
+                                         "DROP TRIGGER Attest_Search_Update; DROP TABLE Attest_Search_Terms; "
+                                         "DROP TABLE Attest_Search_Scratch;");
+
 // Every entry of the search index, in key order, as text.
 QStringList indexEntries(RecordStore& store, DbError* error)
 {
@@ -54,6 +59,8 @@ private Q_SLOTS:
     void pagesFollowEachOther();
     void otherWritersKeepTheIndex();
     void indexBuiltForOlderDatabase();
+    void emptySearchWithoutTheIndexListsRowsWithoutTexts();
+    void droppedTriggerLeavesNoStaleResults();
     void longPrefixBeyondTheWindow();
     void foldMatchesTheTriggers();
     void servedByIndexes_data();
@@ -118,15 +125,27 @@ void TestRecordSearch::prefixSearch()
     QList<AttestationRecord> found;
     QVERIFY2(store.fetchPage(static_cast<Search>(search), prefix, 0, 100, &found, &error), qPrintable(error.message));
     QCOMPARE(numbersOf(found), expected);
+
+    // Without the index the same rows are found, by the open store and after reopening.
+    QVERIFY2(execOther(dropIndex, &error), qPrintable(error.message));
+    QVERIFY2(store.fetchPage(static_cast<Search>(search), prefix, 0, 100, &found, &error), qPrintable(error.message));
+    QCOMPARE(numbersOf(found), expected);
+    RecordStore reopened;
+    QVERIFY2(reopened.fetchPage(static_cast<Search>(search), prefix, 0, 100, &found, &error),
+             qPrintable(error.message));
+    QCOMPARE(numbersOf(found), expected);
 }
 
 void TestRecordSearch::pagesFollowEachOther_data()
 {
     QTest::addColumn<int>("search");
     QTest::addColumn<QString>("prefix");
-    QTest::newRow("all rows") << static_cast<int>(Search::All) << QString();
-    QTest::newRow("short prefix") << static_cast<int>(Search::OwnerPrefix) << "own";
-    QTest::newRow("long prefix") << static_cast<int>(Search::OwnerPrefix) << "owner 1";
+    QTest::addColumn<bool>("indexed");
+    QTest::newRow("all rows") << static_cast<int>(Search::All) << QString() << true;
+    QTest::newRow("short prefix") << static_cast<int>(Search::OwnerPrefix) << "own" << true;
+    QTest::newRow("long prefix") << static_cast<int>(Search::OwnerPrefix) << "owner 1" << true;
+    QTest::newRow("all rows, without the index") << static_cast<int>(Search::All) << QString() << false;
+    QTest::newRow("prefix, without the index") << static_cast<int>(Search::OwnerPrefix) << "owner 1" << false;
 }
 
 // Keyset pages: each page starts below the last id of the one before; together they are the whole
@@ -135,11 +154,14 @@ void TestRecordSearch::pagesFollowEachOther()
 {
     QFETCH(int, search);
     QFETCH(QString, prefix);
+    QFETCH(bool, indexed);
 
     TestDatabase db;
     QVERIFY(db.isValid());
     RecordStore store;
     DbError error;
+    if (!indexed)
+        QVERIFY2(execOther(dropIndex, &error), qPrintable(error.message));
     for (int n = 1; n <= 130; ++n) {
         AttestationRecord r = TestDatabase::sampleRecord(n);
         if (n % 3 == 0)
@@ -152,7 +174,7 @@ void TestRecordSearch::pagesFollowEachOther()
     QVERIFY(everything.size() > 20);
 
     QList<AttestationRecord> paged;
-    qint32 before = 0;
+    qint64 before = 0;
     for (;;) {
         QList<AttestationRecord> page;
         QVERIFY2(store.fetchPage(static_cast<Search>(search), prefix, before, 7, &page, &error),
@@ -233,9 +255,10 @@ void TestRecordSearch::indexBuiltForOlderDatabase()
 
     RecordStore store;
     QList<AttestationRecord> found;
-    // The program does not touch the structure: searches say what to do, the plain list still works.
-    QVERIFY(!store.fetchPage(Search::OwnerPrefix, QStringLiteral("émil"), 0, 10, &found, &error));
-    QVERIFY2(error.message.contains(QStringLiteral("gpl-attest-db index")), qPrintable(error.message));
+    // The program does not touch the structure: searches read the table instead of the old index.
+    QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("émil"), 0, 10, &found, &error),
+             qPrintable(error.message));
+    QCOMPARE(numbersOf(found), (QStringList{"3-2019", "1-2019"}));
     QVERIFY2(store.fetchPage(Search::All, QString(), 0, 10, &found, &error), qPrintable(error.message));
     QCOMPARE(found.size(), 3);
     {
@@ -278,6 +301,66 @@ void TestRecordSearch::indexBuiltForOlderDatabase()
     QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("ÉMIL"), 0, 10, &found, &error),
              qPrintable(error.message));
     QCOMPARE(numbersOf(found), (QStringList{"4-2019", "3-2019", "1-2019"}));
+}
+
+// Rows written by another tool may lack a number or an owner: the empty text lists them, a prefix does not.
+void TestRecordSearch::emptySearchWithoutTheIndexListsRowsWithoutTexts()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    DbError error;
+    QVERIFY2(execOther(dropIndex + QStringLiteral("INSERT INTO Attest_Install_Garantie (Appart, Cincere) VALUES "
+                                                  "(NULL, '1-2020'), ('NOBODY', NULL), ('Ñandú', '3-2020');"),
+                       &error),
+             qPrintable(error.message));
+    RecordStore store;
+    QList<AttestationRecord> found;
+    for (const Search search : {Search::NumberPrefix, Search::OwnerPrefix}) {
+        QVERIFY2(store.fetchPage(search, QString(), 0, 10, &found, &error), qPrintable(error.message));
+        QCOMPARE(numbersOf(found), (QStringList{"3-2020", QString(), "1-2020"}));
+    }
+    QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("ñANDÚ"), 0, 10, &found, &error),
+             qPrintable(error.message));
+    QCOMPARE(numbersOf(found), QStringList{"3-2020"});
+    QVERIFY2(store.fetchPage(Search::NumberPrefix, QStringLiteral("1-"), 0, 10, &found, &error),
+             qPrintable(error.message));
+    QCOMPARE(numbersOf(found), QStringList{"1-2020"});
+}
+
+// An index missing one trigger misses the writes that trigger would have entered; it must not be used.
+void TestRecordSearch::droppedTriggerLeavesNoStaleResults()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    RecordStore store;
+    DbError error;
+    QVERIFY2(store.insertRecord(ownedRecord(QStringLiteral("ANCIEN"), QStringLiteral("1-2020")), &error),
+             qPrintable(error.message));
+    QList<AttestationRecord> found;
+    QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("anc"), 0, 10, &found, &error),
+             qPrintable(error.message));
+    QVERIFY2(execOther(QStringLiteral("DROP TRIGGER Attest_Search_Insert; INSERT INTO Attest_Install_Garantie "
+                                      "(Appart, Cincere) VALUES ('ANCIENNE', '2-2020');"),
+                       &error),
+             qPrintable(error.message));
+    bool current = true;
+    QVERIFY2(Schema::searchIndexIsCurrent(store.connection(), &current, &error), qPrintable(error.message));
+    QVERIFY(!current);
+    QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("anc"), 0, 10, &found, &error),
+             qPrintable(error.message));
+    QCOMPARE(numbersOf(found), (QStringList{"2-2020", "1-2020"}));
+    {
+        // The companion tool's index command makes it whole again.
+        Connection tool;
+        QVERIFY2(tool.open(db.path(), RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
+                     Schema::ensureSearchIndex(tool, &error),
+                 qPrintable(error.message));
+    }
+    QVERIFY2(Schema::searchIndexIsCurrent(store.connection(), &current, &error), qPrintable(error.message));
+    QVERIFY(current);
+    QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("ancienne"), 0, 10, &found, &error),
+             qPrintable(error.message));
+    QCOMPARE(numbersOf(found), QStringList{"2-2020"});
 }
 
 // The program folds the typed prefix in C++, the triggers fold the stored texts in SQL: both must agree.

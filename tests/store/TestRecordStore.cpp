@@ -1,5 +1,7 @@
+#include "FilePermissionsEnforced.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
+#include "TestRecords.h"
 #include "store/Connection.h"
 #include "store/DayCount.h"
 #include "store/RecordStore.h"
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -55,6 +58,9 @@ private Q_SLOTS:
     void failedOpenIsRetriedByTheNextStatement();
     void connectionIsDurableAndKeyed();
     void shortLockDelaysAndLongLockFailsCleanly();
+    void idsBeyondThirtyTwoBits();
+    void fileFaultMendedOutsideNeedsNoRestart_data();
+    void fileFaultMendedOutsideNeedsNoRestart();
 };
 
 void TestRecordStore::insertedRecordReadsBackExactly()
@@ -344,6 +350,120 @@ void TestRecordStore::shortLockDelaysAndLongLockFailsCleanly()
     QCOMPARE(error.message, QStringLiteral("database is locked"));
     QVERIFY2(other.exec(QStringLiteral("COMMIT"), &error), qPrintable(error.message));
     QCOMPARE(rowCount(store), 2);
+}
+
+// Ids written by another program may exceed 32 bits; AUTOINCREMENT carries on above them.
+void TestRecordStore::idsBeyondThirtyTwoBits()
+{
+    TestDatabase db;
+    RecordStore store;
+    DbError error;
+    QVERIFY2(store.open(&error), qPrintable(error.message));
+    QVERIFY2(store.connection().exec(QStringLiteral("INSERT INTO Attest_Install_Garantie (id, Appart, Cincere) "
+                                                    "VALUES (4294967296, 'BIG OWNER', 'big-1')"),
+                                     &error),
+             qPrintable(error.message));
+    QVERIFY2(store.insertRecord(ownedRecord(QStringLiteral("BIG OWNER"), QStringLiteral("big-2")), &error),
+             qPrintable(error.message));
+    std::optional<AttestationRecord> last;
+    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
+    QCOMPARE(last->id, Q_INT64_C(4294967297));
+
+    // Paging: each page starts below the last id of the one before.
+    for (const RecordStore::Search search : {RecordStore::Search::All, RecordStore::Search::OwnerPrefix}) {
+        QList<AttestationRecord> page;
+        QVERIFY2(store.fetchPage(search, QStringLiteral("big"), 0, 1, &page, &error), qPrintable(error.message));
+        QCOMPARE(numbersOf(page), QStringList{"big-2"});
+        QVERIFY2(store.fetchPage(search, QStringLiteral("big"), page.first().id, 1, &page, &error),
+                 qPrintable(error.message));
+        QCOMPARE(numbersOf(page), QStringList{"big-1"});
+        QCOMPARE(page.first().id, Q_INT64_C(4294967296));
+    }
+
+    AttestationRecord changedRecord = *last;
+    changedRecord.cincere = QStringLiteral("big-3");
+    int changed = 0;
+    QVERIFY2(store.updateRecord(changedRecord, &changed, &error), qPrintable(error.message));
+    QCOMPARE(changed, 1);
+    QList<AttestationRecord> rows;
+    QVERIFY2(store.selectByNumber(QStringLiteral("big-3"), &rows, &error), qPrintable(error.message));
+    QCOMPARE(rows, QList<AttestationRecord>{changedRecord});
+
+    QVERIFY2(store.deleteRecord(QString::number(changedRecord.id), &error), qPrintable(error.message));
+    QCOMPARE(rowCount(store), 1);
+    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
+    QCOMPARE(last->cincere, QStringLiteral("big-1"));
+}
+
+void TestRecordStore::fileFaultMendedOutsideNeedsNoRestart_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("read-only, then writable again") << "read-only";
+    QTest::newRow("deleted, then made again") << "deleted";
+    QTest::newRow("replaced by another database") << "replaced";
+}
+
+// The program runs for days: a file fault mended outside it (permissions restored, the file made again or
+// restored from a copy) must not need a restart, and a fault that lasts is reported again each time.
+void TestRecordStore::fileFaultMendedOutsideNeedsNoRestart()
+{
+    QFETCH(QString, fault);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    RecordStore store;
+    DbError error;
+    QVERIFY2(store.insertRecord(ownedRecord(QStringLiteral("FIRST"), QStringLiteral("1-2020")), &error),
+             qPrintable(error.message));
+    const AttestationRecord refused = ownedRecord(QStringLiteral("REFUSED"), QStringLiteral("2-2020"));
+    const AttestationRecord later = ownedRecord(QStringLiteral("LATER"), QStringLiteral("3-2020"));
+    QString number;
+
+    if (fault == QLatin1String("read-only")) {
+        QVERIFY(QFile::setPermissions(db.path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        {
+            FilePermissionsEnforced enforced;
+            store.close(); // as a program started while the file was read-only
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                QVERIFY(!store.insertRecord(refused, &error));
+                QCOMPARE(error.code & 0xFF, SQLITE_READONLY);
+                QVERIFY(!error.message.isEmpty());
+            }
+            QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.message));
+            QCOMPARE(number, QStringLiteral("1-2020"));
+            QVERIFY(QFile::setPermissions(db.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+            QVERIFY2(store.insertRecord(later, &error), qPrintable(error.message));
+        }
+        QCOMPARE(rowCount(store), 2);
+    } else if (fault == QLatin1String("deleted")) {
+        QVERIFY(QFile::remove(db.path()));
+        // Writing into the deleted file would lose the record without a word.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QVERIFY(!store.insertRecord(refused, &error));
+            QVERIFY(!error.message.isEmpty());
+            QVERIFY(!QFile::exists(db.path()));
+        }
+        QVERIFY2(Schema::createDatabaseFile(db.path(), RecordStore::password(), &error), qPrintable(error.message));
+        QVERIFY2(store.insertRecord(later, &error), qPrintable(error.message));
+        QCOMPARE(rowCount(store), 1);
+    } else {
+        const QString copyPath = db.directory() + QStringLiteral("/copy.mdb");
+        {
+            RecordStore copy(QStringLiteral("copy.mdb"));
+            QVERIFY2(Schema::createDatabaseFile(copyPath, RecordStore::password(), &error), qPrintable(error.message));
+            QVERIFY2(copy.insertRecord(ownedRecord(QStringLiteral("COPY"), QStringLiteral("9-2019")), &error),
+                     qPrintable(error.message));
+        }
+        QCOMPARE(std::rename(QFile::encodeName(copyPath).constData(), QFile::encodeName(db.path()).constData()), 0);
+        QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.message));
+        QCOMPARE(number, QStringLiteral("9-2019"));
+        QVERIFY2(store.insertRecord(later, &error), qPrintable(error.message));
+        QCOMPARE(rowCount(store), 2);
+    }
+    QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.message));
+    QCOMPARE(number, QStringLiteral("3-2020"));
+    QList<AttestationRecord> rows;
+    QVERIFY2(store.selectByNumber(refused.cincere, &rows, &error), qPrintable(error.message));
+    QVERIFY(rows.isEmpty());
 }
 
 GPL_TEST_MAIN(TestRecordStore)

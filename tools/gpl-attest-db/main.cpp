@@ -78,6 +78,9 @@ int certificate(const QStringList& args)
     DbError error;
     if (!Certificate::openRecord(store, args.at(0), &record, &error))
         return fail(error.message);
+    // A script asked for one certificate: a blank one for a mistyped number would pass for the real thing.
+    if (!record)
+        return fail(QStringLiteral("no record with the number %1").arg(args.at(0)));
     QString errorText;
     if (!PdfWriter::writeFile(args.at(1), PreparedDocument(record).pageSource(), PdfExportOptions(),
                               QDateTime::currentDateTime(), &errorText))
