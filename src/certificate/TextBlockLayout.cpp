@@ -2,10 +2,10 @@
 
 #include "CertificateFonts.h"
 
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
@@ -252,15 +252,11 @@ QRectF TextBlockLayout::inkBounds(const LaidOutLine& line) const
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            const QRectF glyph = font.boundingRect(glyphs.at(i)).translated(positions.at(i) + offset);
+            // The outline's own bounds: the font's glyph boxes are rounded out to whole pixels.
+            const QRectF glyph = font.pathForGlyph(glyphs.at(i)).boundingRect().translated(positions.at(i) + offset);
             if (!glyph.isEmpty())
                 bounds |= glyph;
         }
-    }
-    // A bold made from a regular face is thickened when drawn, by up to an em/24 beyond the outline.
-    if (m_font.bold() && !bounds.isEmpty()) {
-        const qreal thickening = QFontInfo(m_font).pixelSize() / 24.0;
-        bounds.adjust(-thickening, -thickening, thickening, thickening);
     }
     return bounds;
 }

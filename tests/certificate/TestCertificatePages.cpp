@@ -219,7 +219,7 @@ void TestCertificatePages::staticTextShowsWhole()
                                                    .arg(object->box.y())
                                                    .arg(object->box.width())
                                                    .arg(object->box.height())));
-    const int stretch = Certificate::arabicStretch(page, name);
+    const int stretch = Certificate::textStretch(page, name);
     QVERIFY2(stretch >= 80 && stretch <= 100, qPrintable(QString::number(stretch)));
 }
 
