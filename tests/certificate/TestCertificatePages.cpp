@@ -112,6 +112,14 @@ int darkPixels(const QImage& page, const QRectF& area)
     return count;
 }
 
+/// A drawn run as the words it shows: lam-alef is drawn as its ligature's character after a joiner.
+QString readable(const QString& drawn)
+{
+    QString text = drawn;
+    text.remove(QChar(0x200D));
+    return text.normalized(QString::NormalizationForm_KC);
+}
+
 QString joinedLines(const QList<Certificate::TextLine>& lines, const QString& objectName)
 {
     QStringList texts;
@@ -281,7 +289,7 @@ void TestCertificatePages::drawnTextsLandInTheirBoxes()
             for (const PageObject& object : CertificateTemplate::pageObjects(page)) {
                 const QRectF box = object.box.adjusted(-0.5, -0.5, 0.5, 0.5);
                 if (box.left() <= origin.x() && origin.x() + run.width <= box.right() && box.top() <= origin.y() &&
-                    origin.y() <= box.bottom() && CertificateText::objectText(object, record).contains(run.text)) {
+                    origin.y() <= box.bottom() && Certificate::shownText(object, record).contains(readable(run.text))) {
                     owner = &object;
                     break;
                 }
@@ -296,8 +304,7 @@ void TestCertificatePages::drawnTextsLandInTheirBoxes()
         }
         // Every object that has something to show was drawn.
         for (const PageObject& object : CertificateTemplate::pageObjects(page)) {
-            if (object.kind == PageObject::Kind::Text &&
-                !CertificateText::objectText(object, record).trimmed().isEmpty())
+            if (object.kind == PageObject::Kind::Text && !Certificate::shownText(object, record).trimmed().isEmpty())
                 QVERIFY2(objectsDrawn.contains(object.name), qPrintable(object.name));
         }
     }
