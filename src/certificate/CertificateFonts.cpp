@@ -7,7 +7,7 @@ namespace CertificateFonts {
 
 QString arabicFamily()
 {
-    return QStringLiteral("KacstBook");
+    return QStringLiteral("Noto Naskh Arabic");
 }
 
 QStringList families(CertificateTemplate::Typeface typeface)

@@ -2,10 +2,10 @@
 
 #include "CertificateFonts.h"
 
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
@@ -23,8 +23,8 @@ bool isArabicLetter(QChar c)
 bool isInArabicBlock(QChar c)
 {
     const char16_t u = c.unicode();
-    return (u >= 0x0600 && u <= 0x06FF) || (u >= 0x0750 && u <= 0x077F) || (u >= 0xFB50 && u <= 0xFDFF) ||
-           (u >= 0xFE70 && u <= 0xFEFF);
+    return u == 0x200D || (u >= 0x0600 && u <= 0x06FF) || (u >= 0x0750 && u <= 0x077F) ||
+           (u >= 0xFB50 && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFF);
 }
 
 /// The spans set in the Arabic face: Arabic characters and the spaces between them. Digits and Latin
@@ -52,6 +52,53 @@ QList<std::pair<qsizetype, qsizetype>> arabicFaceSpans(const QString& text)
         i = end;
     }
     return spans;
+}
+
+bool joinsToTheLeft(QChar c)
+{
+    const QChar::JoiningType type = c.joiningType();
+    return type == QChar::Joining_Dual || type == QChar::Joining_Causing;
+}
+
+/// Lam followed by an alef is drawn as its ligature's own character (U+FEF5 to U+FEFC), joined to a letter
+/// before it by a zero-width joiner. The shaper would otherwise make the ligature from a glyph that no
+/// character maps to, and the words would lose these two letters when copied out of a PDF.
+QString withLamAlefForms(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() == 0x0644 && i + 1 < text.size()) {
+            int isolated = 0;
+            switch (text.at(i + 1).unicode()) {
+            case 0x0622:
+                isolated = 0xFEF5;
+                break;
+            case 0x0623:
+                isolated = 0xFEF7;
+                break;
+            case 0x0625:
+                isolated = 0xFEF9;
+                break;
+            case 0x0627:
+                isolated = 0xFEFB;
+                break;
+            default:
+                break;
+            }
+            if (isolated != 0) {
+                const bool joined = i > 0 && joinsToTheLeft(text.at(i - 1));
+                if (joined)
+                    result.append(QChar(0x200D));
+                result.append(QChar(static_cast<char16_t>(joined ? isolated + 1 : isolated)));
+                ++i;
+                continue;
+            }
+        }
+        result.append(c);
+    }
+    return result;
 }
 
 bool isStrongLatinOrDigit(QChar c)
@@ -134,7 +181,7 @@ qreal TextBlockLayout::advance(const QString& line, qreal wordSpacing) const
 {
     if (line.isEmpty())
         return 0;
-    QTextLayout layout(line, m_font, CertificateFonts::layoutDevice());
+    QTextLayout layout(withLamAlefForms(line), m_font, CertificateFonts::layoutDevice());
     prepare(layout, wordSpacing);
     return layout.lineAt(0).naturalTextWidth();
 }
@@ -233,7 +280,7 @@ void TextBlockLayout::draw(QPainter& painter, const LaidOutLine& line) const
 {
     if (line.text.isEmpty())
         return;
-    QTextLayout layout(line.text, m_font, CertificateFonts::layoutDevice());
+    QTextLayout layout(withLamAlefForms(line.text), m_font, CertificateFonts::layoutDevice());
     prepare(layout, line.wordSpacing);
     const QTextLine textLine = layout.lineAt(0);
     layout.draw(&painter, QPointF(line.rect.left(), line.baseline - textLine.ascent()));
@@ -244,7 +291,7 @@ QRectF TextBlockLayout::inkBounds(const LaidOutLine& line) const
     QRectF bounds;
     if (line.text.trimmed().isEmpty())
         return bounds;
-    QTextLayout layout(line.text, m_font, CertificateFonts::layoutDevice());
+    QTextLayout layout(withLamAlefForms(line.text), m_font, CertificateFonts::layoutDevice());
     prepare(layout, line.wordSpacing);
     const QPointF offset(line.rect.left(), line.baseline - layout.lineAt(0).ascent());
     for (const QGlyphRun& run : layout.glyphRuns()) {
@@ -252,15 +299,11 @@ QRectF TextBlockLayout::inkBounds(const LaidOutLine& line) const
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            const QRectF glyph = font.boundingRect(glyphs.at(i)).translated(positions.at(i) + offset);
+            // The outline's own bounds: the font's glyph boxes are rounded out to whole pixels.
+            const QRectF glyph = font.pathForGlyph(glyphs.at(i)).boundingRect().translated(positions.at(i) + offset);
             if (!glyph.isEmpty())
                 bounds |= glyph;
         }
-    }
-    // A bold made from a regular face is thickened when drawn, by up to an em/24 beyond the outline.
-    if (m_font.bold() && !bounds.isEmpty()) {
-        const qreal thickening = QFontInfo(m_font).pixelSize() / 24.0;
-        bounds.adjust(-thickening, -thickening, thickening, thickening);
     }
     return bounds;
 }

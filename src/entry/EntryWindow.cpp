@@ -1,6 +1,7 @@
 #include "EntryWindow.h"
 
 #include "certificate/CertificatePreview.h"
+#include "certificate/CutValuesWarning.h"
 
 #include "maintenance/RecordsBrowser.h"
 #include "store/DayCount.h"
@@ -293,6 +294,8 @@ void EntryWindow::saveRecord()
     record.capacity = m_capacityEdit->text();
     record.cincere = m_numberEdit->text();
     record.dateStartValid = m_dateEdit->value();
+    if (!CutValuesWarning::confirmSave(this, record))
+        return; // the operator chose to shorten a value first: the form keeps what was typed
     DbError error;
     if (!m_store->insertRecord(record, &error)) {
         MessageBoxes::showError(this, error.message); // the form keeps what was typed, for another try

@@ -2,6 +2,7 @@
 
 #include "RecordsBrowser.h"
 #include "certificate/CertificatePreview.h"
+#include "certificate/CutValuesWarning.h"
 #include "store/RecordStore.h"
 #include "widgets/DateEdit.h"
 #include "widgets/FixedLayout.h"
@@ -261,6 +262,8 @@ void RecordEditor::saveRecord()
     record.cincere = m_numberEdit->text();
     record.dateStartValid = m_dateEdit->value();
 
+    if (!CutValuesWarning::confirmSave(this, record))
+        return; // the operator chose to shorten a value first: the form keeps what was typed
     int changedRows = 0;
     DbError error;
     if (!m_store || !m_store->updateRecord(record, &changedRows, &error)) {

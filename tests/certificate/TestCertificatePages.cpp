@@ -14,10 +14,12 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -112,6 +114,14 @@ int darkPixels(const QImage& page, const QRectF& area)
     return count;
 }
 
+/// A drawn run as the words it shows: lam-alef is drawn as its ligature's character after a joiner.
+QString readable(const QString& drawn)
+{
+    QString text = drawn;
+    text.remove(QChar(0x200D));
+    return text.normalized(QString::NormalizationForm_KC);
+}
+
 QString joinedLines(const QList<Certificate::TextLine>& lines, const QString& objectName)
 {
     QStringList texts;
@@ -131,6 +141,11 @@ class TestCertificatePages : public QObject
 private Q_SLOTS:
     void theNamedFacesAreInstalled();
     void arabicFaceSurvivesALookalikeFont();
+    void boldArabicFaceIsEmbedded();
+    void everyObjectSitsInItsBox_data();
+    void everyObjectSitsInItsBox();
+    void valuesPrintWholeAndSafely_data();
+    void valuesPrintWholeAndSafely();
     void staticTextShowsWhole_data();
     void staticTextShowsWhole();
     void valuesFollowTheirLabelsBaseline_data();
@@ -156,6 +171,145 @@ void TestCertificatePages::theNamedFacesAreInstalled()
         const QFont font = CertificateFonts::font(CertificateTemplate::FontStyle{typeface, 14, false, false});
         QCOMPARE(QFontInfo(font).family(), families.first());
     }
+}
+
+void TestCertificatePages::boldArabicFaceIsEmbedded()
+{
+    // The bold Arabic of the identity block, title and signature comes from the face's own bold, the
+    // same outlines on screen, printer and PDF.
+    const QFont bold = CertificateFonts::font({CertificateFonts::arabicFamily()}, 14, true);
+    QCOMPARE(QFontInfo(bold).family(), CertificateFonts::arabicFamily());
+    QCOMPARE(QFontInfo(bold).styleName(), QStringLiteral("Bold"));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("pages.pdf"));
+    {
+        QPdfWriter writer(path);
+        QVERIFY(renderBothPages(writer, recordAtMidnight()));
+    }
+    QProcess pdffonts;
+    pdffonts.start(QStringLiteral("pdffonts"), {path});
+    QVERIFY(pdffonts.waitForFinished(30000));
+    const QString fonts = QString::fromUtf8(pdffonts.readAllStandardOutput());
+    const QString face = CertificateFonts::arabicFamily().remove(QLatin1Char(' '));
+    QVERIFY2(fonts.contains(face + QLatin1String("-Bold")), qPrintable(fonts));
+    QVERIFY2(fonts.contains(face + QLatin1String("-Regular")), qPrintable(fonts));
+}
+
+void TestCertificatePages::everyObjectSitsInItsBox_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("name");
+    for (int page = 0; page < Certificate::pageCount; ++page) {
+        for (const PageObject& object : CertificateTemplate::pageObjects(page)) {
+            if (object.kind == PageObject::Kind::Text)
+                QTest::addRow("page %d %s", page + 1, qPrintable(object.name)) << page << object.name;
+        }
+    }
+}
+
+void TestCertificatePages::everyObjectSitsInItsBox()
+{
+    // Horizontally the line starts (left, justified), ends (right) or is centred where its box says;
+    // vertically its baseline is where the box puts it: within two points either way.
+    QFETCH(int, page);
+    QFETCH(QString, name);
+    const PageObject* object = CertificateTemplate::findObject(page, name);
+    QVERIFY(object);
+    const Certificate::PlacedText placed = Certificate::placeText(page, *object, recordAtMidnight());
+    QVERIFY(!placed.lines.isEmpty());
+    const LaidOutLine& first = placed.lines.first();
+    constexpr qreal twoPoints = 2.0 * 96.0 / 72.0 + 0.01;
+    const QRectF area = object->box.adjusted(2, 1, -2, -1);
+    const qreal ascent = QFontMetricsF(CertificateFonts::font(object->font), CertificateFonts::layoutDevice()).ascent();
+    const qreal lineHeight = CertificateFonts::lineHeight(object->font.pointSize);
+    const qreal blockHeight = lineHeight * static_cast<qreal>(placed.lines.size());
+    const qreal expectedBaseline = object->vertical == CertificateTemplate::VerticalAlignment::Centre
+                                       ? area.top() + (area.height() - blockHeight) / 2 + ascent
+                                       : area.top() + ascent;
+    QVERIFY2(qAbs(first.baseline - expectedBaseline) <= twoPoints,
+             qPrintable(QStringLiteral("baseline %1, box gives %2").arg(first.baseline).arg(expectedBaseline)));
+    using H = CertificateTemplate::HorizontalAlignment;
+    switch (object->horizontal) {
+    case H::Left:
+    case H::Justified:
+        QVERIFY2(qAbs(first.rect.left() - area.left()) <= twoPoints, qPrintable(QString::number(first.rect.left())));
+        break;
+    case H::Right:
+        QVERIFY2(qAbs(first.rect.right() - area.right()) <= twoPoints, qPrintable(QString::number(first.rect.right())));
+        break;
+    case H::Centre:
+        QVERIFY2(qAbs(first.rect.center().x() - area.center().x()) <= twoPoints,
+                 qPrintable(QString::number(first.rect.center().x())));
+        break;
+    }
+    // And nothing that shows reaches beyond two points of the box.
+    const QRectF ink = unclippedInk(page, *object, recordAtMidnight());
+    if (!ink.isNull())
+        QVERIFY2(object->box.adjusted(-twoPoints, -twoPoints, twoPoints, twoPoints).contains(ink), qPrintable(name));
+}
+
+void TestCertificatePages::valuesPrintWholeAndSafely_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("printed"); // what page 2's owner line shows
+    QTest::addColumn<bool>("condensed");  // narrower than 100 %
+    QTest::addColumn<bool>("smaller");    // below its own size
+    QTest::addColumn<bool>("whole");      // no character lost, so no warning at a save
+
+    QTest::newRow("short") << "BENALI OMAR"
+                           << "BENALI OMAR" << false << false << true;
+    QTest::newRow("a little long: condensed") << "ENTREPRISE BENALI ET FRERES"
+                                              << "ENTREPRISE BENALI ET FRERES" << true << false << true;
+    QTest::newRow("51 characters: condensed and smaller")
+        << "SOCIETE NATIONALE DES TRANSPORTS ET TRAVAUX PUBLICS"
+        << "SOCIETE NATIONALE DES TRANSPORTS ET TRAVAUX PUBLICS" << true << true << true;
+    QTest::newRow("line break prints as a space") << "BENALI\nOMAR"
+                                                  << "BENALI OMAR" << false << false << true;
+    QTest::newRow("CR LF is one space") << "BENALI\r\nOMAR"
+                                        << "BENALI OMAR" << false << false << true;
+    QTest::newRow("tab prints as a space") << "BENALI\tOMAR"
+                                           << "BENALI OMAR" << false << false << true;
+    QTest::newRow("right-to-left override not obeyed")
+        << QStringLiteral("R\u202E21") << "R21" << false << false << true;
+    QTest::newRow("isolates and embeddings dropped")
+        << QStringLiteral("\u2067AB\u2069 \u202BCD\u202C") << "AB CD" << false << false << true;
+    QTest::newRow("255 characters: cut, and a save warns")
+        << QString(255, QLatin1Char('W')) << QString() << true << true << false;
+}
+
+void TestCertificatePages::valuesPrintWholeAndSafely()
+{
+    QFETCH(QString, owner);
+    QFETCH(QString, printed);
+    QFETCH(bool, condensed);
+    QFETCH(bool, smaller);
+    QFETCH(bool, whole);
+    AttestationRecord stored = recordAtMidnight().value();
+    stored.appart = owner;
+    const CertificateRecord record = stored;
+
+    for (int page = 0; page < Certificate::pageCount; ++page) {
+        const PageObject* object =
+            CertificateTemplate::findObject(page, QLatin1String(page == 0 ? "AttestAppart" : "AttestAppart1"));
+        QVERIFY(object);
+        const Certificate::PlacedText placed = Certificate::placeText(page, *object, record);
+        if (whole) {
+            QCOMPARE(joinedLines(Certificate::textLines(page, record), object->name), printed);
+            // Condensing and size never go past their floors, and the line stays inside its box.
+            QVERIFY(placed.fit.stretch >= 80 && placed.fit.pointSize >= 9);
+            QVERIFY2(object->box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(unclippedInk(page, *object, record)),
+                     qPrintable(object->name));
+        }
+        if (page == 1) { // the narrower box shows each step
+            QCOMPARE(placed.fit.stretch < 100, condensed);
+            QCOMPARE(placed.fit.pointSize < object->font.pointSize, smaller);
+            QCOMPARE(placed.fit.whole, whole);
+        }
+    }
+    QCOMPARE(Certificate::columnsCutShort(record).contains(QStringLiteral("Appart")), !whole);
+    QCOMPARE(Certificate::columnsCutShort(recordAtMidnight()), QStringList());
 }
 
 void TestCertificatePages::arabicFaceSurvivesALookalikeFont()
@@ -219,7 +373,7 @@ void TestCertificatePages::staticTextShowsWhole()
                                                    .arg(object->box.y())
                                                    .arg(object->box.width())
                                                    .arg(object->box.height())));
-    const int stretch = Certificate::arabicStretch(page, name);
+    const int stretch = Certificate::textStretch(page, name);
     QVERIFY2(stretch >= 80 && stretch <= 100, qPrintable(QString::number(stretch)));
 }
 
@@ -281,7 +435,7 @@ void TestCertificatePages::drawnTextsLandInTheirBoxes()
             for (const PageObject& object : CertificateTemplate::pageObjects(page)) {
                 const QRectF box = object.box.adjusted(-0.5, -0.5, 0.5, 0.5);
                 if (box.left() <= origin.x() && origin.x() + run.width <= box.right() && box.top() <= origin.y() &&
-                    origin.y() <= box.bottom() && CertificateText::objectText(object, record).contains(run.text)) {
+                    origin.y() <= box.bottom() && Certificate::shownText(object, record).contains(readable(run.text))) {
                     owner = &object;
                     break;
                 }
@@ -296,8 +450,7 @@ void TestCertificatePages::drawnTextsLandInTheirBoxes()
         }
         // Every object that has something to show was drawn.
         for (const PageObject& object : CertificateTemplate::pageObjects(page)) {
-            if (object.kind == PageObject::Kind::Text &&
-                !CertificateText::objectText(object, record).trimmed().isEmpty())
+            if (object.kind == PageObject::Kind::Text && !Certificate::shownText(object, record).trimmed().isEmpty())
                 QVERIFY2(objectsDrawn.contains(object.name), qPrintable(object.name));
         }
     }

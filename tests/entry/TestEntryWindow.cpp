@@ -87,6 +87,7 @@ private:
 
     QDateTime m_now = showTime;
     QStringList m_errors;
+    QStringList m_warnings;
     std::unique_ptr<TestDatabase> m_database;
     std::unique_ptr<RecordStore> m_store;
     std::unique_ptr<EntryWindow> m_window;
@@ -96,6 +97,11 @@ void TestEntryWindow::initTestCase()
 {
     Clock::setSource([this] { return m_now; });
     MessageBoxes::setHandler([this](const MessageBoxes::Request& request) {
+        // Saving a value the certificate would cut is confirmed, so the save goes on to the database.
+        if (request.icon == QMessageBox::Warning) {
+            m_warnings << request.text;
+            return QMessageBox::Yes;
+        }
         m_errors << request.text;
         return QMessageBox::Ok;
     });
@@ -111,6 +117,7 @@ void TestEntryWindow::start(TestDatabase::Content content)
 {
     m_now = showTime;
     m_errors.clear();
+    m_warnings.clear();
     m_database = std::make_unique<TestDatabase>(content);
     QVERIFY(m_database->isValid());
     m_store = std::make_unique<RecordStore>();
@@ -475,6 +482,10 @@ void TestEntryWindow::saveKeepsFieldsOnDatabaseError()
 
     QCOMPARE(m_errors.size(), 1);
     QVERIFY2(m_errors.first().contains(messagePart), qPrintable(m_errors.first()));
+    // The 256-character owner would be cut on the certificate: asked first, confirmed, then refused.
+    QCOMPARE(m_warnings.size(), withDatabase ? 1 : 0);
+    if (withDatabase)
+        QVERIFY2(m_warnings.first().contains(QStringLiteral("Appartenant")), qPrintable(m_warnings.first()));
     QVERIFY(m_errors.first().size() > 1);
     QCOMPARE(fieldTexts(), before);
     QCOMPARE(dateEdit()->value(), dateBefore);
