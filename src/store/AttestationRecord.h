@@ -7,7 +7,7 @@
 /// time of day as the fraction, the form in which the database, the date fields and the certificate exchange it.
 struct AttestationRecord
 {
-    qint32 id = 0;
+    qint64 id = 0;
     QString appart;
     QString vehicleImmatricul;
     QString marque;

@@ -20,7 +20,7 @@ const QString selectColumns = QStringLiteral(
 AttestationRecord readRecord(const Statement& s)
 {
     AttestationRecord r;
-    r.id = static_cast<qint32>(s.integer(0));
+    r.id = s.integer(0);
     r.appart = s.text(1);
     r.vehicleImmatricul = s.text(2);
     r.marque = s.text(3);
@@ -81,7 +81,7 @@ QList<PageForm> pageForms(RecordStore::Search search, const QString& folded)
 }
 
 bool preparePage(sqlite3* db, Statement& s, PageForm form, RecordStore::Search search, const QString& folded,
-                 qint32 beforeId, int limit, const QString& lead, DbError* error)
+                 qint64 beforeId, int limit, const QString& lead, DbError* error)
 {
     const qint64 before = beforeId > 0 ? beforeId : std::numeric_limits<qint64>::max();
     if (form == PageForm::All) {
@@ -269,7 +269,7 @@ bool RecordStore::selectByNumber(const QString& number, QList<AttestationRecord>
            s.bindText(":NE", number, error) && readRows(s, rows, error);
 }
 
-bool RecordStore::fetchPage(Search search, const QString& prefix, qint32 beforeId, int limit,
+bool RecordStore::fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
                             QList<AttestationRecord>* rows, DbError* error)
 {
     rows->clear();

@@ -3,6 +3,7 @@
 #include "AttestationRecord.h"
 #include "Connection.h"
 #include "DbError.h"
+#include "Store.h"
 
 #include <QList>
 #include <QString>
@@ -12,11 +13,9 @@
 /// Owns the one connection to the attestation database and runs every statement on it. Each method
 /// first opens the connection if it is not open yet, so a failed start-up open is retried by the
 /// next statement. Each write is a single statement, committed or not at all.
-class RecordStore
+class RecordStore : public Store
 {
 public:
-    enum class Search { All, NumberPrefix, OwnerPrefix };
-
     /// fileName is resolved against the working directory at each open.
     explicit RecordStore(QString fileName = defaultFileName());
 
@@ -24,35 +23,36 @@ public:
     /// The fixed key of the database; never empty.
     static QByteArray password();
 
-    [[nodiscard]] bool open(DbError* error);
-    bool isOpen() const { return m_connection.isOpen(); }
+    [[nodiscard]] bool open(DbError* error) override;
+    bool isOpen() const override { return m_connection.isOpen(); }
     Connection& connection() { return m_connection; }
 
     /// InsertRecord: every column but id.
-    [[nodiscard]] bool insertRecord(const AttestationRecord& record, DbError* error);
+    [[nodiscard]] bool insertRecord(const AttestationRecord& record, DbError* error) override;
     /// UpdateRecord: the row whose id is record.id. changedRows tells whether the row still existed.
-    [[nodiscard]] bool updateRecord(const AttestationRecord& record, int* changedRows, DbError* error);
+    [[nodiscard]] bool updateRecord(const AttestationRecord& record, int* changedRows, DbError* error) override;
     /// DeleteRecord: idText is the row's id as text, compared by the database as a number.
-    [[nodiscard]] bool deleteRecord(const QString& idText, DbError* error);
+    [[nodiscard]] bool deleteRecord(const QString& idText, DbError* error) override;
     /// SelectLastRecord: the row with the greatest id; nullopt on an empty table.
-    [[nodiscard]] bool selectLastRecord(std::optional<AttestationRecord>* record, DbError* error);
+    [[nodiscard]] bool selectLastRecord(std::optional<AttestationRecord>* record, DbError* error) override;
     /// SelectLastNumber: Cincere of the row with the greatest id; empty on an empty table.
-    [[nodiscard]] bool selectLastNumber(QString* number, DbError* error);
+    [[nodiscard]] bool selectLastNumber(QString* number, DbError* error) override;
     /// SelectByNumber: every row whose Cincere equals number exactly, in the database's order.
-    [[nodiscard]] bool selectByNumber(const QString& number, QList<AttestationRecord>* rows, DbError* error);
+    [[nodiscard]] bool selectByNumber(const QString& number, QList<AttestationRecord>* rows, DbError* error) override;
 
     /// BrowseAll, SearchByNumberPrefix and SearchByOwnerPrefix, newest first, one page at a time:
     /// at most `limit` rows with an id below `beforeId` (0 = start from the newest). The prefix is
     /// literal (no wildcards, the value is bound) and matched without regard to the case of ASCII and
     /// Latin accented letters; an empty prefix lists every row. Served by the search index, so a page
     /// costs about the same whatever the table's size and however many rows match.
-    [[nodiscard]] bool fetchPage(Search search, const QString& prefix, qint32 beforeId, int limit,
-                                 QList<AttestationRecord>* rows, DbError* error);
+    [[nodiscard]] bool fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
+                                 QList<AttestationRecord>* rows, DbError* error) override;
     /// The engine's query plan of fetchPage's statement, one line per step, to check which index it uses.
     [[nodiscard]] bool explainPage(Search search, const QString& prefix, QStringList* plan, DbError* error);
 
     /// The database file name as given, before it is resolved against the working directory.
     QString fileName() const { return m_fileName; }
+    QString location() const override { return m_fileName; }
 
 private:
     [[nodiscard]] bool ensureOpen(DbError* error);
