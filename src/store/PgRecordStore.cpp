@@ -13,14 +13,15 @@ namespace {
 const char* const textColumns[] = {"Appart",           "Vehicle_Immatricul", "Marque",  "Type",     "N_Serie",
                                    "Marque_Reservoir", "N_Reservoir",        "Epreuve", "Capacity", "Cincere"};
 
-const QString selectColumns = QStringLiteral(
-    "SELECT id, Appart, Vehicle_Immatricul, Marque, Type, N_Serie, Marque_Reservoir, N_Reservoir, Epreuve, "
-    "Capacity, Cincere, Date_Start_Valid FROM Attest_Install_Garantie ");
+const QString columnList = QStringLiteral("id, Appart, Vehicle_Immatricul, Marque, Type, N_Serie, Marque_Reservoir, "
+                                          "N_Reservoir, Epreuve, Capacity, Cincere, Date_Start_Valid");
+const QString selectColumns = QStringLiteral("SELECT %1 FROM Attest_Install_Garantie ").arg(columnList);
 
-// The folded text of a column, written the same way in the indexes and in the searches so that they match.
+// The folded text of a column, kept beside it by the server (folding costs too much to repeat in every
+// search's filter), written the same way in the indexes and in the searches so that they match.
 QString folded(const char* column)
 {
-    return QStringLiteral("gpl_fold(%1)").arg(QLatin1String(column));
+    return QStringLiteral("%1_Folded").arg(QLatin1String(column));
 }
 
 QString foldedHead(const char* column, int characters)
@@ -126,9 +127,10 @@ void pageStatement(PageForm form, Store::Search search, const QString& foldedPre
         const QList<uint> codePoints = foldedPrefix.toUcs4();
         const QString head =
             QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), SearchIndex::prefixLevels);
-        *sql = QStringLiteral("SELECT * FROM (%1WHERE %2 = $1 AND id < $2 ORDER BY id DESC LIMIT $3) AS w "
-                              "WHERE %3 = $4 ORDER BY id DESC LIMIT $5")
-                   .arg(selectColumns, foldedHead(column, SearchIndex::prefixLevels), foldedHead(column, characters));
+        *sql = QStringLiteral("SELECT %1 FROM (SELECT %1, %2 FROM Attest_Install_Garantie WHERE %3 = $1 AND id < $2 "
+                              "ORDER BY id DESC LIMIT $3) AS w WHERE %4 = $4 ORDER BY id DESC LIMIT $5")
+                   .arg(columnList, folded(column), foldedHead(column, SearchIndex::prefixLevels),
+                        foldedHead(column, characters));
         *values = {head, QString::number(before), QString::number(SearchIndex::longPrefixWindow), foldedPrefix,
                    QString::number(limit)};
         return;
@@ -217,6 +219,10 @@ bool PgRecordStore::createSchema(const QString& conninfo, DbError* error)
                        .arg(Schema::maxTextLength);
     }
     columns << QStringLiteral("Date_Start_Valid double precision");
+    for (const char* name : {"Cincere", "Appart"}) {
+        columns << QStringLiteral("%1 text GENERATED ALWAYS AS (gpl_fold(%2)) STORED")
+                       .arg(folded(name), QLatin1String(name));
+    }
     QStringList statements{
         QStringLiteral("BEGIN"), foldFunctionDefinition(),
         QStringLiteral("CREATE TABLE Attest_Install_Garantie (\n  %1\n)").arg(columns.join(QStringLiteral(",\n  "))),

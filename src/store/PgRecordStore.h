@@ -7,8 +7,9 @@
 
 /// The attestation records on a PostgreSQL server, with the same statements' effects as the encrypted
 /// file: ids from an identity (never reused), the date as a double precision day count, texts of at most
-/// 255 characters refused by named constraints, and the same folded prefix searches, served by expression
-/// indexes on the folded texts' first characters.
+/// 255 characters refused by named constraints, and the same folded prefix searches, served by indexes on
+/// the first characters of folded copies of the number and the owner (Cincere_Folded, Appart_Folded) that the
+/// server computes on every write.
 class PgRecordStore : public Store
 {
 public:

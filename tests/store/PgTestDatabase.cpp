@@ -19,8 +19,7 @@ PgTestDatabase::PgTestDatabase(Content content)
     PgConnection server(serverUrl());
     DbError error;
     // A name made of digits and letters of ours: identifiers cannot be bound.
-    if (!server.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_name), &error) ||
-        !server.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(m_name), &error) ||
+    if (!server.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(m_name), &error) ||
         !PgConnection::withDatabase(serverUrl(), m_name, &m_conninfo, &error) ||
         (content == Content::Schema && !PgRecordStore::createSchema(m_conninfo, &error))) {
         m_problem = error.message;
