@@ -118,20 +118,19 @@ void pageStatement(PageForm form, Store::Search search, const QString& foldedPre
         *values = {QString::number(before), QString::number(limit)};
         return;
     case PageForm::Prefix:
-        *sql =
-            selectColumns +
-            QStringLiteral("WHERE %1 = $1 AND id < $2 ORDER BY id DESC LIMIT $3").arg(foldedHead(column, characters));
-        *values = {foldedPrefix, QString::number(before), QString::number(limit)};
+        *sql = selectColumns +
+               QStringLiteral("WHERE %1 = $1 AND -id > $2 ORDER BY -id LIMIT $3").arg(foldedHead(column, characters));
+        *values = {foldedPrefix, QString::number(-before), QString::number(limit)};
         return;
     case PageForm::LongWindow: {
         const QList<uint> codePoints = foldedPrefix.toUcs4();
         const QString head =
             QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), SearchIndex::prefixLevels);
-        *sql = QStringLiteral("SELECT %1 FROM (SELECT %1, %2 FROM Attest_Install_Garantie WHERE %3 = $1 AND id < $2 "
-                              "ORDER BY id DESC LIMIT $3) AS w WHERE %4 = $4 ORDER BY id DESC LIMIT $5")
+        *sql = QStringLiteral("SELECT %1 FROM (SELECT %1, %2 FROM Attest_Install_Garantie WHERE %3 = $1 AND -id > $2 "
+                              "ORDER BY -id LIMIT $3) AS w WHERE %4 = $4 ORDER BY id DESC LIMIT $5")
                    .arg(columnList, folded(column), foldedHead(column, SearchIndex::prefixLevels),
                         foldedHead(column, characters));
-        *values = {head, QString::number(before), QString::number(SearchIndex::longPrefixWindow), foldedPrefix,
+        *values = {head, QString::number(-before), QString::number(SearchIndex::longPrefixWindow), foldedPrefix,
                    QString::number(limit)};
         return;
     }
@@ -233,10 +232,12 @@ bool PgRecordStore::createSchema(const QString& conninfo, DbError* error)
         const char* column;
     } searched[] = {{"number", "Cincere"}, {"owner", "Appart"}};
     for (const auto& s : searched) {
-        // One index per prefix length, each ordered by id within a prefix, so that the newest matches of a
-        // short prefix are read straight off it; one over the whole folded text for longer prefixes.
+        // One index per prefix length, each ordered newest first within a prefix, so that the newest matches of
+        // a short prefix are read straight off it. The searches order by -id, an order that only these indexes
+        // give: walking the primary key instead, which the planner may prefer for a common prefix, would read
+        // every newer row when the matches are old ones; one over the whole folded text for longer prefixes.
         for (int n = 1; n <= SearchIndex::prefixLevels; ++n) {
-            statements << QStringLiteral("CREATE INDEX attest_search_%1_%2 ON Attest_Install_Garantie ((%3), id)")
+            statements << QStringLiteral("CREATE INDEX attest_search_%1_%2 ON Attest_Install_Garantie ((%3), (-id))")
                               .arg(QLatin1String(s.name))
                               .arg(n)
                               .arg(foldedHead(s.column, n));
