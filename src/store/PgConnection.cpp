@@ -154,7 +154,8 @@ bool PgConnection::open(DbError* error)
         return false;
     }
     // The server's notices (such as "does not exist, skipping") are not errors: they are not printed.
-    PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        m_conn, [](void*, const char*) {}, nullptr);
     // Dates are stored as doubles and must read back to the same bits.
     return exec(QStringLiteral("SET extra_float_digits = 3"), error);
 }
