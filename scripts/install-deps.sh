@@ -6,6 +6,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev qt6-gtk-platformtheme
   libsqlcipher-dev sqlcipher
+  libpq-dev postgresql
   libqpdf-dev qpdf
   fonts-liberation2 fonts-noto-core fonts-kacst
   poppler-utils xvfb xauth

@@ -3,6 +3,7 @@
 #include "AttestationRecord.h"
 #include "Connection.h"
 #include "DbError.h"
+#include "Store.h"
 
 #include <QList>
 #include <QString>
@@ -16,11 +17,9 @@
 /// database, input/output error) and when the file at the path is no longer the one opened (deleted,
 /// replaced), so that a fault mended outside the program needs no restart. Each write is a single
 /// statement, committed or not at all.
-class RecordStore
+class RecordStore : public Store
 {
 public:
-    enum class Search { All, NumberPrefix, OwnerPrefix };
-
     /// fileName is resolved against the working directory at each open.
     explicit RecordStore(QString fileName = defaultFileName());
 
@@ -28,23 +27,23 @@ public:
     /// The fixed key of the database; never empty.
     static QByteArray password();
 
-    [[nodiscard]] bool open(DbError* error);
+    [[nodiscard]] bool open(DbError* error) override;
     void close();
-    bool isOpen() const { return m_connection.isOpen(); }
+    bool isOpen() const override { return m_connection.isOpen(); }
     Connection& connection() { return m_connection; }
 
     /// InsertRecord: every column but id.
-    [[nodiscard]] bool insertRecord(const AttestationRecord& record, DbError* error);
+    [[nodiscard]] bool insertRecord(const AttestationRecord& record, DbError* error) override;
     /// UpdateRecord: the row whose id is record.id. changedRows tells whether the row still existed.
-    [[nodiscard]] bool updateRecord(const AttestationRecord& record, int* changedRows, DbError* error);
+    [[nodiscard]] bool updateRecord(const AttestationRecord& record, int* changedRows, DbError* error) override;
     /// DeleteRecord: idText is the row's id as text, compared by the database as a number.
-    [[nodiscard]] bool deleteRecord(const QString& idText, DbError* error);
+    [[nodiscard]] bool deleteRecord(const QString& idText, DbError* error) override;
     /// SelectLastRecord: the row with the greatest id; nullopt on an empty table.
-    [[nodiscard]] bool selectLastRecord(std::optional<AttestationRecord>* record, DbError* error);
+    [[nodiscard]] bool selectLastRecord(std::optional<AttestationRecord>* record, DbError* error) override;
     /// SelectLastNumber: Cincere of the row with the greatest id; empty on an empty table.
-    [[nodiscard]] bool selectLastNumber(QString* number, DbError* error);
+    [[nodiscard]] bool selectLastNumber(QString* number, DbError* error) override;
     /// SelectByNumber: every row whose Cincere equals number exactly, in the database's order.
-    [[nodiscard]] bool selectByNumber(const QString& number, QList<AttestationRecord>* rows, DbError* error);
+    [[nodiscard]] bool selectByNumber(const QString& number, QList<AttestationRecord>* rows, DbError* error) override;
 
     /// BrowseAll, SearchByNumberPrefix and SearchByOwnerPrefix, newest first, one page at a time:
     /// at most `limit` rows with an id below `beforeId` (0 = start from the newest). The prefix is
@@ -54,12 +53,13 @@ public:
     /// and however many rows match; without it (the companion tool's index command builds it) the same
     /// rows are found by reading the table, which takes longer on a large table.
     [[nodiscard]] bool fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
-                                 QList<AttestationRecord>* rows, DbError* error);
+                                 QList<AttestationRecord>* rows, DbError* error) override;
     /// The engine's query plan of fetchPage's statement, one line per step, to check which index it uses.
     [[nodiscard]] bool explainPage(Search search, const QString& prefix, QStringList* plan, DbError* error);
 
     /// The database file name as given, before it is resolved against the working directory.
     QString fileName() const { return m_fileName; }
+    QString location() const override { return m_fileName; }
 
 private:
     enum class Access { Read, Write };

@@ -1,0 +1,251 @@
+#include "PgConnection.h"
+
+#include <libpq-fe.h>
+
+#include <QByteArrayList>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <vector>
+
+namespace {
+
+// Every parameter of a parsed connection string, in libpq's order; empty if it does not parse.
+struct ConnInfo
+{
+    QList<QPair<QString, QString>> options;
+    QString parseError;
+
+    QString value(const char* keyword) const
+    {
+        for (const auto& option : options) {
+            if (option.first == QLatin1String(keyword))
+                return option.second;
+        }
+        return {};
+    }
+};
+
+ConnInfo parse(const QString& conninfo)
+{
+    ConnInfo result;
+    char* message = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &message);
+    if (!options) {
+        result.parseError =
+            message ? QString::fromUtf8(message).trimmed() : QStringLiteral("the connection string cannot be read");
+        PQfreemem(message);
+        return result;
+    }
+    for (PQconninfoOption* o = options; o->keyword; ++o) {
+        if (o->val)
+            result.options.append({QString::fromUtf8(o->keyword), QString::fromUtf8(o->val)});
+    }
+    PQconninfoFree(options);
+    return result;
+}
+
+QString quoted(const QString& value)
+{
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+} // namespace
+
+PgResult::PgResult() = default;
+PgResult::~PgResult() = default;
+PgResult::PgResult(PgResult&&) noexcept = default;
+PgResult& PgResult::operator=(PgResult&&) noexcept = default;
+
+void PgResult::Free::operator()(pg_result* result) const
+{
+    PQclear(result);
+}
+
+int PgResult::rowCount() const
+{
+    return m_result ? PQntuples(m_result.get()) : 0;
+}
+
+int PgResult::affectedRows() const
+{
+    return m_result ? QByteArray(PQcmdTuples(m_result.get())).toInt() : 0;
+}
+
+bool PgResult::isNull(int row, int column) const
+{
+    return PQgetisnull(m_result.get(), row, column) != 0;
+}
+
+QString PgResult::text(int row, int column) const
+{
+    if (isNull(row, column))
+        return {};
+    return QString::fromUtf8(PQgetvalue(m_result.get(), row, column), PQgetlength(m_result.get(), row, column));
+}
+
+qint64 PgResult::integer(int row, int column) const
+{
+    return QByteArray(PQgetvalue(m_result.get(), row, column)).toLongLong();
+}
+
+double PgResult::real(int row, int column) const
+{
+    // The server writes the shortest text that reads back to the same double (extra_float_digits > 0).
+    return QByteArray(PQgetvalue(m_result.get(), row, column)).toDouble();
+}
+
+PgConnection::PgConnection(QString conninfo) : m_conninfo(std::move(conninfo)) {}
+
+PgConnection::~PgConnection()
+{
+    close();
+}
+
+bool PgConnection::isOpen() const
+{
+    return m_conn && PQstatus(m_conn) == CONNECTION_OK;
+}
+
+void PgConnection::close()
+{
+    if (m_conn)
+        PQfinish(m_conn);
+    m_conn = nullptr;
+}
+
+QString PgConnection::withoutPassword(QString message) const
+{
+    // From the parsed string and, should it not parse, from its text: a URI's user:password@ or a password=.
+    QStringList passwords{parse(m_conninfo).value("password")};
+    static const QRegularExpression uriPassword(QStringLiteral("^[a-z]+://[^:/@]*:([^@/]*)@"));
+    static const QRegularExpression keywordPassword(QStringLiteral("password\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'|\\S+)"));
+    passwords << uriPassword.match(m_conninfo).captured(1) << keywordPassword.match(m_conninfo).captured(1);
+    for (const QString& password : passwords) {
+        if (!password.isEmpty())
+            message.replace(password, QStringLiteral("***"));
+    }
+    return message;
+}
+
+bool PgConnection::open(DbError* error)
+{
+    close();
+    const ConnInfo info = parse(m_conninfo);
+    if (!info.parseError.isEmpty()) {
+        *error = {connectionError, QStringLiteral("%1 is not a database address: %2")
+                                       .arg(describe(m_conninfo), withoutPassword(info.parseError))};
+        return false;
+    }
+    // Keywords before dbname are defaults the string may override; those after it are forced: the texts are
+    // exchanged in UTF-8 whatever the server's or the client's locale.
+    const QByteArray conninfo = m_conninfo.toUtf8();
+    const char* const keywords[] = {"connect_timeout", "application_name", "dbname", "client_encoding", nullptr};
+    const char* const values[] = {"10", "gpl-attest", conninfo.constData(), "UTF8", nullptr};
+    m_conn = PQconnectdbParams(keywords, values, 1);
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
+        const QString message =
+            m_conn ? QString::fromUtf8(PQerrorMessage(m_conn)).trimmed() : QStringLiteral("out of memory");
+        close();
+        *error = {connectionError,
+                  QStringLiteral("cannot connect to %1: %2").arg(describe(m_conninfo), withoutPassword(message))};
+        return false;
+    }
+    // The server's notices (such as "does not exist, skipping") are not errors: they are not printed.
+    PQsetNoticeProcessor(
+        m_conn, [](void*, const char*) {}, nullptr);
+    // Dates are stored as doubles and must read back to the same bits.
+    return exec(QStringLiteral("SET extra_float_digits = 3"), error);
+}
+
+bool PgConnection::ensureConnected(DbError* error)
+{
+    if (isOpen())
+        return true;
+    return open(error);
+}
+
+bool PgConnection::exec(const QString& sql, DbError* error)
+{
+    PgResult ignored;
+    return exec(sql, {}, &ignored, error);
+}
+
+bool PgConnection::exec(const QString& sql, const QList<Value>& values, PgResult* result, DbError* error)
+{
+    result->m_result.reset();
+    if (!ensureConnected(error))
+        return false;
+    std::vector<QByteArray> utf8;
+    std::vector<const char*> pointers;
+    utf8.reserve(static_cast<size_t>(values.size()));
+    for (const Value& value : values) {
+        utf8.push_back(value ? value->toUtf8() : QByteArray());
+        pointers.push_back(value ? utf8.back().constData() : nullptr);
+    }
+    const QByteArray statement = sql.toUtf8();
+    PGresult* raw = values.isEmpty() ? PQexec(m_conn, statement.constData())
+                                     : PQexecParams(m_conn, statement.constData(), static_cast<int>(values.size()),
+                                                    nullptr, pointers.data(), nullptr, nullptr, 0);
+    result->m_result.reset(raw);
+    const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return true;
+
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        // Lost in the middle: this statement fails, the next one connects again.
+        const QString message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        close();
+        *error = {
+            connectionError,
+            QStringLiteral("the connection to %1 was lost: %2").arg(describe(m_conninfo), withoutPassword(message))};
+        result->m_result.reset();
+        return false;
+    }
+    // The server's own sentence, without the DETAIL line that would repeat the whole row.
+    const char* primary = raw ? PQresultErrorField(raw, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const QString message = primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+    *error = {statementError, withoutPassword(message)};
+    result->m_result.reset();
+    return false;
+}
+
+QString PgConnection::describe(const QString& conninfo)
+{
+    const ConnInfo info = parse(conninfo);
+    if (!info.parseError.isEmpty())
+        return QStringLiteral("the database address");
+    QString host = info.value("host");
+    if (host.isEmpty())
+        host = info.value("hostaddr");
+    const QString port = info.value("port");
+    const QString user = info.value("user");
+    const QString database = info.value("dbname");
+    QString text = QStringLiteral("PostgreSQL ");
+    if (!user.isEmpty())
+        text += user + QLatin1Char('@');
+    text += host.isEmpty() ? QStringLiteral("localhost") : host;
+    if (!port.isEmpty())
+        text += QLatin1Char(':') + port;
+    text += QLatin1Char('/') + (database.isEmpty() ? user : database);
+    return text;
+}
+
+bool PgConnection::withDatabase(const QString& conninfo, const QString& database, QString* result, DbError* error)
+{
+    const ConnInfo info = parse(conninfo);
+    if (!info.parseError.isEmpty()) {
+        *error = {connectionError, QStringLiteral("not a database address: %1").arg(info.parseError)};
+        return false;
+    }
+    QStringList parts;
+    for (const auto& option : info.options) {
+        if (option.first != QLatin1String("dbname"))
+            parts << option.first + QLatin1Char('=') + quoted(option.second);
+    }
+    parts << QStringLiteral("dbname=") + quoted(database);
+    *result = parts.join(QLatin1Char(' '));
+    return true;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "DbError.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+#include <optional>
+
+struct pg_conn;
+struct pg_result;
+
+/// The rows of one statement run on a PostgreSQL server, in text form. Owns libpq's result.
+class PgResult
+{
+public:
+    PgResult();
+    ~PgResult();
+    PgResult(PgResult&&) noexcept;
+    PgResult& operator=(PgResult&&) noexcept;
+
+    int rowCount() const;
+    /// Rows written by an INSERT, UPDATE or DELETE.
+    int affectedRows() const;
+    bool isNull(int row, int column) const;
+    /// A NULL reads as a null QString.
+    QString text(int row, int column) const;
+    qint64 integer(int row, int column) const;
+    double real(int row, int column) const;
+
+private:
+    friend class PgConnection;
+    struct Free
+    {
+        void operator()(pg_result* result) const;
+    };
+    std::unique_ptr<pg_result, Free> m_result;
+};
+
+/// One libpq connection, given as a libpq connection URI or key=value string. The password, if the
+/// string holds one, never reaches a message: libpq otherwise takes it from ~/.pgpass, PGPASSWORD or a
+/// service file. A statement that finds the connection lost fails with a message saying so; the next one
+/// reconnects.
+class PgConnection
+{
+public:
+    /// A parameter value; nullopt binds SQL NULL.
+    using Value = std::optional<QString>;
+
+    explicit PgConnection(QString conninfo);
+    ~PgConnection();
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    [[nodiscard]] bool open(DbError* error);
+    bool isOpen() const;
+    void close();
+
+    /// Runs one statement with its values bound as $1, $2...; sql may hold several statements only
+    /// when there are no values.
+    [[nodiscard]] bool exec(const QString& sql, const QList<Value>& values, PgResult* result, DbError* error);
+    [[nodiscard]] bool exec(const QString& sql, DbError* error);
+
+    /// The server and database the string points at, for messages: never its password.
+    static QString describe(const QString& conninfo);
+    /// The same connection string pointing at another database of the same server.
+    [[nodiscard]] static bool withDatabase(const QString& conninfo, const QString& database, QString* result,
+                                           DbError* error);
+
+    /// Error codes: the connection could not be made or was lost; any other failure of a statement.
+    static constexpr int connectionError = 1;
+    static constexpr int statementError = 2;
+
+private:
+    [[nodiscard]] bool ensureConnected(DbError* error);
+    QString withoutPassword(QString message) const;
+
+    QString m_conninfo;
+    pg_conn* m_conn = nullptr;
+};

@@ -1,0 +1,370 @@
+#include "PgRecordStore.h"
+
+#include "Schema.h"
+#include "SearchIndex.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const char* const textColumns[] = {"Appart",           "Vehicle_Immatricul", "Marque",  "Type",     "N_Serie",
+                                   "Marque_Reservoir", "N_Reservoir",        "Epreuve", "Capacity", "Cincere"};
+
+const QString columnList = QStringLiteral("id, Appart, Vehicle_Immatricul, Marque, Type, N_Serie, Marque_Reservoir, "
+                                          "N_Reservoir, Epreuve, Capacity, Cincere, Date_Start_Valid");
+const QString selectColumns = QStringLiteral("SELECT %1 FROM Attest_Install_Garantie ").arg(columnList);
+
+// The folded text of a column, kept beside it by the server (folding costs too much to repeat in every
+// search's filter), written the same way in the indexes and in the searches so that they match.
+QString folded(const char* column)
+{
+    return QStringLiteral("%1_Folded").arg(QLatin1String(column));
+}
+
+QString foldedHead(const char* column, int characters)
+{
+    return QStringLiteral("left(%1, %2)").arg(folded(column)).arg(characters);
+}
+
+QString foldedWhole(const char* column)
+{
+    return folded(column) + QStringLiteral(" COLLATE \"C\"");
+}
+
+QList<AttestationRecord> readRecords(const PgResult& result)
+{
+    QList<AttestationRecord> rows;
+    rows.reserve(result.rowCount());
+    for (int i = 0; i < result.rowCount(); ++i) {
+        AttestationRecord r;
+        r.id = result.integer(i, 0);
+        r.appart = result.text(i, 1);
+        r.vehicleImmatricul = result.text(i, 2);
+        r.marque = result.text(i, 3);
+        r.type = result.text(i, 4);
+        r.nSerie = result.text(i, 5);
+        r.marqueReservoir = result.text(i, 6);
+        r.nReservoir = result.text(i, 7);
+        r.epreuve = result.text(i, 8);
+        r.capacity = result.text(i, 9);
+        r.cincere = result.text(i, 10);
+        r.dateStartValid = result.isNull(i, 11) ? 0.0 : result.real(i, 11);
+        rows.append(r);
+    }
+    return rows;
+}
+
+QString realText(double value)
+{
+    // 17 significant digits always read back to the same double.
+    return QString::number(value, 'g', 17);
+}
+
+// $1..$11: the record's columns but id. A text the server cannot hold is refused before anything is sent.
+bool recordValues(const AttestationRecord& r, QList<PgConnection::Value>* values, DbError* error)
+{
+    const QString texts[] = {r.appart,          r.vehicleImmatricul, r.marque,  r.type,     r.nSerie,
+                             r.marqueReservoir, r.nReservoir,        r.epreuve, r.capacity, r.cincere};
+    values->clear();
+    for (int i = 0; i < 10; ++i) {
+        // libpq's texts end at a NUL, which would silently cut the value.
+        if (texts[i].contains(QChar(0))) {
+            *error = {PgConnection::statementError,
+                      QStringLiteral("%1 holds a NUL character, which the server cannot store")
+                          .arg(QLatin1String(textColumns[i]))};
+            return false;
+        }
+        values->append(texts[i]);
+    }
+    if (!std::isfinite(r.dateStartValid)) {
+        *error = {PgConnection::statementError, QStringLiteral("Date_Start_Valid is not a date")};
+        return false;
+    }
+    values->append(realText(r.dateStartValid));
+    return true;
+}
+
+// The statements that read a page, as the file's store does: every form walks an index in descending id
+// order or reads a bounded range of it.
+enum class PageForm {
+    All,        // every row, by the primary key
+    Prefix,     // a prefix of up to prefixLevels characters: the index of that many first characters
+    LongWindow, // a longer prefix, tested on a window of its first characters' newest rows
+    LongRange,  // a longer prefix: every whole folded text that starts with it
+};
+
+QList<PageForm> pageForms(Store::Search search, const QString& foldedPrefix)
+{
+    if (search == Store::Search::All || foldedPrefix.isEmpty())
+        return {PageForm::All};
+    if (SearchIndex::characterCount(foldedPrefix) <= SearchIndex::prefixLevels)
+        return {PageForm::Prefix};
+    return {PageForm::LongWindow, PageForm::LongRange};
+}
+
+void pageStatement(PageForm form, Store::Search search, const QString& foldedPrefix, qint64 beforeId, int limit,
+                   QString* sql, QList<PgConnection::Value>* values)
+{
+    const qint64 before = beforeId > 0 ? beforeId : std::numeric_limits<qint64>::max();
+    const char* column = search == Store::Search::NumberPrefix ? "Cincere" : "Appart";
+    const int characters = SearchIndex::characterCount(foldedPrefix);
+    values->clear();
+    switch (form) {
+    case PageForm::All:
+        *sql = selectColumns + QStringLiteral("WHERE id < $1 ORDER BY id DESC LIMIT $2");
+        *values = {QString::number(before), QString::number(limit)};
+        return;
+    case PageForm::Prefix:
+        *sql = selectColumns +
+               QStringLiteral("WHERE %1 = $1 AND -id > $2 ORDER BY -id LIMIT $3").arg(foldedHead(column, characters));
+        *values = {foldedPrefix, QString::number(-before), QString::number(limit)};
+        return;
+    case PageForm::LongWindow: {
+        const QList<uint> codePoints = foldedPrefix.toUcs4();
+        const QString head =
+            QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), SearchIndex::prefixLevels);
+        *sql = QStringLiteral("SELECT %1 FROM (SELECT %1, %2 FROM Attest_Install_Garantie WHERE %3 = $1 AND -id > $2 "
+                              "ORDER BY -id LIMIT $3) AS w WHERE %4 = $4 ORDER BY id DESC LIMIT $5")
+                   .arg(columnList, folded(column), foldedHead(column, SearchIndex::prefixLevels),
+                        foldedHead(column, characters));
+        *values = {head, QString::number(-before), QString::number(SearchIndex::longPrefixWindow), foldedPrefix,
+                   QString::number(limit)};
+        return;
+    }
+    case PageForm::LongRange: {
+        // The matching ids are gathered from the range of the whole-text index first (a long prefix has few),
+        // then the newest of them read.
+        const QString end = SearchIndex::prefixEnd(foldedPrefix);
+        *sql = QStringLiteral("WITH m AS MATERIALIZED (SELECT id FROM Attest_Install_Garantie WHERE %1 >= $1 %2"
+                              "AND id < $3) ")
+                   .arg(foldedWhole(column), end.isEmpty() ? QStringLiteral("AND $2::text IS NULL ")
+                                                           : QStringLiteral("AND %1 < $2 ").arg(foldedWhole(column))) +
+               selectColumns +
+               QStringLiteral("WHERE id IN (SELECT id FROM m ORDER BY id DESC LIMIT $4) ORDER BY id DESC");
+        *values = {foldedPrefix, end.isEmpty() ? PgConnection::Value() : PgConnection::Value(end),
+                   QString::number(before), QString::number(limit)};
+        return;
+    }
+    }
+}
+
+// What a text the program shows as an id means as a number; nullopt when it is none, which matches no row.
+std::optional<qint64> idFromText(const QString& idText)
+{
+    bool ok = false;
+    const QString trimmed = idText.trimmed();
+    const qint64 id = trimmed.toLongLong(&ok);
+    if (ok)
+        return id;
+    const double real = trimmed.toDouble(&ok);
+    if (ok && std::isfinite(real) && real == std::floor(real) && std::fabs(real) < 9.0e18)
+        return static_cast<qint64>(real);
+    return std::nullopt;
+}
+
+} // namespace
+
+PgRecordStore::PgRecordStore(QString conninfo) : m_conninfo(conninfo), m_connection(std::move(conninfo)) {}
+
+QString PgRecordStore::location() const
+{
+    return PgConnection::describe(m_conninfo);
+}
+
+QString PgRecordStore::foldFunctionDefinition()
+{
+    // Every letter the file's fold changes, with what it becomes; none of them is a quote.
+    QString from;
+    QString to;
+    for (char16_t c = 1; c < 0x180; ++c) {
+        const QString letter(QChar{c});
+        const QString changed = SearchIndex::fold(letter);
+        if (changed != letter) {
+            from += letter;
+            to += changed;
+        }
+    }
+    return QStringLiteral("CREATE FUNCTION gpl_fold(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE "
+                          "AS $$SELECT translate($1, '%1', '%2')$$")
+        .arg(from, to);
+}
+
+bool PgRecordStore::createSchema(const QString& conninfo, DbError* error)
+{
+    PgConnection connection(conninfo);
+    PgResult encoding;
+    if (!connection.exec(QStringLiteral("SELECT pg_encoding_to_char(encoding) FROM pg_database "
+                                        "WHERE datname = current_database()"),
+                         {}, &encoding, error))
+        return false;
+    // Arabic and accented texts need a database that stores Unicode.
+    if (encoding.rowCount() != 1 || encoding.text(0, 0) != QLatin1String("UTF8")) {
+        *error = {PgConnection::statementError,
+                  QStringLiteral("the database %1 does not store UTF8 texts; create it with ENCODING 'UTF8'")
+                      .arg(PgConnection::describe(conninfo))};
+        return false;
+    }
+
+    QStringList columns;
+    // An identity, not max(id)+1: a deleted id is never handed out again.
+    columns << QStringLiteral("id bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
+    for (const char* name : textColumns) {
+        // The named constraint makes the refusal say which column was too long, as the file's does.
+        columns << QStringLiteral("%1 text CONSTRAINT \"%1 longer than %2 characters\" CHECK (char_length(%1) <= %2)")
+                       .arg(QLatin1String(name))
+                       .arg(Schema::maxTextLength);
+    }
+    columns << QStringLiteral("Date_Start_Valid double precision");
+    for (const char* name : {"Cincere", "Appart"}) {
+        columns << QStringLiteral("%1 text GENERATED ALWAYS AS (gpl_fold(%2)) STORED")
+                       .arg(folded(name), QLatin1String(name));
+    }
+    QStringList statements{
+        QStringLiteral("BEGIN"), foldFunctionDefinition(),
+        QStringLiteral("CREATE TABLE Attest_Install_Garantie (\n  %1\n)").arg(columns.join(QStringLiteral(",\n  "))),
+        QStringLiteral("CREATE INDEX attest_number ON Attest_Install_Garantie (Cincere, id)")};
+    const struct
+    {
+        const char* name;
+        const char* column;
+    } searched[] = {{"number", "Cincere"}, {"owner", "Appart"}};
+    for (const auto& s : searched) {
+        // One index per prefix length, each ordered newest first within a prefix, so that the newest matches of
+        // a short prefix are read straight off it. The searches order by -id, an order that only these indexes
+        // give: walking the primary key instead, which the planner may prefer for a common prefix, would read
+        // every newer row when the matches are old ones; one over the whole folded text for longer prefixes.
+        for (int n = 1; n <= SearchIndex::prefixLevels; ++n) {
+            statements << QStringLiteral("CREATE INDEX attest_search_%1_%2 ON Attest_Install_Garantie ((%3), (-id))")
+                              .arg(QLatin1String(s.name))
+                              .arg(n)
+                              .arg(foldedHead(s.column, n));
+        }
+        statements << QStringLiteral("CREATE INDEX attest_search_%1_whole ON Attest_Install_Garantie ((%2), id)")
+                          .arg(QLatin1String(s.name), foldedWhole(s.column));
+    }
+    // The workshop identity table is created here too, once it exists for the server.
+    statements << QStringLiteral("COMMIT");
+    if (connection.exec(statements.join(QStringLiteral(";\n")), error))
+        return true;
+    DbError ignored; // the first error is the one worth reporting
+    (void)connection.exec(QStringLiteral("ROLLBACK"), &ignored);
+    return false;
+}
+
+bool PgRecordStore::open(DbError* error)
+{
+    return m_connection.open(error);
+}
+
+bool PgRecordStore::insertRecord(const AttestationRecord& record, DbError* error)
+{
+    QList<PgConnection::Value> values;
+    PgResult result;
+    return recordValues(record, &values, error) &&
+           m_connection.exec(
+               QStringLiteral("INSERT INTO Attest_Install_Garantie (Appart, Vehicle_Immatricul, Marque, Type, "
+                              "N_Serie, Marque_Reservoir, N_Reservoir, Epreuve, Capacity, Cincere, "
+                              "Date_Start_Valid) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)"),
+               values, &result, error);
+}
+
+bool PgRecordStore::updateRecord(const AttestationRecord& record, int* changedRows, DbError* error)
+{
+    *changedRows = 0;
+    QList<PgConnection::Value> values;
+    PgResult result;
+    if (!recordValues(record, &values, error))
+        return false;
+    values.append(QString::number(record.id));
+    if (!m_connection.exec(QStringLiteral("UPDATE Attest_Install_Garantie SET Appart = $1, Vehicle_Immatricul = $2, "
+                                          "Marque = $3, Type = $4, N_Serie = $5, Marque_Reservoir = $6, "
+                                          "N_Reservoir = $7, Epreuve = $8, Capacity = $9, Cincere = $10, "
+                                          "Date_Start_Valid = $11 WHERE id = $12"),
+                           values, &result, error))
+        return false;
+    *changedRows = result.affectedRows();
+    return true;
+}
+
+bool PgRecordStore::deleteRecord(const QString& idText, DbError* error)
+{
+    const std::optional<qint64> id = idFromText(idText);
+    PgResult result;
+    // A text that is no number matches no row: the statement still runs, so that a lost server is reported.
+    return m_connection.exec(QStringLiteral("DELETE FROM Attest_Install_Garantie WHERE id = $1"),
+                             {id ? PgConnection::Value(QString::number(*id)) : PgConnection::Value()}, &result, error);
+}
+
+bool PgRecordStore::selectLastRecord(std::optional<AttestationRecord>* record, DbError* error)
+{
+    record->reset();
+    PgResult result;
+    if (!m_connection.exec(selectColumns + QStringLiteral("ORDER BY id DESC LIMIT 1"), {}, &result, error))
+        return false;
+    const QList<AttestationRecord> rows = readRecords(result);
+    if (!rows.isEmpty())
+        *record = rows.first();
+    return true;
+}
+
+bool PgRecordStore::selectLastNumber(QString* number, DbError* error)
+{
+    number->clear();
+    PgResult result;
+    if (!m_connection.exec(QStringLiteral("SELECT Cincere FROM Attest_Install_Garantie ORDER BY id DESC LIMIT 1"), {},
+                           &result, error))
+        return false;
+    if (result.rowCount() > 0)
+        *number = result.text(0, 0);
+    return true;
+}
+
+bool PgRecordStore::selectByNumber(const QString& number, QList<AttestationRecord>* rows, DbError* error)
+{
+    rows->clear();
+    PgResult result;
+    if (!m_connection.exec(selectColumns + QStringLiteral("WHERE Cincere = $1 ORDER BY id"), {number}, &result, error))
+        return false;
+    *rows = readRecords(result);
+    return true;
+}
+
+bool PgRecordStore::fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
+                              QList<AttestationRecord>* rows, DbError* error)
+{
+    rows->clear();
+    const QString foldedPrefix = SearchIndex::fold(prefix);
+    for (const PageForm form : pageForms(search, foldedPrefix)) {
+        QString sql;
+        QList<PgConnection::Value> values;
+        pageStatement(form, search, foldedPrefix, beforeId, limit, &sql, &values);
+        PgResult result;
+        if (!m_connection.exec(sql, values, &result, error))
+            return false;
+        *rows = readRecords(result);
+        // A full window page is the newest matches; otherwise the next form reads them all.
+        if (rows->size() >= limit)
+            break;
+    }
+    return true;
+}
+
+bool PgRecordStore::explainPage(Search search, const QString& prefix, QStringList* plan, DbError* error)
+{
+    plan->clear();
+    const QString foldedPrefix = SearchIndex::fold(prefix);
+    for (const PageForm form : pageForms(search, foldedPrefix)) {
+        QString sql;
+        QList<PgConnection::Value> values;
+        pageStatement(form, search, foldedPrefix, 0, 60, &sql, &values);
+        PgResult result;
+        if (!m_connection.exec(QStringLiteral("EXPLAIN ") + sql, values, &result, error))
+            return false;
+        for (int i = 0; i < result.rowCount(); ++i)
+            plan->append(result.text(i, 0));
+    }
+    return true;
+}

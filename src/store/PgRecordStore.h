@@ -1,0 +1,46 @@
+#pragma once
+
+#include "PgConnection.h"
+#include "Store.h"
+
+#include <QString>
+
+/// The attestation records on a PostgreSQL server, with the same statements' effects as the encrypted
+/// file: ids from an identity (never reused), the date as a double precision day count, texts of at most
+/// 255 characters refused by named constraints, and the same folded prefix searches, served by indexes on
+/// the first characters of folded copies of the number and the owner (Cincere_Folded, Appart_Folded) that the
+/// server computes on every write.
+class PgRecordStore : public Store
+{
+public:
+    /// conninfo: a libpq connection URI (postgresql://user@host:port/dbname?sslmode=...) or key=value string.
+    explicit PgRecordStore(QString conninfo);
+
+    /// Creates the table, its search indexes and the fold function on an empty database, in one transaction.
+    [[nodiscard]] static bool createSchema(const QString& conninfo, DbError* error);
+    /// The fold function's definition, built from the file's fold so that both engines match the same rows.
+    static QString foldFunctionDefinition();
+
+    [[nodiscard]] bool open(DbError* error) override;
+    bool isOpen() const override { return m_connection.isOpen(); }
+    QString location() const override;
+
+    [[nodiscard]] bool insertRecord(const AttestationRecord& record, DbError* error) override;
+    [[nodiscard]] bool updateRecord(const AttestationRecord& record, int* changedRows, DbError* error) override;
+    [[nodiscard]] bool deleteRecord(const QString& idText, DbError* error) override;
+    [[nodiscard]] bool selectLastRecord(std::optional<AttestationRecord>* record, DbError* error) override;
+    [[nodiscard]] bool selectLastNumber(QString* number, DbError* error) override;
+    [[nodiscard]] bool selectByNumber(const QString& number, QList<AttestationRecord>* rows, DbError* error) override;
+    [[nodiscard]] bool fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
+                                 QList<AttestationRecord>* rows, DbError* error) override;
+
+    /// The server's plan of fetchPage's statements (EXPLAIN), to check which index serves a search.
+    [[nodiscard]] bool explainPage(Search search, const QString& prefix, QStringList* plan, DbError* error);
+
+    /// The connection, for the companion tool and the tests.
+    PgConnection& connection() { return m_connection; }
+
+private:
+    QString m_conninfo;
+    PgConnection m_connection;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "AttestationRecord.h"
+#include "DbError.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+/// The attestation records as every window and the companion tool use them, whatever the engine behind:
+/// the encrypted file (RecordStore) or a PostgreSQL server (PgRecordStore). Every method first opens the
+/// connection if it is not open yet, so a failed start-up open, or a lost connection, is retried by the next
+/// statement. Each write is a single statement, committed or not at all.
+class Store
+{
+public:
+    enum class Search { All, NumberPrefix, OwnerPrefix };
+
+    virtual ~Store() = default;
+
+    [[nodiscard]] virtual bool open(DbError* error) = 0;
+    virtual bool isOpen() const = 0;
+    /// Where the records are, for messages: a file name, or a server and database without any password.
+    virtual QString location() const = 0;
+
+    /// InsertRecord: every column but id.
+    [[nodiscard]] virtual bool insertRecord(const AttestationRecord& record, DbError* error) = 0;
+    /// UpdateRecord: the row whose id is record.id. changedRows tells whether the row still existed.
+    [[nodiscard]] virtual bool updateRecord(const AttestationRecord& record, int* changedRows, DbError* error) = 0;
+    /// DeleteRecord: idText is the row's id as text, compared as a number; a text that is none deletes nothing.
+    [[nodiscard]] virtual bool deleteRecord(const QString& idText, DbError* error) = 0;
+    /// SelectLastRecord: the row with the greatest id; nullopt on an empty table.
+    [[nodiscard]] virtual bool selectLastRecord(std::optional<AttestationRecord>* record, DbError* error) = 0;
+    /// SelectLastNumber: Cincere of the row with the greatest id; empty on an empty table.
+    [[nodiscard]] virtual bool selectLastNumber(QString* number, DbError* error) = 0;
+    /// SelectByNumber: every row whose Cincere equals number exactly, oldest first.
+    [[nodiscard]] virtual bool selectByNumber(const QString& number, QList<AttestationRecord>* rows,
+                                              DbError* error) = 0;
+
+    /// BrowseAll, SearchByNumberPrefix and SearchByOwnerPrefix, newest first, one page at a time:
+    /// at most `limit` rows with an id below `beforeId` (0 = start from the newest). The prefix is
+    /// literal (no wildcards, the value is bound) and matched without regard to the case of ASCII and
+    /// Latin accented letters; an empty prefix lists every row. Served by an index, so a page costs
+    /// about the same whatever the table's size and however many rows match.
+    [[nodiscard]] virtual bool fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
+                                         QList<AttestationRecord>* rows, DbError* error) = 0;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "PgTestDatabase.h"
+#include "TestDatabase.h"
+#include "store/Store.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+/// One engine under test with a fresh, empty database: "sqlcipher" (a keyed file in a temporary working
+/// directory) or "postgresql" (a new database on the test server).
+class StoreEngine
+{
+public:
+    static QStringList names() { return {QStringLiteral("sqlcipher"), QStringLiteral("postgresql")}; }
+
+    explicit StoreEngine(const QString& name);
+    ~StoreEngine();
+
+    bool isPostgres() const { return m_name == QLatin1String("postgresql"); }
+    bool isValid() const { return m_valid; }
+    QString problem() const { return m_problem; }
+    Store& store() { return *m_store; }
+    /// Another connection to the same database, as a second program would hold.
+    std::unique_ptr<Store> openAnother() const;
+
+    /// Runs plain SQL on another connection, as another tool would.
+    [[nodiscard]] bool exec(const QString& sql, DbError* error) const;
+    /// The table's row count, -1 on failure.
+    int rowCount() const;
+
+private:
+    QString m_name;
+    std::optional<TestDatabase> m_file;
+    std::optional<PgTestDatabase> m_server;
+    std::unique_ptr<Store> m_store;
+    QString m_problem;
+    bool m_valid = false;
+};
+
+/// Opens the engine of the current `engineName` row; skips the PostgreSQL rows when no server is configured.
+#define GPL_FETCH_ENGINE(variable)                                                                                     \
+    QFETCH(QString, engineName);                                                                                       \
+    if (engineName == QLatin1String("postgresql"))                                                                     \
+        GPL_REQUIRE_POSTGRESQL();                                                                                      \
+    StoreEngine variable(engineName);                                                                                  \
+    QVERIFY2(variable.isValid(), qPrintable(variable.problem()))

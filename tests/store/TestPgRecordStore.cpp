@@ -1,0 +1,206 @@
+#include "PgTestDatabase.h"
+#include "TestDatabase.h"
+#include "TestEnvironment.h"
+
+#include "store/PgConnection.h"
+#include "store/PgRecordStore.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <thread>
+
+namespace {
+
+int rowCount(const QString& conninfo)
+{
+    PgConnection connection(conninfo);
+    PgResult result;
+    DbError error;
+    if (!connection.exec(QStringLiteral("SELECT count(*), count(DISTINCT id) FROM Attest_Install_Garantie"), {},
+                         &result, &error) ||
+        result.integer(0, 0) != result.integer(0, 1))
+        return -1;
+    return static_cast<int>(result.integer(0, 0));
+}
+
+// Stops or starts the test server through the control command that scripts/with-postgres.sh provides.
+bool controlServer(const QString& action)
+{
+    const QString control = qEnvironmentVariable("GPL_TEST_PG_CONTROL");
+    return !control.isEmpty() && QProcess::execute(control, {action}) == 0;
+}
+
+} // namespace
+
+/// What only a server has: several connections at once, a server that goes away, and its refusals.
+class TestPgRecordStore : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { GPL_REQUIRE_POSTGRESQL(); }
+    void twoConnectionsSavingAtOnceLoseNothing();
+    void recordDeletedElsewhereIsNotUpdated();
+    void stoppedServerFailsTheStatementAndTheNextReconnects();
+    void refusalsAreClearAndHoldNoPassword_data();
+    void refusalsAreClearAndHoldNoPassword();
+    void searchesAreServedByTheirIndexes_data();
+    void searchesAreServedByTheirIndexes();
+};
+
+void TestPgRecordStore::twoConnectionsSavingAtOnceLoseNothing()
+{
+    PgTestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.problem()));
+    constexpr int perConnection = 150;
+    DbError errors[2];
+    bool ok[2] = {true, true};
+    auto save = [&](int which) {
+        PgRecordStore store(db.conninfo());
+        for (int n = 0; n < perConnection && ok[which]; ++n)
+            ok[which] = store.insertRecord(TestDatabase::sampleRecord(which * 1000 + n), &errors[which]);
+    };
+    std::thread first(save, 0);
+    std::thread second(save, 1);
+    first.join();
+    second.join();
+    QVERIFY2(ok[0], qPrintable(errors[0].message));
+    QVERIFY2(ok[1], qPrintable(errors[1].message));
+    QCOMPARE(rowCount(db.conninfo()), 2 * perConnection);
+}
+
+void TestPgRecordStore::recordDeletedElsewhereIsNotUpdated()
+{
+    PgTestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.problem()));
+    PgRecordStore reception(db.conninfo());
+    PgRecordStore office(db.conninfo());
+    DbError error;
+    QVERIFY2(reception.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
+    std::optional<AttestationRecord> shown;
+    QVERIFY2(office.selectLastRecord(&shown, &error), qPrintable(error.message));
+    QVERIFY(shown.has_value());
+
+    QVERIFY2(reception.deleteRecord(QString::number(shown->id), &error), qPrintable(error.message));
+    shown->appart = QStringLiteral("EDITED");
+    int changed = -1;
+    QVERIFY2(office.updateRecord(*shown, &changed, &error), qPrintable(error.message));
+    QCOMPARE(changed, 0);
+    QCOMPARE(rowCount(db.conninfo()), 0);
+}
+
+void TestPgRecordStore::stoppedServerFailsTheStatementAndTheNextReconnects()
+{
+    if (qEnvironmentVariableIsEmpty("GPL_TEST_PG_CONTROL"))
+        QSKIP("GPL_TEST_PG_CONTROL is not set: the server cannot be stopped from here");
+    PgTestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.problem()));
+    PgRecordStore store(db.conninfo());
+    DbError error;
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
+
+    QVERIFY(controlServer(QStringLiteral("stop")));
+    const bool savedWhileStopped = store.insertRecord(TestDatabase::sampleRecord(2), &error);
+    const DbError lost = error;
+    const bool savedStillStopped = store.insertRecord(TestDatabase::sampleRecord(3), &error);
+    const DbError refused = error;
+    QVERIFY(controlServer(QStringLiteral("start")));
+
+    QVERIFY(!savedWhileStopped);
+    QCOMPARE(lost.code, PgConnection::connectionError);
+    QVERIFY2(lost.message.contains(QLatin1String("connection")), qPrintable(lost.message));
+    QVERIFY2(lost.message.contains(db.conninfo().section(QStringLiteral("dbname='"), 1).chopped(1)),
+             qPrintable(lost.message));
+    QVERIFY(!savedStillStopped);
+    QCOMPARE(refused.code, PgConnection::connectionError);
+    QVERIFY2(refused.message.startsWith(QLatin1String("cannot connect to PostgreSQL")), qPrintable(refused.message));
+
+    // Back up: the next statement connects again, and nothing of the failed ones was written.
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(4), &error), qPrintable(error.message));
+    QVERIFY(store.isOpen());
+    QString number;
+    QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.message));
+    QCOMPARE(number, QStringLiteral("4-2020"));
+    QCOMPARE(rowCount(db.conninfo()), 2);
+}
+
+void TestPgRecordStore::refusalsAreClearAndHoldNoPassword_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not an address") << "bad url"
+                                    << "is not a database address";
+    QTest::newRow("no such server") << "no server"
+                                    << "cannot connect to PostgreSQL";
+    QTest::newRow("wrong password") << "wrong password"
+                                    << "password authentication failed";
+    QTest::newRow("no such database") << "no database"
+                                      << "does not exist";
+    QTest::newRow("database without the table") << "missing table"
+                                                << "relation \"attest_install_garantie\" does not exist";
+}
+
+void TestPgRecordStore::refusalsAreClearAndHoldNoPassword()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, message);
+    const QString password = QStringLiteral("Secr3t-never-shown");
+    PgTestDatabase db(PgTestDatabase::Content::Nothing);
+    QVERIFY2(db.isValid(), qPrintable(db.problem()));
+    QString conninfo = db.conninfo() + QStringLiteral(" password='%1'").arg(password);
+    if (situation == QLatin1String("bad url"))
+        conninfo = QStringLiteral("postgresql://gpl:%1@[::1/db?sslmode=verify-everything").arg(password);
+    else if (situation == QLatin1String("no server"))
+        conninfo = QStringLiteral("postgresql://gpl:%1@/db?host=/nonexistent-folder").arg(password);
+    else if (situation == QLatin1String("no database"))
+        conninfo = db.conninfo() + QStringLiteral(" dbname=gpl_no_such_database");
+    else if (situation == QLatin1String("missing table"))
+        conninfo = db.conninfo();
+
+    PgRecordStore store(conninfo);
+    DbError error;
+    QVERIFY(!store.insertRecord(TestDatabase::sampleRecord(1), &error));
+    QVERIFY2(error.message.contains(message), qPrintable(error.message));
+    QVERIFY2(!error.message.contains(password), qPrintable(error.message));
+    QVERIFY(!store.location().contains(password));
+    std::optional<AttestationRecord> last;
+    QVERIFY(!store.selectLastRecord(&last, &error));
+    QVERIFY2(error.message.contains(message), qPrintable(error.message));
+}
+
+void TestPgRecordStore::searchesAreServedByTheirIndexes_data()
+{
+    QTest::addColumn<int>("search");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("index");
+    QTest::newRow("all rows") << static_cast<int>(Store::Search::All) << QString() << "attest_install_garantie_pkey";
+    QTest::newRow("number, short prefix") << static_cast<int>(Store::Search::NumberPrefix) << "12"
+                                          << "attest_search_number_2";
+    QTest::newRow("owner, short prefix") << static_cast<int>(Store::Search::OwnerPrefix) << "benal"
+                                         << "attest_search_owner_5";
+    QTest::newRow("owner, long prefix") << static_cast<int>(Store::Search::OwnerPrefix) << "benali m"
+                                        << "attest_search_owner_whole";
+}
+
+// No search reads the whole table, however small it is: sequential scans are ruled out so that the plan
+// shows which index the statement can use.
+void TestPgRecordStore::searchesAreServedByTheirIndexes()
+{
+    QFETCH(int, search);
+    QFETCH(QString, prefix);
+    QFETCH(QString, index);
+    PgTestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.problem()));
+    PgRecordStore store(db.conninfo());
+    DbError error;
+    QVERIFY2(store.connection().exec(QStringLiteral("SET enable_seqscan = off"), &error), qPrintable(error.message));
+    QStringList plan;
+    QVERIFY2(store.explainPage(static_cast<Store::Search>(search), prefix, &plan, &error), qPrintable(error.message));
+    const QString text = plan.join(QLatin1Char('\n'));
+    QVERIFY2(!text.contains(QLatin1String("Seq Scan")), qPrintable(text));
+    QVERIFY2(text.contains(index), qPrintable(text));
+}
+
+GPL_TEST_MAIN(TestPgRecordStore)
+#include "TestPgRecordStore.moc"

@@ -1,0 +1,463 @@
+#include "StoreEngine.h"
+#include "TestEnvironment.h"
+#include "TestRecords.h"
+
+#include "store/DayCount.h"
+#include "store/SearchIndex.h"
+
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+using Search = Store::Search;
+
+void addEngineColumn()
+{
+    QTest::addColumn<QString>("engineName");
+}
+
+void addEngineRows()
+{
+    addEngineColumn();
+    for (const QString& engine : StoreEngine::names())
+        QTest::newRow(qPrintable(engine)) << engine;
+}
+
+} // namespace
+
+/// The store's behaviour, the same on every engine: each case runs once per engine on a fresh database.
+class TestStoreEngines : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void insertedRecordReadsBackExactly_data() { addEngineRows(); }
+    void insertedRecordReadsBackExactly();
+    void lastRecordAndNumberOnEmptyAndFilledTable_data() { addEngineRows(); }
+    void lastRecordAndNumberOnEmptyAndFilledTable();
+    void tooLongTextIsRefusedAndNothingWritten_data();
+    void tooLongTextIsRefusedAndNothingWritten();
+    void updateAndDeleteOfMissingIdChangeNothing_data() { addEngineRows(); }
+    void updateAndDeleteOfMissingIdChangeNothing();
+    void updateAndDeleteOfExistingRow_data() { addEngineRows(); }
+    void updateAndDeleteOfExistingRow();
+    void deletedIdsAreNeverReused_data() { addEngineRows(); }
+    void deletedIdsAreNeverReused();
+    void prefixSearch_data();
+    void prefixSearch();
+    void emptySearchListsRowsWithoutTexts_data() { addEngineRows(); }
+    void emptySearchListsRowsWithoutTexts();
+    void pagesFollowEachOther_data();
+    void pagesFollowEachOther();
+    void longPrefixBeyondTheWindow_data() { addEngineRows(); }
+    void longPrefixBeyondTheWindow();
+    void everyLetterFoldsAsTheProgramFoldsIt_data() { addEngineRows(); }
+    void everyLetterFoldsAsTheProgramFoldsIt();
+};
+
+void TestStoreEngines::insertedRecordReadsBackExactly()
+{
+    GPL_FETCH_ENGINE(engine);
+    Store& store = engine.store();
+    DbError error;
+    QVERIFY2(store.open(&error), qPrintable(error.message));
+
+    AttestationRecord record = TestDatabase::sampleRecord(17);
+    record.appart = QStringLiteral("  ÉLODIE D'ARC  "); // untrimmed, accented, apostrophe
+    record.epreuve = QStringLiteral("mixed Case 03/2019 \"quoted\" \\ 50%_");
+    record.marque = QStringLiteral("مرسيدس");
+    record.type = QString::fromUcs4(U"\U0001F697 ü", 3); // beyond the BMP
+    QVERIFY2(store.insertRecord(record, &error), qPrintable(error.message));
+    AttestationRecord second = TestDatabase::sampleRecord(18);
+    second.cincere = record.cincere;
+    second.dateStartValid = DayCount::fromDateTime(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999)));
+    QVERIFY2(store.insertRecord(second, &error), qPrintable(error.message));
+
+    QList<AttestationRecord> rows;
+    QVERIFY2(store.selectByNumber(record.cincere, &rows, &error), qPrintable(error.message));
+    QCOMPARE(rows.size(), 2);
+    QVERIFY(rows[0].id > 0);
+    QVERIFY(rows[1].id > rows[0].id); // the same number twice: both, oldest first
+    record.id = rows[0].id;
+    second.id = rows[1].id;
+    QCOMPARE(rows[0], record);
+    QCOMPARE(rows[1], second);
+    // The dates come back to the millisecond, and to the bit.
+    QCOMPARE(DayCount::toDateTime(rows[0].dateStartValid), QDateTime(QDate(2020, 1, 15), QTime(9, 30, 15, 250)));
+    QCOMPARE(DayCount::toDateTime(rows[1].dateStartValid), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999)));
+
+    // Equality, not prefix: the sequence number alone finds nothing.
+    QVERIFY2(store.selectByNumber(QStringLiteral("17"), &rows, &error), qPrintable(error.message));
+    QVERIFY(rows.isEmpty());
+}
+
+void TestStoreEngines::lastRecordAndNumberOnEmptyAndFilledTable()
+{
+    GPL_FETCH_ENGINE(engine);
+    Store& store = engine.store();
+    DbError error;
+    std::optional<AttestationRecord> last = TestDatabase::sampleRecord(1);
+    QString number = QStringLiteral("stale");
+    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
+    QVERIFY(!last.has_value());
+    QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.message));
+    QVERIFY(number.isEmpty());
+
+    for (int n : {5, 3, 9, 4})
+        QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.message));
+    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
+    QVERIFY(last.has_value());
+    QCOMPARE(last->cincere, QStringLiteral("4-2020")); // newest = greatest id, not greatest number
+    QCOMPARE(last->appart, QStringLiteral("OWNER 4"));
+    QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.message));
+    QCOMPARE(number, QStringLiteral("4-2020"));
+}
+
+void TestStoreEngines::tooLongTextIsRefusedAndNothingWritten_data()
+{
+    addEngineColumn();
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("columnName");
+    const char* names[] = {"Appart",           "Vehicle_Immatricul", "Marque",  "Type",     "N_Serie",
+                           "Marque_Reservoir", "N_Reservoir",        "Epreuve", "Capacity", "Cincere"};
+    for (const QString& engine : StoreEngine::names()) {
+        for (int i = 0; i < 10; ++i)
+            QTest::addRow("%s, %s", qPrintable(engine), names[i]) << engine << i << QString::fromLatin1(names[i]);
+    }
+}
+
+void TestStoreEngines::tooLongTextIsRefusedAndNothingWritten()
+{
+    QFETCH(int, column);
+    QFETCH(QString, columnName);
+    GPL_FETCH_ENGINE(engine);
+    Store& store = engine.store();
+    DbError error;
+    AttestationRecord existing = TestDatabase::sampleRecord(1);
+    QVERIFY2(store.insertRecord(existing, &error), qPrintable(error.message));
+
+    AttestationRecord record = TestDatabase::sampleRecord(2);
+    QString* fields[] = {
+        &record.appart,          &record.vehicleImmatricul, &record.marque,  &record.type,     &record.nSerie,
+        &record.marqueReservoir, &record.nReservoir,        &record.epreuve, &record.capacity, &record.cincere};
+    *fields[column] = QString(255, QChar(0x0639)); // 255 Arabic letters (510 UTF-8 bytes) still fit
+    QVERIFY2(store.insertRecord(record, &error), qPrintable(error.message));
+    QCOMPARE(engine.rowCount(), 2);
+
+    *fields[column] = QString(256, QLatin1Char('A'));
+    error = {};
+    QVERIFY(!store.insertRecord(record, &error));
+    QVERIFY2(error.message.contains(columnName + QStringLiteral(" longer than 255 characters")),
+             qPrintable(error.message));
+    QCOMPARE(engine.rowCount(), 2);
+
+    // The same refusal on update, leaving the stored row as it was.
+    std::optional<AttestationRecord> last;
+    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
+    int changed = -1;
+    record.id = last->id - 1;
+    error = {};
+    QVERIFY(!store.updateRecord(record, &changed, &error));
+    QVERIFY2(error.message.contains(columnName + QStringLiteral(" longer than 255 characters")),
+             qPrintable(error.message));
+    QCOMPARE(changed, 0);
+    QList<AttestationRecord> rows;
+    QVERIFY2(store.selectByNumber(existing.cincere, &rows, &error), qPrintable(error.message));
+    QCOMPARE(rows.size(), 1);
+    existing.id = record.id;
+    QCOMPARE(rows[0], existing);
+}
+
+void TestStoreEngines::updateAndDeleteOfMissingIdChangeNothing()
+{
+    GPL_FETCH_ENGINE(engine);
+    Store& store = engine.store();
+    DbError error;
+    const AttestationRecord original = TestDatabase::sampleRecord(1);
+    QVERIFY2(store.insertRecord(original, &error), qPrintable(error.message));
+
+    AttestationRecord ghost = TestDatabase::sampleRecord(2);
+    ghost.id = 999;
+    int changed = -1;
+    QVERIFY2(store.updateRecord(ghost, &changed, &error), qPrintable(error.message));
+    QCOMPARE(changed, 0);
+    for (const QString& idText : {QStringLiteral("999"), QStringLiteral("not a number"), QString()})
+        QVERIFY2(store.deleteRecord(idText, &error), qPrintable(idText + QStringLiteral(": ") + error.message));
+
+    std::optional<AttestationRecord> last;
+    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
+    QVERIFY(last.has_value());
+    AttestationRecord expected = original;
+    expected.id = last->id;
+    QCOMPARE(*last, expected);
+    QCOMPARE(engine.rowCount(), 1);
+}
+
+void TestStoreEngines::updateAndDeleteOfExistingRow()
+{
+    GPL_FETCH_ENGINE(engine);
+    Store& store = engine.store();
+    DbError error;
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(2), &error), qPrintable(error.message));
+    std::optional<AttestationRecord> last;
+    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
+    const qint64 firstId = last->id - 1;
+
+    AttestationRecord changedRecord = TestDatabase::sampleRecord(3);
+    changedRecord.id = firstId;
+    changedRecord.dateStartValid = DayCount::fromDate(QDate(2021, 1, 15));
+    int changed = 0;
+    QVERIFY2(store.updateRecord(changedRecord, &changed, &error), qPrintable(error.message));
+    QCOMPARE(changed, 1);
+    QList<AttestationRecord> rows;
+    QVERIFY2(store.selectByNumber(changedRecord.cincere, &rows, &error), qPrintable(error.message));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0], changedRecord);
+
+    // The id arrives as the text of a hidden field.
+    QVERIFY2(store.deleteRecord(QString::number(firstId), &error), qPrintable(error.message));
+    QVERIFY2(store.selectByNumber(changedRecord.cincere, &rows, &error), qPrintable(error.message));
+    QVERIFY(rows.isEmpty());
+    QCOMPARE(engine.rowCount(), 1);
+}
+
+void TestStoreEngines::deletedIdsAreNeverReused()
+{
+    GPL_FETCH_ENGINE(engine);
+    Store& store = engine.store();
+    DbError error;
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(2), &error), qPrintable(error.message));
+    std::optional<AttestationRecord> last;
+    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
+    const qint64 newest = last->id;
+    // The newest row, then every row: neither hands its id out again.
+    QVERIFY2(store.deleteRecord(QString::number(newest), &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(3), &error), qPrintable(error.message));
+    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
+    QCOMPARE(last->id, newest + 1);
+    QVERIFY2(engine.exec(QStringLiteral("DELETE FROM Attest_Install_Garantie"), &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(4), &error), qPrintable(error.message));
+    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
+    QCOMPARE(last->id, newest + 2);
+}
+
+void TestStoreEngines::prefixSearch_data()
+{
+    addEngineColumn();
+    QTest::addColumn<int>("search");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QStringList>("expected");
+
+    const auto number = static_cast<int>(Search::NumberPrefix);
+    const auto owner = static_cast<int>(Search::OwnerPrefix);
+    const QStringList all{"10-P", "9-U", "8-E", "7-D", "6-C", "5-B", "4-A", "12-2021", "1-2021", "11-2020"};
+    const struct
+    {
+        const char* name;
+        int search;
+        QString prefix;
+        QStringList expected;
+    } cases[] = {
+        {"empty number box lists every row", number, QString(), all},
+        {"empty owner box lists every row", owner, QString(), all},
+        {"number, one character", number, "1", {"10-P", "12-2021", "1-2021", "11-2020"}},
+        {"number, longer prefix", number, "1-", {"1-2021"}},
+        {"number, whole text beyond the levels", number, "12-2021", {"12-2021"}},
+        {"number, longer than any text", number, "12-20211", {}},
+        {"owner, lower case finds upper case", owner, "ben", {"1-2021", "11-2020"}},
+        {"owner, long prefix in lower case", owner, "benali m", {"1-2021"}},
+        {"owner, accented lower finds upper", owner, QStringLiteral("éc"), {"7-D", "6-C"}},
+        {"owner, accented upper finds lower", owner, QStringLiteral("ÉCOLE"), {"7-D", "6-C"}},
+        {"owner, long accented prefix", owner, QStringLiteral("école n"), {"7-D"}},
+        {"accent is not dropped", owner, "ecole", {}},
+        {"apostrophe is literal", owner, "D'A", {"4-A"}},
+        {"percent is literal", owner, "50%", {"5-B"}},
+        {"percent matches nothing else", owner, "%", {}},
+        {"long prefix with percent", owner, "50% PAR", {"5-B"}},
+        {"underscore is literal", owner, "A_", {"8-E"}},
+        {"underscore matches no other letter", owner, "AX", {"9-U"}},
+        {"owner search ignores numbers", owner, "1", {}},
+        {"no match", number, "XYZ", {}},
+        {"last character at its highest", owner, QString::fromUcs4(U"P\U0010FFFF", 2), {"10-P"}},
+        {"long prefix ending at the highest character",
+         owner,
+         QString::fromUcs4(U"P\U0010FFFF\U0010FFFF", 3),
+         {"10-P"}},
+    };
+    for (const QString& engine : StoreEngine::names()) {
+        for (const auto& c : cases)
+            QTest::addRow("%s, %s", qPrintable(engine), c.name) << engine << c.search << c.prefix << c.expected;
+    }
+}
+
+void TestStoreEngines::prefixSearch()
+{
+    QFETCH(int, search);
+    QFETCH(QString, prefix);
+    QFETCH(QStringList, expected);
+    GPL_FETCH_ENGINE(engine);
+    Store& store = engine.store();
+    DbError error;
+    const QList<AttestationRecord> rows{
+        ownedRecord("BENALI AHMED", "11-2020"),
+        ownedRecord("BENALI MOHAMED", "1-2021"),
+        ownedRecord("SAIDI", "12-2021"),
+        ownedRecord("D'ALEMBERT", "4-A"),
+        ownedRecord("50% PARTS", "5-B"),
+        ownedRecord(QStringLiteral("école"), "6-C"),
+        ownedRecord(QStringLiteral("ÉCOLE NORMALE"), "7-D"),
+        ownedRecord("A_B", "8-E"),
+        ownedRecord("AXB", "9-U"),
+        ownedRecord(QString::fromUcs4(U"P\U0010FFFF\U0010FFFF\U0010FFFF", 4), "10-P"),
+    };
+    for (const AttestationRecord& r : rows)
+        QVERIFY2(store.insertRecord(r, &error), qPrintable(error.message));
+
+    QList<AttestationRecord> found;
+    QVERIFY2(store.fetchPage(static_cast<Search>(search), prefix, 0, 100, &found, &error), qPrintable(error.message));
+    QCOMPARE(numbersOf(found), expected);
+}
+
+void TestStoreEngines::emptySearchListsRowsWithoutTexts()
+{
+    GPL_FETCH_ENGINE(engine);
+    Store& store = engine.store();
+    DbError error;
+    QVERIFY2(store.insertRecord(ownedRecord("ALI", "1-2020"), &error), qPrintable(error.message));
+    // Rows written by another tool, with neither owner nor number.
+    QVERIFY2(engine.exec(QStringLiteral("INSERT INTO Attest_Install_Garantie (Marque) VALUES ('NULLS');"
+                                        "INSERT INTO Attest_Install_Garantie (Appart, Cincere) VALUES ('', '');"),
+                         &error),
+             qPrintable(error.message));
+    for (const Search search : {Search::All, Search::NumberPrefix, Search::OwnerPrefix}) {
+        QList<AttestationRecord> found;
+        QVERIFY2(store.fetchPage(search, QString(), 0, 10, &found, &error), qPrintable(error.message));
+        QCOMPARE(found.size(), 3);
+        QVERIFY(found[1].cincere.isNull());
+        QCOMPARE(found[1].marque, QStringLiteral("NULLS"));
+        QCOMPARE(found[1].dateStartValid, 0.0);
+    }
+    QList<AttestationRecord> found;
+    QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("a"), 0, 10, &found, &error),
+             qPrintable(error.message));
+    QCOMPARE(numbersOf(found), QStringList{"1-2020"});
+}
+
+void TestStoreEngines::pagesFollowEachOther_data()
+{
+    addEngineColumn();
+    QTest::addColumn<int>("search");
+    QTest::addColumn<QString>("prefix");
+    for (const QString& engine : StoreEngine::names()) {
+        QTest::addRow("%s, all rows", qPrintable(engine)) << engine << static_cast<int>(Search::All) << QString();
+        QTest::addRow("%s, short prefix", qPrintable(engine))
+            << engine << static_cast<int>(Search::OwnerPrefix) << "own";
+        QTest::addRow("%s, long prefix", qPrintable(engine))
+            << engine << static_cast<int>(Search::OwnerPrefix) << "owner 1";
+    }
+}
+
+// Keyset pages: each page starts below the last id of the one before; together they are the whole
+// result, newest first, without a row twice.
+void TestStoreEngines::pagesFollowEachOther()
+{
+    QFETCH(int, search);
+    QFETCH(QString, prefix);
+    GPL_FETCH_ENGINE(engine);
+    Store& store = engine.store();
+    DbError error;
+    QVERIFY2(engine.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 130) "
+                                        "INSERT INTO Attest_Install_Garantie (Appart, Cincere) "
+                                        "SELECT CASE WHEN i % 3 = 0 THEN 'SOMEONE ELSE' ELSE 'OWNER ' || i END, "
+                                        "i || '-2020' FROM n"),
+                         &error),
+             qPrintable(error.message));
+    QList<AttestationRecord> everything;
+    QVERIFY2(store.fetchPage(static_cast<Search>(search), prefix, 0, 1000, &everything, &error),
+             qPrintable(error.message));
+    QVERIFY(everything.size() > 20);
+
+    QList<AttestationRecord> paged;
+    qint64 before = 0;
+    for (;;) {
+        QList<AttestationRecord> page;
+        QVERIFY2(store.fetchPage(static_cast<Search>(search), prefix, before, 7, &page, &error),
+                 qPrintable(error.message));
+        QVERIFY(page.size() <= 7);
+        if (page.isEmpty())
+            break;
+        paged += page;
+        before = page.last().id;
+    }
+    QCOMPARE(paged, everything);
+    for (qsizetype i = 1; i < paged.size(); ++i)
+        QVERIFY(paged.at(i).id < paged.at(i - 1).id);
+}
+
+// A long prefix first tests the newest rows of its first characters; matches older than that window are
+// still found, and a window that holds a full page answers alone.
+void TestStoreEngines::longPrefixBeyondTheWindow()
+{
+    GPL_FETCH_ENGINE(engine);
+    Store& store = engine.store();
+    DbError error;
+    QVERIFY2(store.insertRecord(ownedRecord("BENALI ZORO", "old-1"), &error), qPrintable(error.message));
+    QVERIFY2(engine.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                        "INSERT INTO Attest_Install_Garantie (Appart, Cincere) "
+                                        "SELECT 'BENALI AHMED', '' || i FROM n")
+                             .arg(SearchIndex::longPrefixWindow + 50),
+                         &error),
+             qPrintable(error.message));
+
+    QList<AttestationRecord> found;
+    QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("benali z"), 0, 100, &found, &error),
+             qPrintable(error.message));
+    QCOMPARE(numbersOf(found), QStringList{"old-1"});
+    QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("benali a"), 0, 3, &found, &error),
+             qPrintable(error.message));
+    const QString newest = QString::number(SearchIndex::longPrefixWindow + 50);
+    QCOMPARE(numbersOf(found), (QStringList{newest, QString::number(SearchIndex::longPrefixWindow + 49),
+                                            QString::number(SearchIndex::longPrefixWindow + 48)}));
+}
+
+// The program folds the typed prefix, the engine folds the stored texts: for every character up to the end of
+// Latin Extended-A, a one-character search finds exactly the texts that the program folds the same way.
+void TestStoreEngines::everyLetterFoldsAsTheProgramFoldsIt()
+{
+    GPL_FETCH_ENGINE(engine);
+    Store& store = engine.store();
+    DbError error;
+    QStringList stored;
+    for (char16_t c = 0x20; c < 0x180; ++c) {
+        if (c >= 0x7F && c < 0xA0)
+            continue; // control characters
+        stored << QString(QChar{c});
+    }
+    // Written in one statement: the engines' own text functions make the rows, so nothing is pasted.
+    QVERIFY2(
+        engine.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 32 UNION ALL SELECT i + 1 FROM n WHERE i < 383) "
+                                   "INSERT INTO Attest_Install_Garantie (Appart, Cincere) "
+                                   "SELECT %1(i) || 'x', '' || i FROM n WHERE i < 127 OR i >= 160")
+                        .arg(engine.isPostgres() ? QStringLiteral("chr") : QStringLiteral("char")),
+                    &error),
+        qPrintable(error.message));
+    QCOMPARE(engine.rowCount(), stored.size());
+    for (const QString& letter : stored) {
+        QStringList expected;
+        for (const QString& other : stored) {
+            if (SearchIndex::fold(other) == SearchIndex::fold(letter))
+                expected << QString::number(other.at(0).unicode());
+        }
+        std::reverse(expected.begin(), expected.end());
+        QList<AttestationRecord> found;
+        QVERIFY2(store.fetchPage(Search::OwnerPrefix, letter, 0, 100, &found, &error), qPrintable(error.message));
+        QCOMPARE(numbersOf(found), expected);
+    }
+}
+
+GPL_TEST_MAIN(TestStoreEngines)
+#include "TestStoreEngines.moc"
