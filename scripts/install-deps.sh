@@ -8,7 +8,7 @@ packages=(
   libsqlcipher-dev sqlcipher
   libpq-dev postgresql
   libqpdf-dev qpdf
-  fonts-liberation2 fonts-noto-core fonts-kacst
+  fonts-liberation2 fonts-noto-core
   poppler-utils xvfb xauth
   desktop-file-utils appstream
 )
