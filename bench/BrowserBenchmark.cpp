@@ -288,9 +288,11 @@ int main(int argc, char* argv[])
         medians.push_back(median(times));
         worsts.push_back(maxOf(times));
         const QString column = probe.search == number ? QStringLiteral("Cincere") : QStringLiteral("Appart");
-        const double shell = onServer ? -1 : shellMs(file, QStringLiteral("select * from Attest_Install_Garantie where %1 Like%2 "
-                                                          "ORDER BY id DESC")
-                                               .arg(column, likePattern(probe.prefix)));
+        const double shell = onServer
+                                 ? -1
+                                 : shellMs(file, QStringLiteral("select * from Attest_Install_Garantie where %1 Like%2 "
+                                                                "ORDER BY id DESC")
+                                                     .arg(column, likePattern(probe.prefix)));
         out << QStringLiteral("%1 %2 %3 %4 %5 %6\n")
                    .arg(QLatin1Char('"') + probe.prefix + QLatin1Char('"'), -12)
                    .arg(probe.kind, -28)
@@ -304,10 +306,10 @@ int main(int argc, char* argv[])
         << QString::number(maxOf(worsts), 'f', 2) << " ms\n";
     if (!onServer)
         out << "shell, BrowseAll (every row): "
-        << QString::number(shellMs(file, QStringLiteral("SELECT * FROM Attest_Install_Garantie ORDER BY id DESC")), 'f',
-                           1)
-        << " ms\n"
-        << Qt::flush;
+            << QString::number(shellMs(file, QStringLiteral("SELECT * FROM Attest_Install_Garantie ORDER BY id DESC")),
+                               'f', 1)
+            << " ms\n"
+            << Qt::flush;
 
     // 2. The same keystrokes in the real window: text typed in the search box to first rows in the grid.
     RecordsBrowser browser;
@@ -368,8 +370,10 @@ int main(int argc, char* argv[])
         << "total " << total.elapsed() << " ms, longest pause of the window " << QString::number(longestPause, 'f', 1)
         << " ms\n"
         << "shell, same statement, every row: "
-        << QString::number(onServer ? -1 : shellMs(file, QStringLiteral("select * from Attest_Install_Garantie where Appart Like"
-                                                        "'MA%' ORDER BY id DESC")),
+        << QString::number(onServer
+                               ? -1
+                               : shellMs(file, QStringLiteral("select * from Attest_Install_Garantie where Appart Like"
+                                                              "'MA%' ORDER BY id DESC")),
                            'f', 1)
         << " ms\n";
     out << "memory after the scroll: resident " << memoryKb("VmRSS:") / 1024 << " MB, peak "
