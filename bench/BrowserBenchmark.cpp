@@ -1,15 +1,19 @@
 // Measures the records browser on a generated database of 1,000,000 records, next to the time the
 // sqlcipher shell takes for the plain LIKE statement on the same file. Run by hand:
-//   gpl-attest-bench [--rows N]
-// The database is generated once and kept under the build directory.
+//   gpl-attest-bench [--rows N] [--database postgresql://...]
+// The database is generated once and kept under the build directory. With --database naming a server, the
+// same mix runs against it (the generated records are copied onto an empty server database first), without
+// the file-only parts (the shell's times, the cost of the file's search index).
 #include "DatabaseGenerator.h"
 
 #include "maintenance/RecordsBrowser.h"
 #include "maintenance/RecordsModel.h"
 #include "store/Connection.h"
+#include "store/DatabaseChoice.h"
 #include "store/RecordStore.h"
 #include "store/Schema.h"
 #include "store/Statement.h"
+#include "transfer/DatabaseCopy.h"
 
 #include <QApplication>
 #include <QDir>
@@ -116,7 +120,7 @@ double waitForPage(RecordsModel* model, const QElapsedTimer& clock)
     return arrived ? static_cast<double>(clock.nsecsElapsed()) / 1e6 : -1;
 }
 
-qint64 count(RecordStore& store, RecordStore::Search search, const QString& prefix)
+qint64 count(Store& store, Store::Search search, const QString& prefix)
 {
     qint64 total = 0;
     qint32 before = 0;
@@ -235,10 +239,32 @@ int main(int argc, char* argv[])
         {owner, "ZERROUKI S", "owner, 10 chars, all old"},
     };
 
-    // 1. A keystroke's first screen, at the store: the first page (as many rows as the list asks for).
-    RecordStore store;
+    // The engine under test: the generated file, or a server database filled from it.
+    const QString serverUrl = DatabaseChoice::commandLineValue(args);
+    const bool onServer = !serverUrl.isEmpty();
+    std::unique_ptr<Store> chosen = onServer ? DatabaseChoice::makeStore(serverUrl) : std::make_unique<RecordStore>();
+    Store& store = *chosen;
     if (!store.open(&error))
         fail(QStringLiteral("open"), error);
+    if (onServer) {
+        QList<AttestationRecord> newest;
+        if (!store.fetchPage(Store::Search::All, QString(), 0, 1, &newest, &error))
+            fail(QStringLiteral("read the server"), error);
+        if (newest.isEmpty()) {
+            out << "copying the " << rows << " records onto " << store.location() << " ..." << Qt::endl;
+            QElapsedTimer clock;
+            clock.start();
+            RecordStore generated(file);
+            DatabaseCopy::Result copied;
+            QString message;
+            if (!DatabaseCopy::copy(generated, store, false, &copied, &message))
+                fail(QStringLiteral("copy"), {0, message});
+            out << "copied in " << clock.elapsed() / 1000.0 << " s (checksum " << copied.checksum << ")" << Qt::endl;
+        }
+    }
+    out << "\nengine: " << (onServer ? store.location() : QStringLiteral("SQLCipher file ") + file) << '\n';
+
+    // 1. A keystroke's first screen, at the store: the first page (as many rows as the list asks for).
     out << "\n== First screen of newest-first rows (" << RecordsModel::firstPageSize
         << " rows), ms; shell: the LIKE statement, every row ==\n";
     out << QStringLiteral("%1 %2 %3 %4 %5 %6\n")
@@ -262,9 +288,11 @@ int main(int argc, char* argv[])
         medians.push_back(median(times));
         worsts.push_back(maxOf(times));
         const QString column = probe.search == number ? QStringLiteral("Cincere") : QStringLiteral("Appart");
-        const double shell = shellMs(file, QStringLiteral("select * from Attest_Install_Garantie where %1 Like%2 "
-                                                          "ORDER BY id DESC")
-                                               .arg(column, likePattern(probe.prefix)));
+        const double shell = onServer
+                                 ? -1
+                                 : shellMs(file, QStringLiteral("select * from Attest_Install_Garantie where %1 Like%2 "
+                                                                "ORDER BY id DESC")
+                                                     .arg(column, likePattern(probe.prefix)));
         out << QStringLiteral("%1 %2 %3 %4 %5 %6\n")
                    .arg(QLatin1Char('"') + probe.prefix + QLatin1Char('"'), -12)
                    .arg(probe.kind, -28)
@@ -276,11 +304,12 @@ int main(int argc, char* argv[])
     }
     out << "over the mix: median " << QString::number(median(medians), 'f', 2) << " ms, worst prefix "
         << QString::number(maxOf(worsts), 'f', 2) << " ms\n";
-    out << "shell, BrowseAll (every row): "
-        << QString::number(shellMs(file, QStringLiteral("SELECT * FROM Attest_Install_Garantie ORDER BY id DESC")), 'f',
-                           1)
-        << " ms\n"
-        << Qt::flush;
+    if (!onServer)
+        out << "shell, BrowseAll (every row): "
+            << QString::number(shellMs(file, QStringLiteral("SELECT * FROM Attest_Install_Garantie ORDER BY id DESC")),
+                               'f', 1)
+            << " ms\n"
+            << Qt::flush;
 
     // 2. The same keystrokes in the real window: text typed in the search box to first rows in the grid.
     RecordsBrowser browser;
@@ -341,8 +370,10 @@ int main(int argc, char* argv[])
         << "total " << total.elapsed() << " ms, longest pause of the window " << QString::number(longestPause, 'f', 1)
         << " ms\n"
         << "shell, same statement, every row: "
-        << QString::number(shellMs(file, QStringLiteral("select * from Attest_Install_Garantie where Appart Like"
-                                                        "'MA%' ORDER BY id DESC")),
+        << QString::number(onServer
+                               ? -1
+                               : shellMs(file, QStringLiteral("select * from Attest_Install_Garantie where Appart Like"
+                                                              "'MA%' ORDER BY id DESC")),
                            'f', 1)
         << " ms\n";
     out << "memory after the scroll: resident " << memoryKb("VmRSS:") / 1024 << " MB, peak "
@@ -364,6 +395,8 @@ int main(int argc, char* argv[])
         << ", worst " << QString::number(maxOf(openings), 'f', 2) << "\n"
         << Qt::flush;
     browser.hide();
+    if (onServer)
+        return 0; // what follows measures the file's own search index
 
     // 5. What the search index costs: file size and write time, with and without it, on copies.
     const QString withIndex = QDir(dataDir).filePath(QStringLiteral("with-index.mdb"));

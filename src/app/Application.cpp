@@ -7,9 +7,12 @@
 #include "maintenance/RecordEditor.h"
 #include "maintenance/RecordsBrowser.h"
 #include "maintenance/RecordsModel.h"
+#include "store/DatabaseChoice.h"
 #include "store/RecordStore.h"
 #include "widgets/Clock.h"
 #include "widgets/MessageBoxes.h"
+
+#include <QCoreApplication>
 
 #include <future>
 
@@ -17,7 +20,8 @@ namespace {
 
 struct OpenedStore
 {
-    std::unique_ptr<RecordStore> store;
+    std::unique_ptr<Store> store;
+    bool onServer = false;
     bool ok = false;
     DbError error;
 };
@@ -25,8 +29,12 @@ struct OpenedStore
 OpenedStore openStore()
 {
     OpenedStore result;
-    result.store = std::make_unique<RecordStore>(DatabaseLocation::resolve().filePath());
-    result.ok = result.store->open(&result.error);
+    // The file rule (which may create the data folder's database) only runs when nothing names a database.
+    const DatabaseChoice choice = DatabaseChoice::resolve(QCoreApplication::arguments().mid(1),
+                                                          [] { return DatabaseLocation::resolve().filePath(); });
+    result.store = choice.makeStore();
+    result.onServer = choice.engine() == DatabaseChoice::Engine::Server;
+    result.ok = choice.check(&result.error) && result.store->open(&result.error);
     return result;
 }
 
@@ -41,6 +49,7 @@ Application::Application()
     m_browser = std::make_unique<RecordsBrowser>(m_entryWindow.get());
     OpenedStore opened = opening.get();
     m_store = std::move(opened.store);
+    m_onServer = opened.onServer;
     if (!opened.ok) // start-up goes on; every statement tries to open it again
         MessageBoxes::showError(nullptr, opened.error.message);
     m_editor = std::make_unique<RecordEditor>(m_browser.get());
@@ -62,9 +71,11 @@ Application::Application()
 void Application::scheduleDailyBackup()
 {
     m_dailyBackup = std::make_unique<DailyBackup>();
+    if (m_onServer) // the server's own backups keep its records; there is no file to copy
+        return;
     QObject::connect(m_dailyBackup.get(), &DailyBackup::failed, m_entryWindow.get(), &EntryWindow::showBackupFailure);
     // After the window's first paint; the copy itself never runs on this thread.
-    FirstPaint::after(m_entryWindow.get(), [this] { m_dailyBackup->start(m_store->fileName(), Clock::now().date()); });
+    FirstPaint::after(m_entryWindow.get(), [this] { m_dailyBackup->start(m_store->address(), Clock::now().date()); });
 }
 
 Application::~Application()

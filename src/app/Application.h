@@ -5,13 +5,13 @@
 class DailyBackup;
 class EntryWindow;
 class RecordEditor;
-class RecordStore;
+class Store;
 class RecordsBrowser;
 
 /// The program's four long-lived objects, created in a fixed order: the entry window, the records
 /// browser, the store (which opens the database, reporting a failure in the error box) and the editor.
-/// The store's file is the working directory's database if there is one, else the data folder's, made on
-/// the first start (DatabaseLocation).
+/// The database is the one DatabaseChoice names (--database, GPL_ATTEST_DATABASE, the settings), else the
+/// working directory's file if there is one, else the data folder's, made on the first start (DatabaseLocation).
 class Application
 {
 public:
@@ -20,7 +20,7 @@ public:
 
     EntryWindow& entryWindow() { return *m_entryWindow; }
     RecordsBrowser& browser() { return *m_browser; }
-    RecordStore& store() { return *m_store; }
+    Store& store() { return *m_store; }
     RecordEditor& editor() { return *m_editor; }
     DailyBackup& dailyBackup() { return *m_dailyBackup; }
 
@@ -30,7 +30,8 @@ private:
 
     std::unique_ptr<EntryWindow> m_entryWindow;
     std::unique_ptr<RecordsBrowser> m_browser;
-    std::unique_ptr<RecordStore> m_store;
+    std::unique_ptr<Store> m_store;
+    bool m_onServer = false;
     std::unique_ptr<RecordEditor> m_editor;
     std::unique_ptr<DailyBackup> m_dailyBackup;
 };

@@ -210,7 +210,7 @@ void EntryWindow::buildCreditsPanel()
     setTextColour(priceText, Qt::blue);
 }
 
-void EntryWindow::setStore(RecordStore* store)
+void EntryWindow::setStore(Store* store)
 {
     m_store = store;
 }

@@ -8,7 +8,7 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class OneShotTimer;
-class RecordStore;
+class Store;
 class RecordsBrowser;
 class StatusLine;
 class UpperCaseLineEdit;
@@ -23,7 +23,7 @@ public:
     ~EntryWindow() override;
 
     /// The store and the browser are created after this window; they are attached before it is shown.
-    void setStore(RecordStore* store);
+    void setStore(Store* store);
     void setBrowser(RecordsBrowser* browser);
 
 public Q_SLOTS:
@@ -58,7 +58,7 @@ private:
     QLineEdit* firstMissingField() const;
     void hidePrintLastButton();
 
-    RecordStore* m_store = nullptr;
+    Store* m_store = nullptr;
     RecordsBrowser* m_browser = nullptr;
     bool m_shown = false;
 

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <memory>
 
-class RecordStore;
+class Store;
 
 /// Reads list pages on its own connection, in the thread it lives in, so that a slow read (a file
 /// locked by another program) never stops the window. Requests older than the latest generation are
@@ -17,7 +17,8 @@ class PageReader : public QObject
 {
     Q_OBJECT
 public:
-    /// latestGeneration is written by the list and read here; it outlives this object.
+    /// databaseFile: the store's address (a file path or a server's connection string); its engine is chosen
+    /// from it. latestGeneration is written by the list and read here; it outlives this object.
     PageReader(QString databaseFile, const std::atomic<quint64>* latestGeneration);
     ~PageReader() override;
 
@@ -35,5 +36,5 @@ Q_SIGNALS:
 private:
     QString m_databaseFile;
     const std::atomic<quint64>* m_latestGeneration;
-    std::unique_ptr<RecordStore> m_store; // opened in the reading thread, on first use
+    std::unique_ptr<Store> m_store; // opened in the reading thread, on first use
 };

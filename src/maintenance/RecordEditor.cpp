@@ -137,7 +137,7 @@ void RecordEditor::buildLayout()
     connect(saveShortcut, &QShortcut::activated, this, &RecordEditor::saveRecord);
 }
 
-void RecordEditor::setStore(RecordStore* store)
+void RecordEditor::setStore(Store* store)
 {
     m_store = store;
 }

@@ -9,7 +9,7 @@ class DateEdit;
 class QLabel;
 class QLineEdit;
 class QToolButton;
-class RecordStore;
+class Store;
 class RecordsBrowser;
 class StatusLine;
 
@@ -22,7 +22,7 @@ public:
     explicit RecordEditor(QWidget* parent = nullptr);
     ~RecordEditor() override;
 
-    void setStore(RecordStore* store);
+    void setStore(Store* store);
     void setBrowser(RecordsBrowser* browser);
 
     /// Copies the row into the fields (id into the hidden field) and shows the editor modally.
@@ -52,7 +52,7 @@ private:
     QLineEdit* firstMissingField() const;
     QStringList fieldTexts() const;
 
-    RecordStore* m_store = nullptr;
+    Store* m_store = nullptr;
     RecordsBrowser* m_browser = nullptr;
     bool m_shownBefore = false;
     QStringList m_savedTexts; // the fields as filled in or last saved, to tell corrections from none

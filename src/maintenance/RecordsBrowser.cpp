@@ -131,11 +131,11 @@ void RecordsBrowser::exportList()
         MessageBoxes::showError(this, error);
 }
 
-void RecordsBrowser::setStore(RecordStore* store)
+void RecordsBrowser::setStore(Store* store)
 {
     m_store = store;
     if (store)
-        m_model->setDatabaseFile(store->fileName());
+        m_model->setDatabaseFile(store->address());
 }
 
 void RecordsBrowser::setEditor(RecordEditor* editor)

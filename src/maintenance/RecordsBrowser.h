@@ -6,7 +6,7 @@ class QLineEdit;
 class QRadioButton;
 class QTableView;
 class RecordEditor;
-class RecordStore;
+class Store;
 class RecordsModel;
 
 /// The records browser (object name Form2): lists the saved attestations newest first and narrows
@@ -20,7 +20,7 @@ public:
     ~RecordsBrowser() override;
 
     /// Attached after construction: the store and the editor are created after this window.
-    void setStore(RecordStore* store);
+    void setStore(Store* store);
     void setEditor(RecordEditor* editor);
 
     /// Opens the list again with its current statement (after the editor saved or deleted a row).
@@ -44,7 +44,7 @@ private:
     void pageArrived();
     void addExportAction();
 
-    RecordStore* m_store = nullptr;
+    Store* m_store = nullptr;
     RecordEditor* m_editor = nullptr;
     RecordsModel* m_model = nullptr;
     QRadioButton* m_byNumber = nullptr;

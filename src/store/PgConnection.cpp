@@ -233,6 +233,22 @@ QString PgConnection::describe(const QString& conninfo)
     return text;
 }
 
+bool PgConnection::checkConnectionString(const QString& conninfo, QString* problem)
+{
+    const ConnInfo info = parse(conninfo);
+    if (!info.parseError.isEmpty()) {
+        // libpq's message may quote the string, password and all.
+        *problem = QStringLiteral("not a PostgreSQL connection URI or key=value string");
+        return false;
+    }
+    if (!info.value("password").isEmpty()) {
+        *problem = QStringLiteral("the address holds a password; remove it and put it in ~/.pgpass, PGPASSWORD or a "
+                                  "service file");
+        return false;
+    }
+    return true;
+}
+
 bool PgConnection::withDatabase(const QString& conninfo, const QString& database, QString* result, DbError* error)
 {
     const ConnInfo info = parse(conninfo);

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -269,6 +270,55 @@ bool PgRecordStore::insertRecord(const AttestationRecord& record, DbError* error
                               "N_Serie, Marque_Reservoir, N_Reservoir, Epreuve, Capacity, Cincere, "
                               "Date_Start_Valid) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)"),
                values, &result, error);
+}
+
+bool PgRecordStore::insertAll(const QList<AttestationRecord>& records,
+                              const std::function<bool(DbError*)>& beforeCommit, int* failedIndex, DbError* error)
+{
+    *failedIndex = -1;
+    // 11 values a row; the protocol allows 65535 bound values a statement.
+    constexpr qsizetype rowsPerStatement = 1000;
+    if (!m_connection.exec(QStringLiteral("BEGIN"), error))
+        return false;
+    const auto undo = [this] {
+        DbError ignored;
+        (void)m_connection.exec(QStringLiteral("ROLLBACK"), &ignored);
+    };
+    QList<PgConnection::Value> values;
+    QList<PgConnection::Value> rowValues;
+    for (qsizetype start = 0; start < records.size(); start += rowsPerStatement) {
+        const qsizetype end = std::min(records.size(), start + rowsPerStatement);
+        values.clear();
+        QStringList tuples;
+        for (qsizetype i = start; i < end; ++i) {
+            if (!recordValues(records.at(i), &rowValues, error)) {
+                *failedIndex = static_cast<int>(i);
+                undo();
+                return false;
+            }
+            QStringList placeholders;
+            for (qsizetype v = 0; v < rowValues.size(); ++v)
+                placeholders << QStringLiteral("$%1").arg(values.size() + v + 1);
+            tuples << QLatin1Char('(') + placeholders.join(QLatin1String(", ")) + QLatin1Char(')');
+            values.append(rowValues);
+        }
+        PgResult result;
+        // The rows of one VALUES list take their ids in the list's order.
+        if (!m_connection.exec(
+                QStringLiteral("INSERT INTO Attest_Install_Garantie (Appart, Vehicle_Immatricul, Marque, "
+                               "Type, N_Serie, Marque_Reservoir, N_Reservoir, Epreuve, Capacity, "
+                               "Cincere, Date_Start_Valid) VALUES %1")
+                    .arg(tuples.join(QLatin1String(", "))),
+                values, &result, error)) {
+            undo();
+            return false;
+        }
+    }
+    if ((beforeCommit && !beforeCommit(error)) || !m_connection.exec(QStringLiteral("COMMIT"), error)) {
+        undo();
+        return false;
+    }
+    return true;
 }
 
 bool PgRecordStore::updateRecord(const AttestationRecord& record, int* changedRows, DbError* error)

@@ -24,6 +24,7 @@ public:
     [[nodiscard]] bool open(DbError* error) override;
     bool isOpen() const override { return m_connection.isOpen(); }
     QString location() const override;
+    QString address() const override { return m_conninfo; }
 
     [[nodiscard]] bool insertRecord(const AttestationRecord& record, DbError* error) override;
     [[nodiscard]] bool updateRecord(const AttestationRecord& record, int* changedRows, DbError* error) override;
@@ -33,6 +34,10 @@ public:
     [[nodiscard]] bool selectByNumber(const QString& number, QList<AttestationRecord>* rows, DbError* error) override;
     [[nodiscard]] bool fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
                                  QList<AttestationRecord>* rows, DbError* error) override;
+    /// Sends the rows many at a time (multi-row inserts), so that a million rows take seconds.
+    [[nodiscard]] bool insertAll(const QList<AttestationRecord>& records,
+                                 const std::function<bool(DbError*)>& beforeCommit, int* failedIndex,
+                                 DbError* error) override;
 
     /// The server's plan of fetchPage's statements (EXPLAIN), to check which index serves a search.
     [[nodiscard]] bool explainPage(Search search, const QString& prefix, QStringList* plan, DbError* error);

@@ -193,7 +193,8 @@ bool insertIndexEntries(RecordStore& store, const std::vector<IndexEntry>& entri
 
 } // namespace
 
-bool insertAll(RecordStore& store, const QList<AttestationRecord>& records, int* failedIndex, DbError* error)
+bool insertAll(RecordStore& store, const QList<AttestationRecord>& records, int* failedIndex, DbError* error,
+               const std::function<bool(DbError*)>& beforeCommit)
 {
     *failedIndex = -1;
     if (!ensureOpen(store, error) || !store.connection().exec(QStringLiteral("BEGIN IMMEDIATE"), error))
@@ -230,7 +231,7 @@ bool insertAll(RecordStore& store, const QList<AttestationRecord>& records, int*
         insertRows(store, records, &ids, failedIndex, error) &&
         (!bulkIndex || (insertIndexEntries(store, indexEntries(records, ids), error) &&
                         store.connection().exec(triggerSql, error))) &&
-        store.connection().exec(QStringLiteral("COMMIT"), error);
+        (!beforeCommit || beforeCommit(error)) && store.connection().exec(QStringLiteral("COMMIT"), error);
     if (!ok) {
         rollback(store);
         return false;

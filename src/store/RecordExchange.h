@@ -26,8 +26,9 @@ namespace RecordExchange {
 [[nodiscard]] bool existingNumbers(RecordStore& store, QSet<QString>* numbers, DbError* error);
 
 /// Inserts the records in the order given (the last one becomes the newest), all in one transaction:
-/// on any failure nothing is written and failedIndex names the record that was refused.
+/// on any failure nothing is written and failedIndex names the record that was refused. beforeCommit, if given,
+/// runs last inside the transaction (it may read the new rows through the store); false undoes everything.
 [[nodiscard]] bool insertAll(RecordStore& store, const QList<AttestationRecord>& records, int* failedIndex,
-                             DbError* error);
+                             DbError* error, const std::function<bool(DbError*)>& beforeCommit = {});
 
 } // namespace RecordExchange

@@ -1,5 +1,7 @@
 #include "RecordStore.h"
 
+#include "RecordExchange.h"
+
 #include "Schema.h"
 #include "SearchIndex.h"
 #include "Sqlite.h"
@@ -396,4 +398,10 @@ bool RecordStore::explainPage(Search search, const QString& prefix, QStringList*
         }
     }
     return true;
+}
+
+bool RecordStore::insertAll(const QList<AttestationRecord>& records, const std::function<bool(DbError*)>& beforeCommit,
+                            int* failedIndex, DbError* error)
+{
+    return RecordExchange::insertAll(*this, records, failedIndex, error, beforeCommit);
 }

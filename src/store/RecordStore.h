@@ -60,6 +60,10 @@ public:
     /// The database file name as given, before it is resolved against the working directory.
     QString fileName() const { return m_fileName; }
     QString location() const override { return m_fileName; }
+    QString address() const override { return m_fileName; }
+    [[nodiscard]] bool insertAll(const QList<AttestationRecord>& records,
+                                 const std::function<bool(DbError*)>& beforeCommit, int* failedIndex,
+                                 DbError* error) override;
 
 private:
     enum class Access { Read, Write };

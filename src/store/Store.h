@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 /// The attestation records as every window and the companion tool use them, whatever the engine behind:
@@ -22,6 +23,9 @@ public:
     virtual bool isOpen() const = 0;
     /// Where the records are, for messages: a file name, or a server and database without any password.
     virtual QString location() const = 0;
+    /// What opens another connection to the same records (DatabaseChoice::makeStore): the file path or the
+    /// server's connection string. Not for messages.
+    virtual QString address() const = 0;
 
     /// InsertRecord: every column but id.
     [[nodiscard]] virtual bool insertRecord(const AttestationRecord& record, DbError* error) = 0;
@@ -44,4 +48,11 @@ public:
     /// about the same whatever the table's size and however many rows match.
     [[nodiscard]] virtual bool fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
                                          QList<AttestationRecord>* rows, DbError* error) = 0;
+
+    /// Adds the records in the order given (the last becomes the newest, ids chosen by the store), all in one
+    /// transaction. Before it commits, beforeCommit (if given) may read the table on this store, seeing the
+    /// new rows, and returning false undoes everything. On a refused record failedIndex names it (else -1).
+    [[nodiscard]] virtual bool insertAll(const QList<AttestationRecord>& records,
+                                         const std::function<bool(DbError*)>& beforeCommit, int* failedIndex,
+                                         DbError* error) = 0;
 };

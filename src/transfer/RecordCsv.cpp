@@ -179,8 +179,8 @@ bool exportStore(RecordStore& store, const QString& path, QDate from, QDate to, 
         written, error);
 }
 
-bool exportSearch(RecordStore& store, RecordStore::Search search, const QString& prefix, const QString& path,
-                  qint64* written, QString* error)
+bool exportSearch(Store& store, Store::Search search, const QString& prefix, const QString& path, qint64* written,
+                  QString* error)
 {
     return writeFile(
         path,

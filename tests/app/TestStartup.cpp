@@ -88,7 +88,7 @@ void TestStartup::firstStartInAnEmptyHomeMakesTheDatabaseSilently()
         app.entryWindow().show();
         QVERIFY(m_boxes.isEmpty());
         QVERIFY(app.store().isOpen());
-        QCOMPARE(app.store().fileName(), home.defaultDataFolder() + QStringLiteral("/gpl_database.mdb"));
+        QCOMPARE(app.store().address(), home.defaultDataFolder() + QStringLiteral("/gpl_database.mdb"));
         QCOMPARE(app.entryWindow().findChild<QLabel*>(QStringLiteral("Label17"))->text(),
                  QStringLiteral("Dernière N° : , Appartenant : "));
         DbError error;

@@ -7,15 +7,20 @@
 #include "store/BackupRotation.h"
 #include "store/Connection.h"
 #include "store/DatabaseCheck.h"
+#include "store/DatabaseChoice.h"
+#include "store/PgRecordStore.h"
 #include "store/RecordStore.h"
 #include "store/Schema.h"
+#include "transfer/DatabaseCopy.h"
 #include "transfer/RecordCsv.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QSettings>
 #include <QStringList>
 #include <QTextStream>
 #include <cstring>
@@ -25,14 +30,18 @@ namespace {
 
 int usage()
 {
-    QTextStream(stderr) << "usage: gpl-attest-db init [FILE]\n"
-                           "       gpl-attest-db index [FILE]\n"
-                           "       gpl-attest-db certificate NUMBER FILE.pdf\n"
-                           "       gpl-attest-db backup [FILE]\n"
-                           "       gpl-attest-db verify [FILE]\n"
-                           "       gpl-attest-db restore BACKUP\n"
-                           "       gpl-attest-db export FILE.csv [--from DD/MM/YYYY] [--to DD/MM/YYYY]\n"
-                           "       gpl-attest-db import FILE.csv [--apply] [--allow-duplicates]\n";
+    QTextStream(stderr)
+        << "usage: gpl-attest-db init [FILE]\n"
+           "       gpl-attest-db index [FILE]\n"
+           "       gpl-attest-db certificate NUMBER FILE.pdf\n"
+           "       gpl-attest-db backup [FILE]\n"
+           "       gpl-attest-db verify [FILE]\n"
+           "       gpl-attest-db restore BACKUP\n"
+           "       gpl-attest-db export FILE.csv [--from DD/MM/YYYY] [--to DD/MM/YYYY]\n"
+           "       gpl-attest-db import FILE.csv [--apply] [--allow-duplicates]\n"
+           "       gpl-attest-db copy SOURCE TARGET [--append]\n"
+           "every command takes --database FILE-OR-URL (else GPL_ATTEST_DATABASE, else [Database] url=\n"
+           "in the settings, else the file in the working directory); a postgresql:// URL is a server\n";
     return 2;
 }
 
@@ -42,11 +51,102 @@ int fail(const QString& message)
     return 1;
 }
 
+// The --database value given on the command line, taken out of the arguments by main.
+QString databaseOption;
+
+// The database a command works on: its FILE argument or --database, then the environment and the settings.
+DatabaseChoice chooseDatabase(const QString& fileArgument = QString())
+{
+    return DatabaseChoice::resolve(fileArgument.isEmpty() ? databaseOption : fileArgument,
+                                   qEnvironmentVariable("GPL_ATTEST_DATABASE"),
+                                   QSettings(QStringLiteral("gpl-attest"), QStringLiteral("gpl-attest"))
+                                       .value(QStringLiteral("Database/url"))
+                                       .toString(),
+                                   [] { return RecordStore::defaultFileName(); });
+}
+
+// Commands that work on the database file itself; a server keeps and checks its own files.
+bool refusesServer(const QString& command, const DatabaseChoice& choice, int* status,
+                   const QString& instead = QStringLiteral("the server's own tools (pg_dump, pg_restore) keep and "
+                                                           "check its copies; gpl-attest-db copy makes a file of it"))
+{
+    if (choice.engine() != DatabaseChoice::Engine::Server)
+        return false;
+    *status = fail(
+        QStringLiteral("%1 works on a database file only, not on %2: %3").arg(command, choice.description(), instead));
+    return true;
+}
+
+const QString copyToFileFirst =
+    QStringLiteral("copy the records to a file first (gpl-attest-db copy URL FILE) and work on that file");
+
+// A store on the chosen database, opened; nullptr after printing why not.
+std::unique_ptr<Store> openChosenStore(const DatabaseChoice& choice)
+{
+    DbError error;
+    if (!choice.check(&error)) {
+        fail(error.message);
+        return nullptr;
+    }
+    std::unique_ptr<Store> store = choice.makeStore();
+    if (!store->open(&error)) {
+        fail(error.message);
+        return nullptr;
+    }
+    return store;
+}
+
+int initServer(const DatabaseChoice& choice)
+{
+    DbError error;
+    if (!choice.check(&error) || !PgRecordStore::createSchema(choice.address(), &error))
+        return fail(error.message);
+    QTextStream(stdout) << "created the tables on " << choice.description() << '\n';
+    return 0;
+}
+
+int copy(QStringList args)
+{
+    const bool append = args.removeAll(QStringLiteral("--append")) > 0;
+    if (args.size() != 2)
+        return usage();
+    const DatabaseChoice from = chooseDatabase(args.at(0));
+    const DatabaseChoice to = chooseDatabase(args.at(1));
+    DbError error;
+    if (!from.check(&error) || !to.check(&error))
+        return fail(error.message);
+    // A local copy of a server goes into a new file, which a failed copy does not leave behind.
+    const bool newFile = to.engine() == DatabaseChoice::Engine::File && !QFileInfo::exists(to.address());
+    if (newFile && !Schema::createDatabaseFile(to.address(), RecordStore::password(), &error))
+        return fail(error.message);
+    QElapsedTimer timer;
+    timer.start();
+    DatabaseCopy::Result result;
+    QString message;
+    bool copied = false;
+    {
+        const std::unique_ptr<Store> source = from.makeStore();
+        const std::unique_ptr<Store> target = to.makeStore();
+        copied = DatabaseCopy::copy(*source, *target, append, &result, &message);
+    } // the stores close their files here
+    if (!copied) {
+        if (newFile)
+            QFile::remove(to.address());
+        return fail(message);
+    }
+    QTextStream(stdout) << "copied " << result.rows << " records from " << from.description() << " to "
+                        << to.description() << " (checksum " << result.checksum << ", ids renumbered) in "
+                        << timer.elapsed() << " ms\n";
+    return 0;
+}
+
 int init(const QStringList& args)
 {
     if (args.size() > 1)
         return usage();
-    const QString path = args.isEmpty() ? RecordStore::defaultFileName() : args.first();
+    if (const DatabaseChoice choice = chooseDatabase(args.value(0)); choice.engine() == DatabaseChoice::Engine::Server)
+        return initServer(choice);
+    const QString path = chooseDatabase(args.value(0)).address();
     DbError error;
     if (!Schema::createDatabaseFile(path, RecordStore::password(), &error))
         return fail(error.message);
@@ -59,7 +159,10 @@ int index(const QStringList& args)
 {
     if (args.size() > 1)
         return usage();
-    const QString path = args.isEmpty() ? RecordStore::defaultFileName() : args.first();
+    int status = 0;
+    if (refusesServer(QStringLiteral("index"), chooseDatabase(args.value(0)), &status))
+        return status;
+    const QString path = chooseDatabase(args.value(0)).address();
     Connection connection;
     DbError error;
     if (!connection.open(path, RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
@@ -73,10 +176,12 @@ int certificate(const QStringList& args)
 {
     if (args.size() != 2)
         return usage();
-    RecordStore store;
+    const std::unique_ptr<Store> store = openChosenStore(chooseDatabase());
+    if (!store)
+        return 1;
     CertificateRecord record;
     DbError error;
-    if (!Certificate::openRecord(store, args.at(0), &record, &error))
+    if (!Certificate::openRecord(*store, args.at(0), &record, &error))
         return fail(error.message);
     // A script asked for one certificate: a blank one for a mistyped number would pass for the real thing.
     if (!record)
@@ -90,7 +195,7 @@ int certificate(const QStringList& args)
 
 QString liveDatabase()
 {
-    return QDir::current().absoluteFilePath(RecordStore::defaultFileName());
+    return QDir::current().absoluteFilePath(chooseDatabase().address());
 }
 
 // A verified copy now: by default today's copy in backups/ followed by the rotation, as at start-up.
@@ -98,6 +203,9 @@ int backup(const QStringList& args)
 {
     if (args.size() > 1)
         return usage();
+    int status = 0;
+    if (refusesServer(QStringLiteral("backup"), chooseDatabase(), &status))
+        return status;
     DbError error;
     QElapsedTimer timer;
     timer.start();
@@ -138,7 +246,10 @@ int verify(const QStringList& args)
 {
     if (args.size() > 1)
         return usage();
-    const QString path = args.isEmpty() ? RecordStore::defaultFileName() : args.first();
+    int status = 0;
+    if (refusesServer(QStringLiteral("verify"), chooseDatabase(args.value(0)), &status))
+        return status;
+    const QString path = chooseDatabase(args.value(0)).address();
     QElapsedTimer timer;
     timer.start();
     DatabaseCheck::Report report;
@@ -155,6 +266,9 @@ int restore(const QStringList& args)
 {
     if (args.size() != 1)
         return usage();
+    int status = 0;
+    if (refusesServer(QStringLiteral("restore"), chooseDatabase(), &status))
+        return status;
     QElapsedTimer timer;
     timer.start();
     Backup::RestoreResult result;
@@ -198,7 +312,10 @@ int exportCsv(QStringList args)
         return fail(QStringLiteral("--from is after --to"));
     QElapsedTimer timer;
     timer.start();
-    RecordStore store;
+    int status = 0;
+    if (refusesServer(QStringLiteral("export"), chooseDatabase(), &status, copyToFileFirst))
+        return status;
+    RecordStore store(chooseDatabase().address());
     qint64 written = 0;
     QString error;
     if (!RecordCsv::exportStore(store, path, from, to, &written, &error))
@@ -223,7 +340,11 @@ int importCsv(QStringList args)
     }
     QElapsedTimer timer;
     timer.start();
-    RecordStore store;
+    int status = 0;
+    if (refusesServer(QStringLiteral("import"), chooseDatabase(), &status,
+                      QStringLiteral("import into a file, then gpl-attest-db copy FILE URL --append")))
+        return status;
+    RecordStore store(chooseDatabase().address());
     RecordCsv::ImportReport report;
     QString error;
     const bool ok = RecordCsv::importFile(store, path, options, &report, &error);
@@ -262,6 +383,8 @@ int main(int argc, char* argv[])
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
+    databaseOption = DatabaseChoice::commandLineValue(args);
+    args = DatabaseChoice::withoutDatabaseOption(args);
     if (args.isEmpty())
         return usage();
     const QString command = args.takeFirst();
@@ -281,5 +404,7 @@ int main(int argc, char* argv[])
         return exportCsv(args);
     if (command == QLatin1String("import"))
         return importCsv(args);
+    if (command == QLatin1String("copy"))
+        return copy(args);
     return usage();
 }

@@ -1,0 +1,104 @@
+#include "DatabaseChoice.h"
+
+#include "PgConnection.h"
+#include "PgRecordStore.h"
+#include "RecordStore.h"
+
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace {
+
+const QString option = QStringLiteral("--database");
+const QString optionWithValue = QStringLiteral("--database=");
+
+} // namespace
+
+DatabaseChoice DatabaseChoice::resolve(const QStringList& arguments, const std::function<QString()>& defaultFile)
+{
+    const QSettings settings(QStringLiteral("gpl-attest"), QStringLiteral("gpl-attest"));
+    return resolve(commandLineValue(arguments), qEnvironmentVariable("GPL_ATTEST_DATABASE"),
+                   settings.value(QStringLiteral("Database/url")).toString(), defaultFile);
+}
+
+DatabaseChoice DatabaseChoice::resolve(const QString& commandLine, const QString& environment, const QString& settings,
+                                       const std::function<QString()>& defaultFile)
+{
+    DatabaseChoice choice;
+    const std::pair<QString, Source> candidates[] = {
+        {commandLine, Source::CommandLine}, {environment, Source::Environment}, {settings, Source::Settings}};
+    for (const auto& [text, source] : candidates) {
+        if (!text.trimmed().isEmpty()) {
+            choice.m_address = text.trimmed();
+            choice.m_source = source;
+            break;
+        }
+    }
+    if (choice.m_address.isEmpty()) {
+        choice.m_address = defaultFile();
+        choice.m_source = Source::Default;
+    }
+    choice.m_engine = isServer(choice.m_address) ? Engine::Server : Engine::File;
+    return choice;
+}
+
+QString DatabaseChoice::commandLineValue(const QStringList& arguments)
+{
+    QString value;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == option && i + 1 < arguments.size())
+            value = arguments.at(++i);
+        else if (arguments.at(i).startsWith(optionWithValue))
+            value = arguments.at(i).mid(optionWithValue.size());
+    }
+    return value;
+}
+
+QStringList DatabaseChoice::withoutDatabaseOption(const QStringList& arguments)
+{
+    QStringList rest;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == option && i + 1 < arguments.size())
+            ++i;
+        else if (!arguments.at(i).startsWith(optionWithValue))
+            rest << arguments.at(i);
+    }
+    return rest;
+}
+
+bool DatabaseChoice::isServer(const QString& address)
+{
+    const QString text = address.trimmed();
+    // libpq reads only these two prefixes, in lower case.
+    if (text.startsWith(QLatin1String("postgresql://")) || text.startsWith(QLatin1String("postgres://")))
+        return true;
+    // A libpq key=value string starts with one of its keywords and an equals sign; a file name never needs one.
+    static const QRegularExpression keyValue(
+        QStringLiteral("^(host|hostaddr|port|dbname|user|service|sslmode|passfile)\\s*="));
+    return keyValue.match(text).hasMatch();
+}
+
+std::unique_ptr<Store> DatabaseChoice::makeStore(const QString& address)
+{
+    if (isServer(address))
+        return std::make_unique<PgRecordStore>(address);
+    return std::make_unique<RecordStore>(address);
+}
+
+QString DatabaseChoice::description() const
+{
+    return m_engine == Engine::Server ? PgConnection::describe(m_address) : m_address;
+}
+
+bool DatabaseChoice::check(DbError* error) const
+{
+    if (m_engine == Engine::File)
+        return true;
+    QString problem;
+    if (!PgConnection::checkConnectionString(m_address, &problem)) {
+        *error = {PgConnection::connectionError,
+                  QStringLiteral("cannot use the database %1: %2").arg(description(), problem)};
+        return false;
+    }
+    return true;
+}

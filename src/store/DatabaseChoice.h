@@ -1,0 +1,57 @@
+#pragma once
+
+#include "DbError.h"
+#include "Store.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+/// Which database the program and the companion tool work on, and the store that opens it. Taken, in order,
+/// from "--database URL" on the command line, the GPL_ATTEST_DATABASE environment variable, "[Database] url="
+/// in the settings file, else the program's own file rule (given by the caller). A postgresql:// or postgres://
+/// URI, or a libpq key=value string (host=..., dbname=..., service=...), selects a PostgreSQL server; anything
+/// else is the path of an encrypted file. A server string holding a password is refused: passwords come only
+/// from libpq's own places (~/.pgpass, PGPASSWORD, a service file), so none is ever stored or printed by us.
+class DatabaseChoice
+{
+public:
+    enum class Engine { File, Server };
+    enum class Source { CommandLine, Environment, Settings, Default };
+
+    /// Resolves from the process's arguments, environment and settings; defaultFile is only called when
+    /// none of them names a database.
+    static DatabaseChoice resolve(const QStringList& arguments, const std::function<QString()>& defaultFile);
+    /// The same with every input given; an empty (or blank) text means "not given".
+    static DatabaseChoice resolve(const QString& commandLine, const QString& environment, const QString& settings,
+                                  const std::function<QString()>& defaultFile);
+
+    /// The value of "--database URL" or "--database=URL" in arguments, empty if absent.
+    static QString commandLineValue(const QStringList& arguments);
+    /// arguments without any "--database URL" or "--database=URL".
+    static QStringList withoutDatabaseOption(const QStringList& arguments);
+    /// Whether the text names a server rather than a file.
+    static bool isServer(const QString& address);
+
+    /// A store on the given address, of the engine its text selects (for a reader on another thread, say).
+    static std::unique_ptr<Store> makeStore(const QString& address);
+
+    Engine engine() const { return m_engine; }
+    Source source() const { return m_source; }
+    /// The file path or the server's connection string.
+    QString address() const { return m_address; }
+    /// For messages: the file, or the server and database, never a password.
+    QString description() const;
+
+    /// Refuses what cannot be opened safely: a server string that does not parse or holds a password.
+    [[nodiscard]] bool check(DbError* error) const;
+    /// A store on this database, not yet opened.
+    std::unique_ptr<Store> makeStore() const { return makeStore(m_address); }
+
+private:
+    Engine m_engine = Engine::File;
+    Source m_source = Source::Default;
+    QString m_address;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "store/AttestationRecord.h"
+#include "store/Store.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+/// Copies every record from one database to another, of either engine (file to server, server to file).
+/// The target's rows are written in one transaction and checked before it commits: the rows it now holds
+/// past its previous newest must be as many as the source's and give the same checksum, else nothing is
+/// written. Ids are not kept: the target numbers the rows itself, in the source's order, so the newest stays
+/// the newest and an appended copy never collides with the target's own ids.
+namespace DatabaseCopy {
+
+struct Result
+{
+    qint64 rows = 0;
+    QByteArray checksum; ///< hexadecimal
+};
+
+/// Accumulates the checksum of rows given newest first: SHA-256 over each row's canonical text, which is its
+/// spreadsheet line (every text column in the browser's order, then the date, CRLF-ended) followed by the exact
+/// day count (17 significant digits) and a line feed. The id takes no part, so both ends compute the same.
+class Checksum
+{
+public:
+    void add(const AttestationRecord& record);
+    qint64 rows() const { return m_rows; }
+    QByteArray hex() const;
+
+private:
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    qint64 m_rows = 0;
+};
+
+/// Gives `visit` every row with an id above aboveId, newest first, read a page at a time through the store.
+[[nodiscard]] bool visitRows(Store& store, qint64 aboveId, const std::function<bool(const AttestationRecord&)>& visit,
+                             DbError* error);
+
+/// Copies source's records onto target. A target that holds records is refused unless append.
+[[nodiscard]] bool copy(Store& source, Store& target, bool append, Result* result, QString* error);
+
+} // namespace DatabaseCopy

@@ -1,0 +1,175 @@
+#include "StoreEngine.h"
+#include "TestRecords.h"
+
+#include "store/DayCount.h"
+#include "transfer/DatabaseCopy.h"
+
+#include <QtTest>
+
+namespace {
+
+// Records that test what a copy must keep: right-to-left texts, texts at the 255-character limit (in
+// characters, not bytes), characters beyond the BMP, and more rows than one page of reading.
+QList<AttestationRecord> sourceRecords(int count)
+{
+    QList<AttestationRecord> records;
+    for (int i = 1; i <= count; ++i)
+        records << TestDatabase::sampleRecord(i);
+    records[0].appart = QStringLiteral("محمد بن علي");
+    records[0].marque = QString(255, QChar(0x0645)); // Arabic mim, two bytes each in UTF-8
+    records[1].appart = QString(255, QLatin1Char('x'));
+    records[1].vehicleImmatricul = QStringLiteral("12345-116-16 الجزائر");
+    records[2].type = QString::fromUcs4(U"\U0001F697 é", 3);
+    records[3].dateStartValid = DayCount::fromDateTime(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 999)));
+    return records;
+}
+
+QList<AttestationRecord> withoutIds(QList<AttestationRecord> rows)
+{
+    for (AttestationRecord& row : rows)
+        row.id = 0;
+    return rows;
+}
+
+// Every row, newest first.
+QList<AttestationRecord> allRows(Store& store)
+{
+    QList<AttestationRecord> rows;
+    DbError error;
+    if (!DatabaseCopy::visitRows(
+            store, 0,
+            [&rows](const AttestationRecord& row) {
+                rows << row;
+                return true;
+            },
+            &error))
+        qWarning("%s", qPrintable(error.message));
+    return rows;
+}
+
+QByteArray checksumOf(const QList<AttestationRecord>& rows)
+{
+    DatabaseCopy::Checksum sum;
+    for (const AttestationRecord& row : rows)
+        sum.add(row);
+    return sum.hex();
+}
+
+void addDirections()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("file to server") << QStringLiteral("sqlcipher") << QStringLiteral("postgresql");
+    QTest::newRow("server to file") << QStringLiteral("postgresql") << QStringLiteral("sqlcipher");
+}
+
+} // namespace
+
+/// Copying between the encrypted file and a server, both ways; the server cases need GPL_TEST_PG_URL.
+class TestDatabaseCopy : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyRowArrivesInOrderWithTheSameChecksum_data() { addDirections(); }
+    void everyRowArrivesInOrderWithTheSameChecksum();
+    void filledTargetIsRefusedUnlessAppending_data() { addDirections(); }
+    void filledTargetIsRefusedUnlessAppending();
+    void refusedCheckWritesNothing_data();
+    void refusedCheckWritesNothing();
+};
+
+void TestDatabaseCopy::everyRowArrivesInOrderWithTheSameChecksum()
+{
+    GPL_REQUIRE_POSTGRESQL();
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    StoreEngine source(from);
+    StoreEngine target(to);
+    QVERIFY2(source.isValid(), qPrintable(source.problem()));
+    QVERIFY2(target.isValid(), qPrintable(target.problem()));
+    const QList<AttestationRecord> records = sourceRecords(5003);
+    DbError error;
+    int failed = -1;
+    QVERIFY2(source.store().insertAll(records, {}, &failed, &error), qPrintable(error.message));
+    // Gaps in the source's ids: the target numbers its rows itself.
+    QVERIFY2(source.store().deleteRecord(QStringLiteral("5"), &error), qPrintable(error.message));
+
+    DatabaseCopy::Result result;
+    QString message;
+    QVERIFY2(DatabaseCopy::copy(source.store(), target.store(), false, &result, &message), qPrintable(message));
+    QCOMPARE(result.rows, 5002);
+    const QList<AttestationRecord> sourceRows = allRows(source.store());
+    const QList<AttestationRecord> targetRows = allRows(target.store());
+    QCOMPARE(targetRows.size(), 5002);
+    QCOMPARE(withoutIds(targetRows), withoutIds(sourceRows));
+    QCOMPARE(checksumOf(targetRows), result.checksum);
+    QCOMPARE(checksumOf(sourceRows), result.checksum);
+}
+
+void TestDatabaseCopy::filledTargetIsRefusedUnlessAppending()
+{
+    GPL_REQUIRE_POSTGRESQL();
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    StoreEngine source(from);
+    StoreEngine target(to);
+    QVERIFY2(source.isValid(), qPrintable(source.problem()));
+    QVERIFY2(target.isValid(), qPrintable(target.problem()));
+    DbError error;
+    int failed = -1;
+    QVERIFY2(source.store().insertAll(sourceRecords(4), {}, &failed, &error), qPrintable(error.message));
+    const AttestationRecord own = ownedRecord(QStringLiteral("TARGET OWNER"), QStringLiteral("T-1"));
+    QVERIFY2(target.store().insertRecord(own, &error), qPrintable(error.message));
+
+    DatabaseCopy::Result result;
+    QString message;
+    QVERIFY(!DatabaseCopy::copy(source.store(), target.store(), false, &result, &message));
+    QVERIFY2(message.contains(QLatin1String("already holds records")) && message.contains(QLatin1String("--append")),
+             qPrintable(message));
+    QCOMPARE(target.rowCount(), 1);
+
+    QVERIFY2(DatabaseCopy::copy(source.store(), target.store(), true, &result, &message), qPrintable(message));
+    QCOMPARE(result.rows, 4);
+    const QList<AttestationRecord> rows = allRows(target.store());
+    QCOMPARE(rows.size(), 5);
+    // The copied rows come after the target's own, the source's newest as the newest.
+    QCOMPARE(withoutIds(rows.mid(0, 4)), withoutIds(allRows(source.store())));
+    QCOMPARE(rows.last().cincere, own.cincere);
+}
+
+void TestDatabaseCopy::refusedCheckWritesNothing_data()
+{
+    QTest::addColumn<QString>("engineName");
+    for (const QString& engine : StoreEngine::names())
+        QTest::newRow(qPrintable(engine)) << engine;
+}
+
+void TestDatabaseCopy::refusedCheckWritesNothing()
+{
+    // The copy's check runs inside the target's transaction: it must see the new rows, and refusing them must
+    // leave the table as it was.
+    GPL_FETCH_ENGINE(engine);
+    DbError error;
+    QVERIFY2(engine.store().insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
+    int seen = -1;
+    int failed = -1;
+    const bool ok = engine.store().insertAll(
+        sourceRecords(6),
+        [&](DbError* checkError) {
+            seen = static_cast<int>(allRows(engine.store()).size());
+            *checkError = {0, QStringLiteral("refused by the check")};
+            return false;
+        },
+        &failed, &error);
+    QVERIFY(!ok);
+    QCOMPARE(error.message, QStringLiteral("refused by the check"));
+    QCOMPARE(seen, 7);
+    QCOMPARE(engine.rowCount(), 1);
+    // The store still works after the undone transaction.
+    QVERIFY2(engine.store().insertRecord(TestDatabase::sampleRecord(2), &error), qPrintable(error.message));
+    QCOMPARE(engine.rowCount(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseCopy)
+#include "TestDatabaseCopy.moc"
