@@ -9,6 +9,7 @@
 #include "store/DatabaseCheck.h"
 #include "store/RecordStore.h"
 #include "store/Schema.h"
+#include "store/WorkshopIdentity.h"
 #include "transfer/RecordCsv.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,8 @@ int usage()
                            "       gpl-attest-db verify [FILE]\n"
                            "       gpl-attest-db restore BACKUP\n"
                            "       gpl-attest-db export FILE.csv [--from DD/MM/YYYY] [--to DD/MM/YYYY]\n"
-                           "       gpl-attest-db import FILE.csv [--apply] [--allow-duplicates]\n";
+                           "       gpl-attest-db import FILE.csv [--apply] [--allow-duplicates]\n"
+                           "       gpl-attest-db identity [KEY=VALUE ...]\n";
     return 2;
 }
 
@@ -75,14 +77,15 @@ int certificate(const QStringList& args)
         return usage();
     RecordStore store;
     CertificateRecord record;
+    WorkshopIdentity identity;
     DbError error;
-    if (!Certificate::openRecord(store, args.at(0), &record, &error))
+    if (!Certificate::openRecord(store, args.at(0), &record, &error) || !store.readIdentity(&identity, &error))
         return fail(error.message);
     // A script asked for one certificate: a blank one for a mistyped number would pass for the real thing.
     if (!record)
         return fail(QStringLiteral("no record with the number %1").arg(args.at(0)));
     QString errorText;
-    if (!PdfWriter::writeFile(args.at(1), PreparedDocument(record).pageSource(), PdfExportOptions(),
+    if (!PdfWriter::writeFile(args.at(1), PreparedDocument(record, identity).pageSource(), PdfExportOptions(),
                               QDateTime::currentDateTime(), &errorText))
         return fail(args.at(1) + QStringLiteral(": ") + errorText);
     return 0;
@@ -250,6 +253,32 @@ bool hasDisplay()
 
 } // namespace
 
+// Prints the workshop identity, or sets the given keys together: one refusal changes nothing.
+int identity(const QStringList& args)
+{
+    RecordStore store;
+    DbError error;
+    if (!args.isEmpty()) {
+        QMap<QString, QString> changes;
+        for (const QString& arg : args) {
+            const qsizetype equals = arg.indexOf(QLatin1Char('='));
+            if (equals <= 0)
+                return fail(QStringLiteral("\"%1\" is not KEY=VALUE; keys: %2")
+                                .arg(arg, WorkshopIdentity::keys().join(QStringLiteral(", "))));
+            changes.insert(arg.left(equals), arg.mid(equals + 1));
+        }
+        if (!store.writeIdentity(changes, &error))
+            return fail(error.message);
+    }
+    WorkshopIdentity current;
+    if (!store.readIdentity(&current, &error))
+        return fail(error.message);
+    QTextStream out(stdout);
+    for (const QString& key : WorkshopIdentity::keys())
+        out << key << '=' << current.value(key) << '\n';
+    return 0;
+}
+
 int main(int argc, char* argv[])
 {
     // Certificates need fonts and a paint system but never a window: without a display, draw offscreen.
@@ -281,5 +310,7 @@ int main(int argc, char* argv[])
         return exportCsv(args);
     if (command == QLatin1String("import"))
         return importCsv(args);
+    if (command == QLatin1String("identity"))
+        return identity(args);
     return usage();
 }
