@@ -4,6 +4,7 @@
 #include "DatabaseLocation.h"
 #include "FirstPaint.h"
 #include "entry/EntryWindow.h"
+#include "identity/IdentityDialog.h"
 #include "maintenance/RecordEditor.h"
 #include "maintenance/RecordsBrowser.h"
 #include "maintenance/RecordsModel.h"
@@ -13,6 +14,7 @@
 #include "widgets/MessageBoxes.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 
 #include <future>
 
@@ -66,6 +68,56 @@ Application::Application()
     RecordsModel* list = m_browser->model();
     FirstPaint::after(m_entryWindow.get(), [list] { list->openAhead(); });
     scheduleDailyBackup();
+    QObject::connect(m_entryWindow.get(), &EntryWindow::identityEditRequested, m_entryWindow.get(),
+                     [this] { editIdentity(); });
+    scheduleIdentity();
+}
+
+void Application::scheduleIdentity()
+{
+    FirstPaint::after(m_entryWindow.get(), [this] {
+        WorkshopIdentity identity;
+        DbError error;
+        // A database that cannot be read has already said so; the window keeps the default identity.
+        if (!m_store->readIdentity(&identity, &error))
+            return;
+        m_entryWindow->showIdentity(identity);
+        if (!identity.addressArabic().isEmpty() && !identity.phone().isEmpty())
+            return;
+        QSettings settings(QStringLiteral("gpl-attest"), QStringLiteral("gpl-attest"));
+        const QString asked = QStringLiteral("Identity/asked");
+        if (settings.value(asked, false).toBool())
+            return;
+        settings.setValue(asked, true);
+        editIdentity();
+    });
+}
+
+void Application::editIdentity()
+{
+    if (m_entryWindow->findChild<IdentityDialog*>())
+        return;
+    WorkshopIdentity identity;
+    DbError error;
+    if (!m_store->readIdentity(&identity, &error)) {
+        MessageBoxes::showError(m_entryWindow.get(), error.message);
+        return;
+    }
+    auto* dialog = new IdentityDialog(m_entryWindow.get());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setIdentity(identity);
+    QObject::connect(
+        dialog, &IdentityDialog::saveRequested, dialog, [this, dialog](const QMap<QString, QString>& values) {
+            DbError saveError;
+            WorkshopIdentity saved;
+            if (!m_store->writeIdentity(values, &saveError) || !m_store->readIdentity(&saved, &saveError)) {
+                dialog->refuse(saveError.message);
+                return;
+            }
+            m_entryWindow->showIdentity(saved);
+            dialog->accept();
+        });
+    dialog->open();
 }
 
 void Application::scheduleDailyBackup()

@@ -24,7 +24,14 @@ public:
     RecordEditor& editor() { return *m_editor; }
     DailyBackup& dailyBackup() { return *m_dailyBackup; }
 
+    /// Opens "Identité de l'atelier…" with the identity now in the database; saving writes it there and
+    /// shows it on the entry window. Does nothing when the dialog is already open.
+    void editIdentity();
+
 private:
+    /// Shows the database's identity on the entry window once it is painted; on the first start of a
+    /// workshop that has no address or telephone yet, opens the dialog, once ("asked" in the settings).
+    void scheduleIdentity();
     /// Today's copy of the database, once the event loop runs (after the first paint), on its own thread.
     void scheduleDailyBackup();
 

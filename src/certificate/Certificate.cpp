@@ -61,21 +61,7 @@ TextBlockLayout layoutFor(const PageObject& object, int stretch)
 /// value prints on its row, in the order it was typed ("R" U+202E "21" must not read "R12").
 QString printableValue(const QString& value)
 {
-    QString result;
-    result.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const char16_t c = value.at(i).unicode();
-        if (c == u'\r' && i + 1 < value.size() && value.at(i + 1) == QLatin1Char('\n'))
-            continue; // one line break, one space
-        if (c == u'\n' || c == u'\r' || c == u'\t' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 || c == 0x2029)
-            result.append(QLatin1Char(' '));
-        else if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F ||
-                 c == 0x061C)
-            continue;
-        else
-            result.append(value.at(i));
-    }
-    return result;
+    return CertificateTemplate::printableValue(value);
 }
 
 /// The lines of a laid-out text that show: those whose baseline lies inside the box.
@@ -116,13 +102,15 @@ int computeStretch(const PageObject& object)
     return fits;
 }
 
+int stretchOf(int pageIndex, const PageObject& object);
+
 /// How far a fixed text moves down (up when negative) so that its letters stay inside the box: the Arabic
 /// face reaches further below the baseline than the boxes were drawn for. Zero when the text already fits.
 qreal computeInkShift(int pageIndex, const PageObject& object)
 {
     if (!object.isStatic())
         return 0;
-    const TextBlockLayout layout = layoutFor(object, textStretch(pageIndex, object.name));
+    const TextBlockLayout layout = layoutFor(object, stretchOf(pageIndex, object));
     QRectF ink;
     for (const LaidOutLine& line : layout.layOut(object.text, textArea(object), object.horizontal, object.vertical)) {
         if (line.baseline <= object.box.bottom())
@@ -155,10 +143,28 @@ qreal rowShift(const PageObject& object, const TextBlockLayout& layout, const QL
     return qMin(wanted, qMax(0.0, object.box.bottom() - ink.bottom()));
 }
 
+/// The cache key of a fixed text's setting: the workshop identity changes some texts under the same name.
+QString settingKey(int pageIndex, const PageObject& object)
+{
+    return QString::number(pageIndex) + QLatin1Char('/') + object.name + QLatin1Char('/') + object.text;
+}
+
+int stretchOf(int pageIndex, const PageObject& object)
+{
+    static QHash<QString, int> cache;
+    const QString key = settingKey(pageIndex, object);
+    const auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+        return *found;
+    const int stretch = computeStretch(object);
+    cache.insert(key, stretch);
+    return stretch;
+}
+
 qreal inkShift(int pageIndex, const PageObject& object)
 {
     static QHash<QString, qreal> cache;
-    const QString key = QString::number(pageIndex) + QLatin1Char('/') + object.name;
+    const QString key = settingKey(pageIndex, object);
     const auto found = cache.constFind(key);
     if (found != cache.constEnd())
         return *found;
@@ -266,11 +272,11 @@ QString shownText(const CertificateTemplate::PageObject& object, const Certifica
     return object.isStatic() ? text : printableValue(text);
 }
 
-QStringList columnsCutShort(const CertificateRecord& record)
+QStringList columnsCutShort(const CertificateRecord& record, const WorkshopIdentity& identity)
 {
     QStringList columns;
     for (int page = 0; page < pageCount; ++page) {
-        for (const PageObject& object : CertificateTemplate::pageObjects(page)) {
+        for (const PageObject& object : CertificateTemplate::pageObjects(page, identity)) {
             if (object.kind != PageObject::Kind::Text || object.isStatic() ||
                 fitValue(object, shownText(object, record)).whole)
                 continue;
@@ -293,7 +299,7 @@ PlacedText placeText(int pageIndex, const CertificateTemplate::PageObject& objec
 {
     const QString text = shownText(object, record);
     const QRectF area = textArea(object).translated(0, inkShift(pageIndex, object));
-    const ValueFit fit = object.isStatic() ? ValueFit{textStretch(pageIndex, object.name), object.font.pointSize, true}
+    const ValueFit fit = object.isStatic() ? ValueFit{stretchOf(pageIndex, object), object.font.pointSize, true}
                                            : fitValue(object, text);
     TextBlockLayout layout = layoutFor(object, fit.stretch, fit.pointSize);
     QList<LaidOutLine> lines = layout.layOut(text, area, object.horizontal, object.vertical);
@@ -329,26 +335,26 @@ int textStretch(int pageIndex, const QString& objectName)
     if (found != cache.constEnd())
         return *found;
     const PageObject* object = CertificateTemplate::findObject(pageIndex, objectName);
-    const int stretch = object ? computeStretch(*object) : 100;
+    const int stretch = object ? stretchOf(pageIndex, *object) : 100;
     cache.insert(key, stretch);
     return stretch;
 }
 
-void paintPage(QPainter& painter, int pageIndex, const CertificateRecord& record)
+void paintPage(QPainter& painter, int pageIndex, const CertificateRecord& record, const WorkshopIdentity& identity)
 {
     painter.save();
     painter.translate(CertificateTemplate::marginPx, CertificateTemplate::marginPx);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    for (const PageObject& object : CertificateTemplate::pageObjects(pageIndex))
+    for (const PageObject& object : CertificateTemplate::pageObjects(pageIndex, identity))
         paintObject(painter, pageIndex, object, record);
     painter.restore();
 }
 
-QList<TextLine> textLines(int pageIndex, const CertificateRecord& record)
+QList<TextLine> textLines(int pageIndex, const CertificateRecord& record, const WorkshopIdentity& identity)
 {
     QList<TextLine> result;
-    for (const PageObject& object : CertificateTemplate::pageObjects(pageIndex)) {
+    for (const PageObject& object : CertificateTemplate::pageObjects(pageIndex, identity)) {
         if (object.kind != PageObject::Kind::Text)
             continue;
         const PlacedText placed = placeText(pageIndex, object, record);

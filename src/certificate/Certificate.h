@@ -4,6 +4,7 @@
 #include "CertificateTemplate.h"
 #include "TextBlockLayout.h"
 #include "store/DbError.h"
+#include "store/WorkshopIdentity.h"
 
 #include <QList>
 #include <QPageLayout>
@@ -29,8 +30,9 @@ QSizeF pageSizePx();
 [[nodiscard]] bool openRecord(Store& store, const QString& number, CertificateRecord* record, DbError* error);
 
 /// Draws one page. The painter's unit must be one pixel at 96 per inch, with the origin at the paper's
-/// top-left corner; the same call serves the screen, the printer and PDF.
-void paintPage(QPainter& painter, int pageIndex, const CertificateRecord& record);
+/// top-left corner; the same call serves the screen, the printer and PDF. The identity names the workshop.
+void paintPage(QPainter& painter, int pageIndex, const CertificateRecord& record,
+               const WorkshopIdentity& identity = WorkshopIdentity());
 
 /// A line of text as a page shows it, for searching the pages.
 struct TextLine
@@ -42,7 +44,8 @@ struct TextLine
 };
 
 /// The non-blank text lines of a page whose baseline lies inside their box, laid out by the same code that paints them.
-QList<TextLine> textLines(int pageIndex, const CertificateRecord& record);
+QList<TextLine> textLines(int pageIndex, const CertificateRecord& record,
+                          const WorkshopIdentity& identity = WorkshopIdentity());
 
 /// How a text is set in its box: condensed to stretch percent (100: not at all) at pointSize. whole is false
 /// when even the narrowest and smallest setting loses characters at the box.
@@ -63,7 +66,7 @@ QString shownText(const CertificateTemplate::PageObject& object, const Certifica
 
 /// The columns of the record that some object of either page cannot show whole, in page order, each once
 /// (e.g. "Appart"): empty when the certificate prints every value entire.
-QStringList columnsCutShort(const CertificateRecord& record);
+QStringList columnsCutShort(const CertificateRecord& record, const WorkshopIdentity& identity = WorkshopIdentity());
 
 /// An object's text laid out as paintPage draws it, before the clip at its box; coordinates in 96-per-inch
 /// pixels from the printable area's corner.
@@ -76,7 +79,8 @@ struct PlacedText
 PlacedText placeText(int pageIndex, const CertificateTemplate::PageObject& object, const CertificateRecord& record);
 
 /// The percentage to which a fixed text is condensed (100: not at all), the same on every device: just
-/// enough for each of its lines to fit its box whole, never below 80; 100 for texts from the record.
+/// enough for each of its lines to fit its box whole, never below 80; 100 for texts from the record. For
+/// the default workshop identity; placeText sets the object it is given.
 int textStretch(int pageIndex, const QString& objectName);
 
 } // namespace Certificate

@@ -3,6 +3,7 @@
 #include "Certificate.h"
 #include "PreparedDocument.h"
 #include "PreviewWindow.h"
+#include "store/RecordStore.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QPointer>
@@ -29,12 +30,13 @@ void showForNumber(QWidget* parent, Store& store, const QString& number)
     if (openPreview() && openPreview()->isProducing())
         return;
     CertificateRecord record;
+    WorkshopIdentity identity;
     DbError error;
-    if (!Certificate::openRecord(store, number, &record, &error)) {
+    if (!Certificate::openRecord(store, number, &record, &error) || !store.readIdentity(&identity, &error)) {
         MessageBoxes::showError(parent, error.message);
         return;
     }
-    showDocument(parent, PreparedDocument(record));
+    showDocument(parent, PreparedDocument(record, identity));
 }
 
 void showDocument(QWidget* parent, const PreparedDocument& document)

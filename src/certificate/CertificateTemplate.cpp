@@ -1,5 +1,7 @@
 #include "CertificateTemplate.h"
 
+#include "store/WorkshopIdentity.h"
+
 #include <array>
 
 namespace CertificateTemplate {
@@ -66,21 +68,22 @@ QString spaces(int count)
     return QString(count, QLatin1Char(' '));
 }
 
-// The footer advertises a free classified-ads site; the same address closes both pages.
-const QString footerAddress = QStringLiteral("www.annonces-dz.com");
-
-QList<PageObject> makePage1()
+QList<PageObject> makePage1(const WorkshopIdentity& identity)
 {
+    // Identity values are written on one line, as the record's values are.
+    const QString name = printableValue(identity.name());
     const QRectF memo1(183.751855, 15.11812, 351.50, 37.80);
     return {
         coloured(
             freeText("Memo1", memo1, sans(16, true, true), H::Centre, QStringLiteral("ATTESTATION D'INSTALLATION")),
             blue),
-        freeText("Memo2", {7.56, 137.94, 695.43, 102.05}, serif(14), H::Justified,
-                 QStringLiteral("Nous soussignons M. VARNEK installateur G.P.L Certifions que le véhicule décrit "
-                                "ci-desous a été vérifié conformément à l'arrête 31/08/1983 relatif aux conditions "
-                                "d'equipement de surveillance et l'exploitation des installations G.P.L équipant les "
-                                "véhicules automobiles.")),
+        freeText(
+            "Memo2", {7.56, 137.94, 695.43, 102.05}, serif(14), H::Justified,
+            QStringLiteral("Nous soussignons M. ") + name +
+                QStringLiteral(" installateur G.P.L Certifions que le véhicule décrit "
+                               "ci-desous a été vérifié conformément à l'arrête 31/08/1983 relatif aux conditions "
+                               "d'equipement de surveillance et l'exploitation des installations G.P.L équipant les "
+                               "véhicules automobiles.")),
         freeText("Memo3", {7.56, 260.79, 124.72, 30.24}, serif(14, true), H::Justified,
                  QStringLiteral("Appartenant :")),
         freeText("Memo4", {7.56, 313.70, 124.72, 22.68}, serif(14, true), H::Left, QStringLiteral("Véhicule N° :")),
@@ -96,10 +99,10 @@ QList<PageObject> makePage1()
                  QStringLiteral("Date de validité : du")),
         freeText("Memo13", {528.59, 812.60, 30.24, 22.68}, serif(14, true), H::Left, QStringLiteral("Au")),
         freeText("Memo14", {476.22, 71.81, 109.61, 22.68}, serif(14, false, true), H::Left,
-                 QStringLiteral("Durizura Le, ")),
+                 printableValue(identity.town()) + QStringLiteral(" Le, ")),
         freeText("Memo15", {374.17, 869.97, 204.09, 26.46}, serif(16, true, true), H::Left,
                  QStringLiteral("L'INSTALLATEUR")),
-        freeText("Memo16", {582.05, 870.75, 94.49, 30.24}, serif(16, true), H::Left, QStringLiteral("VARNEK")),
+        freeText("Memo16", {582.05, 870.75, 94.49, 30.24}, serif(16, true), H::Left, name),
         freeText("Memo28", {589.61, 75.59, 94.49, 18.90}, serif(13), H::Left,
                  QStringLiteral("[Attest.\"Date_Start_Valid\"]")),
         bound("AttestAppart", {180.00, 262.00, 400.63, 22.90}, serif(13), H::Left, Column::Appart),
@@ -120,22 +123,23 @@ QList<PageObject> makePage1()
                  QStringLiteral("[<Attest.\"Date_Start_Valid\">+30]")),
         line("Line1", {1.00, 1016.00}, 716.00),
         freeText("Memo29", {11.00, 1021.00, 294.49, 23.90}, sans(10), H::Left,
-                 footerAddress + QStringLiteral("  :  ضع إعلاناتك مجانا على    ")),
+                 printableValue(identity.web()) + QStringLiteral("  :  ضع إعلاناتك مجانا على    ")),
     };
 }
 
-QList<PageObject> makePage2()
+QList<PageObject> makePage2(const WorkshopIdentity& identity)
 {
     // Memo19 to Memo37 carry a 1.5 px frame width without sides: nothing is drawn and the text is not inset.
     auto framed = [](PageObject object) {
         object.frameWidth = 1.5;
         return object;
     };
-    const QString identityBlock = spaces(31) + QStringLiteral("تسمية المركب : فارنيك") + spaces(3) + QLatin1Char('\n') +
-                                  spaces(19) + QStringLiteral("N 27/GPL.C/2015 : رقم الإعتماد") + spaces(2) +
-                                  QLatin1Char('\n') + QStringLiteral("             عنوان الورشة : ") +
-                                  QStringLiteral("حي النصر، دريزورة") + QLatin1Char('\n') +
-                                  QStringLiteral("  رقم الهاتف / العنوان الإلكتروني : ") + QStringLiteral("0550123456");
+    const QString identityBlock =
+        spaces(31) + QStringLiteral("تسمية المركب : ") + printableValue(identity.nameArabic()) + spaces(3) +
+        QLatin1Char('\n') + spaces(19) + printableValue(identity.approval()) + QStringLiteral(" : رقم الإعتماد") +
+        spaces(2) + QLatin1Char('\n') + QStringLiteral("             عنوان الورشة : ") +
+        printableValue(identity.addressArabic()) + QLatin1Char('\n') +
+        QStringLiteral("  رقم الهاتف / العنوان الإلكتروني : ") + printableValue(identity.phone());
     const QString covers = QStringLiteral(".نوعية الخزانات و التجهيزات التي تمكن من إستعمال هذا الغاز  -") +
                            QLatin1Char('\n') + spaces(46) + QStringLiteral(".خدمات التركيب المقدمة  -") +
                            QString(6, QLatin1Char('\n')) + spaces(46);
@@ -199,7 +203,7 @@ QList<PageObject> makePage2()
         }(),
         line("Line2", {2.00, 1015.00}, 716.00),
         freeText("Memo40", {12.00, 1020.00, 429.49, 24.90}, sans(10), H::Left,
-                 footerAddress + QStringLiteral("  :  ضع إعلاناتك مجانا على   ")),
+                 printableValue(identity.web()) + QStringLiteral("  :  ضع إعلاناتك مجانا على   ")),
         freeText("Memo41", {537.00, 375.00, 104.49, 21.90}, serif(14), H::Right, QStringLiteral(":Type - النوع -")),
         bound("AttestType1", {294.00, 375.00, 235.98, 21.90}, serif(14), H::Right, Column::Type),
     };
@@ -265,8 +269,8 @@ Column columnNamed(const QString& name)
 
 const QList<PageObject>& pageObjects(int pageIndex)
 {
-    static const QList<PageObject> page1 = makePage1();
-    static const QList<PageObject> page2 = makePage2();
+    static const QList<PageObject> page1 = makePage1(WorkshopIdentity());
+    static const QList<PageObject> page2 = makePage2(WorkshopIdentity());
     static const QList<PageObject> none;
     switch (pageIndex) {
     case 0:
@@ -276,6 +280,37 @@ const QList<PageObject>& pageObjects(int pageIndex)
     default:
         return none;
     }
+}
+
+QList<PageObject> pageObjects(int pageIndex, const WorkshopIdentity& identity)
+{
+    switch (pageIndex) {
+    case 0:
+        return makePage1(identity);
+    case 1:
+        return makePage2(identity);
+    default:
+        return {};
+    }
+}
+
+QString printableValue(const QString& value)
+{
+    QString result;
+    result.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t c = value.at(i).unicode();
+        if (c == u'\r' && i + 1 < value.size() && value.at(i + 1) == QLatin1Char('\n'))
+            continue; // one line break, one space
+        if (c == u'\n' || c == u'\r' || c == u'\t' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 || c == 0x2029)
+            result.append(QLatin1Char(' '));
+        else if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F ||
+                 c == 0x061C)
+            continue;
+        else
+            result.append(value.at(i));
+    }
+    return result;
 }
 
 const PageObject* findObject(int pageIndex, const QString& name)

@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QString>
 
+class WorkshopIdentity;
+
 /// The certificate's two pages as data: every object with its box, font, alignment and text. Written once
 /// here; the renderer, the preview's search and the tests all read these tables.
 namespace CertificateTemplate {
@@ -77,8 +79,14 @@ struct PageObject
 inline constexpr qreal pixelsPerMillimetre = 96.0 / 25.4;
 inline constexpr qreal marginPx = 10.0 * pixelsPerMillimetre;
 
-/// The objects of page 0 (installation attestation) or page 1 (guarantee), in drawing order.
+/// The objects of page 0 (installation attestation) or page 1 (guarantee), in drawing order, with the
+/// default workshop identity.
 const QList<PageObject>& pageObjects(int pageIndex);
+/// The same objects naming the given workshop: its values take the place of the default words, on one line
+/// each, in the same boxes, fonts and alignments.
+QList<PageObject> pageObjects(int pageIndex, const WorkshopIdentity& identity);
+/// A value as one printable line: line breaks and tabs as spaces, bidirectional controls left out.
+QString printableValue(const QString& value);
 /// The object of that name on the page, or nullptr.
 const PageObject* findObject(int pageIndex, const QString& name);
 

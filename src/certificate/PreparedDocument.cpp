@@ -10,7 +10,8 @@
 namespace {
 
 constexpr quint32 fileMagic = 0x47504C50; // "GPLP"
-constexpr quint16 fileVersion = 2;        // 2: 64-bit record ids
+constexpr quint16 fileVersion = 3;        // 2: 64-bit record ids; 3: the workshop identity
+constexpr quint16 oldestVersion = 2;      // files without an identity show the defaults
 constexpr qreal pxPerMm = 96.0 / 25.4;
 
 QString tr(const char* text)
@@ -20,7 +21,10 @@ QString tr(const char* text)
 
 } // namespace
 
-PreparedDocument::PreparedDocument(CertificateRecord record) : m_record(std::move(record)) {}
+PreparedDocument::PreparedDocument(CertificateRecord record, WorkshopIdentity identity)
+    : m_record(std::move(record)), m_identity(std::move(identity))
+{
+}
 
 QString PreparedDocument::fileFilter()
 {
@@ -32,13 +36,13 @@ void PreparedDocument::paintPage(QPainter& painter, int pageIndex) const
     painter.save();
     const QMarginsF shift = m_marginsMm - defaultMarginsMm();
     painter.translate(shift.left() * pxPerMm, shift.top() * pxPerMm);
-    Certificate::paintPage(painter, pageIndex, m_record);
+    Certificate::paintPage(painter, pageIndex, m_record, m_identity);
     painter.restore();
 }
 
 QList<Certificate::TextLine> PreparedDocument::textLines(int pageIndex) const
 {
-    QList<Certificate::TextLine> lines = Certificate::textLines(pageIndex, m_record);
+    QList<Certificate::TextLine> lines = Certificate::textLines(pageIndex, m_record, m_identity);
     const QMarginsF shift = m_marginsMm - defaultMarginsMm();
     for (Certificate::TextLine& line : lines)
         line.rect.translate(shift.left() * pxPerMm, shift.top() * pxPerMm);
@@ -64,6 +68,7 @@ bool PreparedDocument::save(QIODevice* device, QString* error) const
             << r.nReservoir << r.epreuve << r.capacity << r.cincere << r.dateStartValid;
     }
     out << m_marginsMm.left() << m_marginsMm.top() << m_marginsMm.right() << m_marginsMm.bottom();
+    out << m_identity.values();
     if (out.status() != QDataStream::Ok) {
         *error = tr("The prepared report could not be written: %1").arg(device->errorString());
         return false;
@@ -82,7 +87,7 @@ bool PreparedDocument::load(QIODevice* device, PreparedDocument* document, QStri
         *error = tr("This file is not a prepared report");
         return false;
     }
-    if (version != fileVersion) {
+    if (version < oldestVersion || version > fileVersion) {
         *error = tr("This prepared report was written by another version of the program");
         return false;
     }
@@ -97,6 +102,14 @@ bool PreparedDocument::load(QIODevice* device, PreparedDocument* document, QStri
     }
     qreal left = 0, top = 0, right = 0, bottom = 0;
     in >> left >> top >> right >> bottom;
+    if (version >= 3) {
+        QMap<QString, QString> identity;
+        in >> identity;
+        for (auto it = identity.constBegin(); it != identity.constEnd(); ++it) {
+            if (WorkshopIdentity::isKey(it.key()))
+                loaded.m_identity.setValue(it.key(), it.value());
+        }
+    }
     if (in.status() != QDataStream::Ok) {
         *error = tr("The prepared report is damaged or incomplete");
         return false;

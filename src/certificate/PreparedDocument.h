@@ -9,16 +9,19 @@
 class QIODevice;
 class QPainter;
 
-/// A produced certificate: the record its two pages show and the page margins the operator set. The pages
+/// A produced certificate: the record its two pages show, the workshop that issues it and the page margins
+/// the operator set. The pages
 /// are drawn from it the same way on the screen, the printer and in PDF. It can be saved to a file of our
 /// own ("prepared report") and opened again.
 class PreparedDocument
 {
 public:
     PreparedDocument() = default;
-    explicit PreparedDocument(CertificateRecord record);
+    /// The identity is read once when the certificate is produced; a later change does not alter this one.
+    PreparedDocument(CertificateRecord record, WorkshopIdentity identity);
 
     const CertificateRecord& record() const { return m_record; }
+    const WorkshopIdentity& identity() const { return m_identity; }
     int pageCount() const { return Certificate::pageCount; }
     QSizeF pageSizePx() const { return Certificate::pageSizePx(); }
 
@@ -46,5 +49,6 @@ public:
 
 private:
     CertificateRecord m_record;
+    WorkshopIdentity m_identity;
     QMarginsF m_marginsMm = defaultMarginsMm();
 };

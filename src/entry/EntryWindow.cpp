@@ -6,6 +6,7 @@
 #include "maintenance/RecordsBrowser.h"
 #include "store/DayCount.h"
 #include "store/RecordStore.h"
+#include "store/WorkshopIdentity.h"
 #include "widgets/Clock.h"
 #include "widgets/DateEdit.h"
 #include "widgets/FixedLayout.h"
@@ -17,9 +18,11 @@
 #include "widgets/UiFonts.h"
 #include "widgets/UpperCaseLineEdit.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -182,12 +185,11 @@ void EntryWindow::buildCreditsPanel()
     {
         int top;
         QIcon icon;
-        QString text;
     } lines[] = {
-        {53, Glyphs::pencil(), QStringLiteral("Atelier de conversion G.P.L")},
-        {82, Glyphs::floppy(), QStringLiteral("Attestations et garanties")},
-        {110, Glyphs::printer(), QStringLiteral("Tél : +213 (0) 21 00 00 00")},
-        {139, Glyphs::magnifier(), QStringLiteral("contact@gpl-attest.dz")},
+        {53, Glyphs::pencil()},
+        {82, Glyphs::floppy()},
+        {110, Glyphs::printer()},
+        {139, Glyphs::magnifier()},
     };
     int index = 1;
     for (const auto& line : lines) {
@@ -196,18 +198,41 @@ void EntryWindow::buildCreditsPanel()
         icon->setPixmap(line.icon.pixmap(24, 24));
         icon->setAlignment(Qt::AlignCenter);
         auto* text =
-            label(credits, qPrintable(QStringLiteral("CreditsLine%1").arg(index)), 37, line.top, 210, 18, line.text);
+            label(credits, qPrintable(QStringLiteral("CreditsLine%1").arg(index)), 37, line.top, 210, 18, QString());
         setTextColour(text, Qt::white);
+        m_creditLines.append(text);
         ++index;
     }
     auto* rights = label(credits, "CreditsRights", 37, 165, 210, 18, QStringLiteral("© 2026 Tous droits réservés"));
     setTextColour(rights, Qt::white);
 
     auto* price = panel(credits, "Panel5", 0, 279, 249, 26, QColor(0, 255, 0));
-    auto* priceText =
-        label(price, "Panel5Caption", 0, 0, 249, 26, QStringLiteral("PRIX : 3000 DA"), UiFonts::sans(13, true));
-    priceText->setAlignment(Qt::AlignCenter);
-    setTextColour(priceText, Qt::blue);
+    m_priceLabel = label(price, "Panel5Caption", 0, 0, 249, 26, QString(), UiFonts::sans(13, true));
+    m_priceLabel->setAlignment(Qt::AlignCenter);
+    setTextColour(m_priceLabel, Qt::blue);
+    showIdentity(WorkshopIdentity());
+
+    // Reached without a control of its own, so that the window keeps its layout.
+    m_identityAction = new QAction(QStringLiteral("Identité de l'atelier…"), this);
+    m_identityAction->setObjectName(QStringLiteral("IdentityAction"));
+    m_identityAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    m_identityAction->setShortcutContext(Qt::WindowShortcut);
+    connect(m_identityAction, &QAction::triggered, this, &EntryWindow::identityEditRequested);
+    addAction(m_identityAction);
+    credits->setContextMenuPolicy(Qt::ActionsContextMenu);
+    credits->addAction(m_identityAction);
+}
+
+void EntryWindow::showIdentity(const WorkshopIdentity& identity)
+{
+    const QString phone = identity.phone();
+    const QString texts[] = {identity.name(), identity.town(),
+                             phone.isEmpty() ? QString() : QStringLiteral("Tél : ") + phone, identity.email()};
+    for (qsizetype i = 0; i < m_creditLines.size(); ++i) {
+        m_creditLines[i]->setText(texts[i]);
+        m_creditLines[i]->setToolTip(texts[i]); // a long value is cut at the panel's edge
+    }
+    m_priceLabel->setText(QStringLiteral("PRIX : ") + identity.price());
 }
 
 void EntryWindow::setStore(Store* store)

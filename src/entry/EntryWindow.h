@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class DateEdit;
+class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -12,6 +13,7 @@ class Store;
 class RecordsBrowser;
 class StatusLine;
 class UpperCaseLineEdit;
+class WorkshopIdentity;
 
 /// The main window (object name Form1): the entry form of a new attestation, the last-record line,
 /// the look-up box and the way into the records browser. Fixed size, centred on the screen.
@@ -43,6 +45,12 @@ public Q_SLOTS:
     /// Shows "Sauvegarde impossible : " and the reason in red on the status line (Label14); it stays until
     /// the next message, since the operator may not be looking when the start-up copy fails.
     void showBackupFailure(const QString& reason);
+    /// The workshop's name, town, telephone and e-mail in the credits panel, its price in the banner.
+    void showIdentity(const WorkshopIdentity& identity);
+
+Q_SIGNALS:
+    /// "Identité de l'atelier…" was chosen: a right click on the credits panel, or Ctrl+I.
+    void identityEditRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -83,4 +91,7 @@ private:
     QToolButton* m_browseButton = nullptr;           // SpeedButton4
     QLineEdit* m_lookupEdit = nullptr;               // Edit7
     QToolButton* m_lookupButton = nullptr;           // SpeedButton1
+    QList<QLabel*> m_creditLines;                    // CreditsLine1 to CreditsLine4
+    QLabel* m_priceLabel = nullptr;                  // the text of Panel5
+    QAction* m_identityAction = nullptr;             // IdentityAction
 };

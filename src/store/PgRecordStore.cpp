@@ -246,8 +246,7 @@ bool PgRecordStore::createSchema(const QString& conninfo, DbError* error)
         statements << QStringLiteral("CREATE INDEX attest_search_%1_whole ON Attest_Install_Garantie ((%2), id)")
                           .arg(QLatin1String(s.name), foldedWhole(s.column));
     }
-    // The workshop identity table is created here too, once it exists for the server.
-    statements << QStringLiteral("COMMIT");
+    statements << identityTableDefinition() << QStringLiteral("COMMIT");
     if (connection.exec(statements.join(QStringLiteral(";\n")), error))
         return true;
     DbError ignored; // the first error is the one worth reporting
@@ -417,4 +416,54 @@ bool PgRecordStore::explainPage(Search search, const QString& prefix, QStringLis
             plan->append(result.text(i, 0));
     }
     return true;
+}
+
+QString PgRecordStore::identityTableDefinition()
+{
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS workshop_identity (key text PRIMARY KEY, value text CONSTRAINT "
+                          "\"value longer than %1 characters\" CHECK (char_length(value) <= %1))")
+        .arg(Schema::maxTextLength);
+}
+
+bool PgRecordStore::readIdentity(WorkshopIdentity* identity, DbError* error)
+{
+    *identity = WorkshopIdentity();
+    PgResult exists;
+    if (!m_connection.exec(QStringLiteral("SELECT to_regclass('workshop_identity') IS NOT NULL"), {}, &exists, error))
+        return false;
+    if (exists.rowCount() != 1 || exists.text(0, 0) != QLatin1String("t"))
+        return true;
+    PgResult rows;
+    if (!m_connection.exec(QStringLiteral("SELECT key, value FROM workshop_identity"), {}, &rows, error))
+        return false;
+    WorkshopIdentity read;
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        // Keys of a later version are kept out: they have no place here.
+        if (WorkshopIdentity::isKey(rows.text(i, 0)))
+            read.setValue(rows.text(i, 0), rows.text(i, 1));
+    }
+    *identity = read;
+    return true;
+}
+
+bool PgRecordStore::writeIdentity(const QMap<QString, QString>& changes, DbError* error)
+{
+    QString refusal;
+    if (!WorkshopIdentity::validate(changes, &refusal)) {
+        *error = {PgConnection::statementError, refusal};
+        return false;
+    }
+    PgResult result;
+    bool ok = m_connection.exec(QStringLiteral("BEGIN"), {}, &result, error) &&
+              m_connection.exec(identityTableDefinition(), {}, &result, error);
+    for (auto it = changes.constBegin(); ok && it != changes.constEnd(); ++it) {
+        ok = m_connection.exec(QStringLiteral("INSERT INTO workshop_identity (key, value) VALUES ($1, $2) "
+                                              "ON CONFLICT (key) DO UPDATE SET value = excluded.value"),
+                               {it.key(), it.value()}, &result, error);
+    }
+    if (ok && m_connection.exec(QStringLiteral("COMMIT"), {}, &result, error))
+        return true;
+    DbError ignored; // the first error is the one worth reporting
+    (void)m_connection.exec(QStringLiteral("ROLLBACK"), &ignored);
+    return false;
 }

@@ -38,6 +38,10 @@ public:
     [[nodiscard]] bool insertAll(const QList<AttestationRecord>& records,
                                  const std::function<bool(DbError*)>& beforeCommit, int* failedIndex,
                                  DbError* error) override;
+    [[nodiscard]] bool readIdentity(WorkshopIdentity* identity, DbError* error) override;
+    [[nodiscard]] bool writeIdentity(const QMap<QString, QString>& changes, DbError* error) override;
+    /// The workshop identity's key/value table, created only where it is missing.
+    static QString identityTableDefinition();
 
     /// The server's plan of fetchPage's statements (EXPLAIN), to check which index serves a search.
     [[nodiscard]] bool explainPage(Search search, const QString& prefix, QStringList* plan, DbError* error);

@@ -405,3 +405,67 @@ bool RecordStore::insertAll(const QList<AttestationRecord>& records, const std::
 {
     return RecordExchange::insertAll(*this, records, failedIndex, error, beforeCommit);
 }
+
+bool RecordStore::readIdentity(WorkshopIdentity* identity, DbError* error)
+{
+    *identity = WorkshopIdentity();
+    Statement exists;
+    if (!(ensureOpen(error) &&
+          exists.prepare(m_connection.handle(),
+                         QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = :name"),
+                         error) &&
+          exists.bindText(":name", QLatin1String(Schema::identityTableName), error)))
+        return finish(false, *error);
+    if (exists.step(error) != Statement::Step::Row)
+        return finish(false, *error);
+    if (exists.integer(0) == 0)
+        return true;
+    Statement rows;
+    if (!rows.prepare(m_connection.handle(),
+                      QStringLiteral("SELECT key, value FROM %1").arg(QLatin1String(Schema::identityTableName)), error))
+        return finish(false, *error);
+    WorkshopIdentity read;
+    for (;;) {
+        switch (rows.step(error)) {
+        case Statement::Step::Row:
+            // Keys of a later version are kept out: they have no place here.
+            if (WorkshopIdentity::isKey(rows.text(0)))
+                read.setValue(rows.text(0), rows.text(1));
+            break;
+        case Statement::Step::Done:
+            *identity = read;
+            return true;
+        case Statement::Step::Error:
+            return finish(false, *error);
+        }
+    }
+}
+
+bool RecordStore::writeIdentity(const QMap<QString, QString>& changes, DbError* error)
+{
+    QString refusal;
+    if (!WorkshopIdentity::validate(changes, &refusal)) {
+        *error = {SQLITE_CONSTRAINT, refusal};
+        return false;
+    }
+    if (!ensureOpen(error, Access::Write) ||
+        !m_connection.exec(QStringLiteral("BEGIN IMMEDIATE;") + Schema::identityDefinition(), error)) {
+        DbError ignored;
+        (void)m_connection.exec(QStringLiteral("ROLLBACK;"), &ignored);
+        return finish(false, *error);
+    }
+    bool ok = true;
+    for (auto it = changes.constBegin(); ok && it != changes.constEnd(); ++it) {
+        Statement s;
+        ok = s.prepare(m_connection.handle(),
+                       QStringLiteral("INSERT OR REPLACE INTO %1 (key, value) VALUES (:key, :value)")
+                           .arg(QLatin1String(Schema::identityTableName)),
+                       error) &&
+             s.bindText(":key", it.key(), error) && s.bindText(":value", it.value(), error) && s.execute(error);
+    }
+    if (ok && m_connection.exec(QStringLiteral("COMMIT;"), error))
+        return true;
+    DbError ignored; // the first error is the one worth reporting
+    (void)m_connection.exec(QStringLiteral("ROLLBACK;"), &ignored);
+    return finish(false, *error);
+}

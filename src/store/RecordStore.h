@@ -54,6 +54,8 @@ public:
     /// rows are found by reading the table, which takes longer on a large table.
     [[nodiscard]] bool fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
                                  QList<AttestationRecord>* rows, DbError* error) override;
+    [[nodiscard]] bool readIdentity(WorkshopIdentity* identity, DbError* error) override;
+    [[nodiscard]] bool writeIdentity(const QMap<QString, QString>& changes, DbError* error) override;
     /// The engine's query plan of fetchPage's statement, one line per step, to check which index it uses.
     [[nodiscard]] bool explainPage(Search search, const QString& prefix, QStringList* plan, DbError* error);
 

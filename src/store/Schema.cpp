@@ -27,7 +27,15 @@ QString definition()
     columns << QStringLiteral("Date_Start_Valid REAL");
     return QStringLiteral("CREATE TABLE %1 (\n  %2\n);\n")
                .arg(QLatin1String(tableName), columns.join(QStringLiteral(",\n  "))) +
-           SearchIndex::definition();
+           SearchIndex::definition() + identityDefinition();
+}
+
+QString identityDefinition()
+{
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (key TEXT PRIMARY KEY, value TEXT CONSTRAINT \"value longer "
+                          "than %2 characters\" CHECK (length(value) <= %2));\n")
+        .arg(QLatin1String(identityTableName))
+        .arg(maxTextLength);
 }
 
 bool create(Connection& connection, DbError* error)

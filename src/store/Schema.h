@@ -12,6 +12,10 @@ namespace Schema {
 
 inline constexpr auto tableName = "Attest_Install_Garantie";
 inline constexpr int maxTextLength = 255;
+inline constexpr auto identityTableName = "Workshop_Identity";
+
+/// The workshop identity's key/value table, created only where it is missing.
+QString identityDefinition();
 
 /// The statements that create the table and its indexes in an empty database, as one text.
 QString definition();

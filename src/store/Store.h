@@ -2,8 +2,10 @@
 
 #include "AttestationRecord.h"
 #include "DbError.h"
+#include "WorkshopIdentity.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -55,4 +57,11 @@ public:
     [[nodiscard]] virtual bool insertAll(const QList<AttestationRecord>& records,
                                          const std::function<bool(DbError*)>& beforeCommit, int* failedIndex,
                                          DbError* error) = 0;
+    /// The workshop identity. A database made before the identity existed has no table for it and reads as
+    /// the defaults, which is not an error.
+    [[nodiscard]] virtual bool readIdentity(WorkshopIdentity* identity, DbError* error) = 0;
+    /// Sets every key of changes in one transaction, all or none. Refuses an unknown key or a value over
+    /// WorkshopIdentity::maxLength characters before writing anything. Creates the identity table in a
+    /// database made before it existed: the identity is the workshop's data, not a change of the records.
+    [[nodiscard]] virtual bool writeIdentity(const QMap<QString, QString>& changes, DbError* error) = 0;
 };

@@ -24,6 +24,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(CertificateRecord)
+Q_DECLARE_METATYPE(WorkshopIdentity)
 
 using CertificateTemplate::PageObject;
 
@@ -33,8 +34,8 @@ namespace {
 bool renderBothPages(QPagedPaintDevice& device, const CertificateRecord& record)
 {
     QString error;
-    const bool ok =
-        PageRenderer::renderPages(PreparedDocument(record).pageSource(), device, 0, Certificate::pageCount - 1, &error);
+    const bool ok = PageRenderer::renderPages(PreparedDocument(record, WorkshopIdentity()).pageSource(), device, 0,
+                                              Certificate::pageCount - 1, &error);
     if (!ok)
         qWarning("rendering failed: %s", qPrintable(error));
     return ok;
@@ -80,12 +81,13 @@ QRectF unclippedInk(int pageIndex, const PageObject& object, const CertificateRe
         .translated(canvas.topLeft());
 }
 
-QList<TextRecordingDevice::Run> recordedRuns(int dotsPerInch, int pageIndex, const CertificateRecord& record)
+QList<TextRecordingDevice::Run> recordedRuns(int dotsPerInch, int pageIndex, const CertificateRecord& record,
+                                             const WorkshopIdentity& identity = WorkshopIdentity())
 {
     TextRecordingDevice device(dotsPerInch);
     QPainter painter(&device);
     painter.scale(dotsPerInch / 96.0, dotsPerInch / 96.0);
-    Certificate::paintPage(painter, pageIndex, record);
+    Certificate::paintPage(painter, pageIndex, record, identity);
     painter.end();
     return device.runs();
 }
@@ -418,21 +420,34 @@ void TestCertificatePages::valuesFollowTheirLabelsBaseline()
 void TestCertificatePages::drawnTextsLandInTheirBoxes_data()
 {
     QTest::addColumn<CertificateRecord>("record");
-    QTest::newRow("a record") << recordAtMidnight();
-    QTest::newRow("no record") << CertificateRecord();
+    QTest::addColumn<WorkshopIdentity>("identity");
+    QTest::newRow("a record") << recordAtMidnight() << WorkshopIdentity();
+    QTest::newRow("no record") << CertificateRecord() << WorkshopIdentity();
+    // Every identity value as long as the database keeps, in unbroken words and in Arabic words.
+    WorkshopIdentity longest;
+    WorkshopIdentity arabicWords;
+    for (const QString& key : WorkshopIdentity::keys()) {
+        longest.setValue(key, QString(WorkshopIdentity::maxLength, QLatin1Char('W')));
+        QString words = QStringLiteral("ورشة ").repeated(WorkshopIdentity::maxLength / 5);
+        arabicWords.setValue(key, words.left(WorkshopIdentity::maxLength));
+    }
+    QTest::newRow("255-character identity") << recordAtMidnight() << longest;
+    QTest::newRow("255-character Arabic identity") << recordAtMidnight() << arabicWords;
 }
 
 void TestCertificatePages::drawnTextsLandInTheirBoxes()
 {
     QFETCH(CertificateRecord, record);
+    QFETCH(WorkshopIdentity, identity);
     for (int page = 0; page < Certificate::pageCount; ++page) {
+        const QList<PageObject> objects = CertificateTemplate::pageObjects(page, identity);
         QSet<QString> objectsDrawn;
-        for (const TextRecordingDevice::Run& run : recordedRuns(96, page, record)) {
+        for (const TextRecordingDevice::Run& run : recordedRuns(96, page, record, identity)) {
             if (run.text.trimmed().isEmpty())
                 continue;
             const QPointF origin = run.origin - paperOrigin;
             const PageObject* owner = nullptr;
-            for (const PageObject& object : CertificateTemplate::pageObjects(page)) {
+            for (const PageObject& object : objects) {
                 const QRectF box = object.box.adjusted(-0.5, -0.5, 0.5, 0.5);
                 if (box.left() <= origin.x() && origin.x() + run.width <= box.right() && box.top() <= origin.y() &&
                     origin.y() <= box.bottom() && Certificate::shownText(object, record).contains(readable(run.text))) {
@@ -449,7 +464,7 @@ void TestCertificatePages::drawnTextsLandInTheirBoxes()
             objectsDrawn.insert(owner->name);
         }
         // Every object that has something to show was drawn.
-        for (const PageObject& object : CertificateTemplate::pageObjects(page)) {
+        for (const PageObject& object : objects) {
             if (object.kind == PageObject::Kind::Text && !Certificate::shownText(object, record).trimmed().isEmpty())
                 QVERIFY2(objectsDrawn.contains(object.name), qPrintable(object.name));
         }

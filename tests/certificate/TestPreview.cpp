@@ -509,7 +509,8 @@ void TestPreview::printsAllPagesAtTrueSize()
     // puts them: not moved by the printer's margins, not scaled.
     const QString reference = m_db->directory() + QStringLiteral("/reference.pdf");
     QString error;
-    QVERIFY2(PdfWriter::writeFile(reference, PreparedDocument(TestDatabase::sampleRecord(17)).pageSource(), {},
+    QVERIFY2(PdfWriter::writeFile(reference,
+                                  PreparedDocument(TestDatabase::sampleRecord(17), WorkshopIdentity()).pageSource(), {},
                                   QDateTime::currentDateTime(), &error),
              qPrintable(error));
     for (const QString& word : {QStringLiteral("ATTESTATION"), QStringLiteral("OWNER")}) {

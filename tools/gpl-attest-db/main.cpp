@@ -11,6 +11,7 @@
 #include "store/PgRecordStore.h"
 #include "store/RecordStore.h"
 #include "store/Schema.h"
+#include "store/WorkshopIdentity.h"
 #include "transfer/DatabaseCopy.h"
 #include "transfer/RecordCsv.h"
 
@@ -40,6 +41,7 @@ int usage()
            "       gpl-attest-db export FILE.csv [--from DD/MM/YYYY] [--to DD/MM/YYYY]\n"
            "       gpl-attest-db import FILE.csv [--apply] [--allow-duplicates]\n"
            "       gpl-attest-db copy SOURCE TARGET [--append]\n"
+           "       gpl-attest-db identity [KEY=VALUE ...]\n"
            "every command takes --database FILE-OR-URL (else GPL_ATTEST_DATABASE, else [Database] url=\n"
            "in the settings, else the file in the working directory); a postgresql:// URL is a server\n";
     return 2;
@@ -180,14 +182,15 @@ int certificate(const QStringList& args)
     if (!store)
         return 1;
     CertificateRecord record;
+    WorkshopIdentity identity;
     DbError error;
-    if (!Certificate::openRecord(*store, args.at(0), &record, &error))
+    if (!Certificate::openRecord(*store, args.at(0), &record, &error) || !store->readIdentity(&identity, &error))
         return fail(error.message);
     // A script asked for one certificate: a blank one for a mistyped number would pass for the real thing.
     if (!record)
         return fail(QStringLiteral("no record with the number %1").arg(args.at(0)));
     QString errorText;
-    if (!PdfWriter::writeFile(args.at(1), PreparedDocument(record).pageSource(), PdfExportOptions(),
+    if (!PdfWriter::writeFile(args.at(1), PreparedDocument(record, identity).pageSource(), PdfExportOptions(),
                               QDateTime::currentDateTime(), &errorText))
         return fail(args.at(1) + QStringLiteral(": ") + errorText);
     return 0;
@@ -371,6 +374,34 @@ bool hasDisplay()
 
 } // namespace
 
+// Prints the workshop identity, or sets the given keys together: one refusal changes nothing.
+int identity(const QStringList& args)
+{
+    const std::unique_ptr<Store> store = openChosenStore(chooseDatabase());
+    if (!store)
+        return 1;
+    DbError error;
+    if (!args.isEmpty()) {
+        QMap<QString, QString> changes;
+        for (const QString& arg : args) {
+            const qsizetype equals = arg.indexOf(QLatin1Char('='));
+            if (equals <= 0)
+                return fail(QStringLiteral("\"%1\" is not KEY=VALUE; keys: %2")
+                                .arg(arg, WorkshopIdentity::keys().join(QStringLiteral(", "))));
+            changes.insert(arg.left(equals), arg.mid(equals + 1));
+        }
+        if (!store->writeIdentity(changes, &error))
+            return fail(error.message);
+    }
+    WorkshopIdentity current;
+    if (!store->readIdentity(&current, &error))
+        return fail(error.message);
+    QTextStream out(stdout);
+    for (const QString& key : WorkshopIdentity::keys())
+        out << key << '=' << current.value(key) << '\n';
+    return 0;
+}
+
 int main(int argc, char* argv[])
 {
     // Certificates need fonts and a paint system but never a window: without a display, draw offscreen.
@@ -406,5 +437,7 @@ int main(int argc, char* argv[])
         return importCsv(args);
     if (command == QLatin1String("copy"))
         return copy(args);
+    if (command == QLatin1String("identity"))
+        return identity(args);
     return usage();
 }

@@ -1,0 +1,95 @@
+#include "IdentityDialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct FieldTitle
+{
+    const char* key;
+    const char* title;
+    bool rightToLeft;
+};
+
+const FieldTitle fieldTitles[] = {
+    {"name", "Nom de l'installateur", false},
+    {"name_ar", "Nom en arabe", true},
+    {"approval", "N° d'agrément", false},
+    {"town", "Ville", false},
+    {"address_ar", "Adresse (arabe)", true},
+    {"phone", "Téléphone", false},
+    {"email", "E-mail", false},
+    {"web", "Site web (pied de page)", false},
+    {"price", "Prix", false},
+};
+
+} // namespace
+
+IdentityDialog::IdentityDialog(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("IdentityDialog"));
+    setWindowTitle(QStringLiteral("Identité de l'atelier"));
+    auto* form = new QFormLayout;
+    for (const FieldTitle& entry : fieldTitles) {
+        const QString key = QString::fromLatin1(entry.key);
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("IdentityEdit_") + key);
+        // The database keeps at most this many characters; the field says so before a save is refused.
+        edit->setMaxLength(WorkshopIdentity::maxLength);
+        edit->setMinimumWidth(320);
+        if (entry.rightToLeft)
+            edit->setLayoutDirection(Qt::RightToLeft);
+        form->addRow(QString::fromUtf8(entry.title), edit);
+        m_fields.insert(key, edit);
+    }
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("IdentityMessage"));
+    m_message->setStyleSheet(QStringLiteral("color: red"));
+    m_message->setWordWrap(true);
+    m_message->hide();
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("IdentityButtons"));
+    buttons->button(QDialogButtonBox::Save)->setObjectName(QStringLiteral("IdentitySave"));
+    buttons->button(QDialogButtonBox::Save)->setText(QStringLiteral("Enregistrer"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &IdentityDialog::requestSave);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(m_message);
+    layout->addWidget(buttons);
+}
+
+void IdentityDialog::setIdentity(const WorkshopIdentity& identity)
+{
+    for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
+        it.value()->setText(identity.value(it.key()));
+    m_message->hide();
+}
+
+QMap<QString, QString> IdentityDialog::values() const
+{
+    QMap<QString, QString> result;
+    for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
+        result.insert(it.key(), it.value()->text());
+    return result;
+}
+
+void IdentityDialog::refuse(const QString& message)
+{
+    m_message->setText(message);
+    m_message->show();
+}
+
+void IdentityDialog::requestSave()
+{
+    m_message->hide();
+    Q_EMIT saveRequested(values());
+}

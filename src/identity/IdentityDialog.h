@@ -1,0 +1,37 @@
+#pragma once
+
+#include "store/WorkshopIdentity.h"
+
+#include <QDialog>
+#include <QMap>
+
+class QLabel;
+class QLineEdit;
+
+/// "Identité de l'atelier…": the workshop's names, approval number, town, contacts and price, one field per
+/// key (object names IdentityEdit_<key>). It holds no SQL: Save emits saveRequested, and whoever stores the
+/// values answers with accept() or refuse(), which keeps everything as typed.
+class IdentityDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit IdentityDialog(QWidget* parent = nullptr);
+
+    void setIdentity(const WorkshopIdentity& identity);
+    /// Every key with the text of its field.
+    QMap<QString, QString> values() const;
+    QLineEdit* field(const QString& key) const { return m_fields.value(key); }
+
+public Q_SLOTS:
+    /// Shows why the values were not stored, in red under the fields; the fields stay as typed.
+    void refuse(const QString& message);
+
+Q_SIGNALS:
+    void saveRequested(const QMap<QString, QString>& values);
+
+private:
+    void requestSave();
+
+    QMap<QString, QLineEdit*> m_fields;
+    QLabel* m_message = nullptr;
+};

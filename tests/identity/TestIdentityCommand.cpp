@@ -1,0 +1,192 @@
+#include "PdfLayoutText.h"
+#include "TestDatabase.h"
+#include "TestEnvironment.h"
+#include "certificate/PreparedDocument.h"
+#include "store/RecordStore.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+struct ToolResult
+{
+    int exitCode = -1;
+    QString output;
+    QString errorOutput;
+};
+
+ToolResult runTool(const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("fr_FR.UTF-8"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(GPL_ATTEST_DB_PATH), arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString identityLines(const QMap<QString, QString>& changes)
+{
+    QString text;
+    for (const QString& key : WorkshopIdentity::keys()) {
+        const QString value = changes.contains(key) ? changes.value(key) : WorkshopIdentity::defaultValue(key);
+        text += key + QLatin1Char('=') + value + QLatin1Char('\n');
+    }
+    return text;
+}
+
+} // namespace
+
+class TestIdentityCommand : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void printsDefaultsThenWhatWasSet();
+    void refusalsChangeNothing_data();
+    void refusalsChangeNothing();
+    void certificateShowsTheIdentitySetWithTheTool();
+    void preparedReportKeepsItsIdentity();
+    void preparedReportWithoutIdentityShowsDefaults();
+};
+
+void TestIdentityCommand::printsDefaultsThenWhatWasSet()
+{
+    TestDatabase database;
+    QVERIFY(database.isValid());
+    ToolResult result = runTool({QStringLiteral("identity")});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errorOutput));
+    QCOMPARE(result.output, identityLines({}));
+    QVERIFY(result.output.contains(QStringLiteral("name=VARNEK\n")));
+
+    const QMap<QString, QString> changes{{QStringLiteral("name"), QStringLiteral("ATELIER BEN ALI")},
+                                         {QStringLiteral("name_ar"), QStringLiteral("ورشة بن علي")},
+                                         {QStringLiteral("address_ar"), QStringLiteral("12 شارع الحرية، وهران")},
+                                         {QStringLiteral("phone"), QStringLiteral("041 00 00 00")},
+                                         {QStringLiteral("web"), QStringLiteral("a=b.example")}};
+    QStringList arguments{QStringLiteral("identity")};
+    for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
+        arguments << it.key() + QLatin1Char('=') + it.value();
+    result = runTool(arguments);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errorOutput));
+    QCOMPARE(result.output, identityLines(changes));
+    // The program's own store reads the same values.
+    RecordStore store;
+    WorkshopIdentity identity;
+    DbError error;
+    QVERIFY2(store.readIdentity(&identity, &error), qPrintable(error.message));
+    QCOMPARE(identity.web(), QStringLiteral("a=b.example")); // only the first "=" separates
+    QCOMPARE(identity.nameArabic(), QStringLiteral("ورشة بن علي"));
+}
+
+void TestIdentityCommand::refusalsChangeNothing_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("unknown key") << "fax=021"
+                                 << "fax";
+    QTest::newRow("256 characters") << QStringLiteral("town=") + QString(256, QLatin1Char('x')) << "town";
+    QTest::newRow("no equals sign") << "name"
+                                    << "KEY=VALUE";
+    QTest::newRow("empty key") << "=VARNEK"
+                               << "KEY=VALUE";
+}
+
+void TestIdentityCommand::refusalsChangeNothing()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, named);
+    TestDatabase database;
+    QVERIFY(database.isValid());
+    QCOMPARE(runTool({QStringLiteral("identity"), QStringLiteral("town=Blida")}).exitCode, 0);
+    const QString before = runTool({QStringLiteral("identity")}).output;
+
+    // A valid change given with the refused one is not written either.
+    const ToolResult result = runTool({QStringLiteral("identity"), QStringLiteral("name=CHANGED"), argument});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.errorOutput.startsWith(QStringLiteral("gpl-attest-db: ")) && result.errorOutput.contains(named),
+             qPrintable(result.errorOutput));
+    QVERIFY(result.output.isEmpty());
+    QCOMPARE(runTool({QStringLiteral("identity")}).output, before);
+}
+
+void TestIdentityCommand::certificateShowsTheIdentitySetWithTheTool()
+{
+    TestDatabase database;
+    QVERIFY(database.isValid());
+    const AttestationRecord stored = TestDatabase::sampleRecord(5);
+    {
+        RecordStore store;
+        DbError error;
+        QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.message));
+    }
+    const ToolResult set =
+        runTool({QStringLiteral("identity"), QStringLiteral("name=BENALI"), QStringLiteral("town=Oran"),
+                 QStringLiteral("approval=N 99/GPL.C/2024"), QStringLiteral("web=www.benali.example")});
+    QVERIFY2(set.exitCode == 0, qPrintable(set.errorOutput));
+    const QString pdf = database.directory() + QStringLiteral("/certificate.pdf");
+    const ToolResult written = runTool({QStringLiteral("certificate"), stored.cincere, pdf});
+    QVERIFY2(written.exitCode == 0, qPrintable(written.errorOutput));
+
+    QString page1;
+    QString page2;
+    QString error;
+    QVERIFY2(PdfLayoutText::readPlain(pdf, 1, &page1, &error), qPrintable(error));
+    QVERIFY2(PdfLayoutText::readPlain(pdf, 2, &page2, &error), qPrintable(error));
+    QVERIFY2(page1.contains(QStringLiteral("Nous soussignons M. BENALI installateur")), qPrintable(page1));
+    QVERIFY(page1.contains(QStringLiteral("Oran Le,")));
+    QVERIFY(page1.contains(QStringLiteral("www.benali.example")));
+    QVERIFY(!page1.contains(QStringLiteral("VARNEK")) && !page1.contains(QStringLiteral("Durizura")));
+    QVERIFY2(page2.contains(QStringLiteral("N 99/GPL.C/2024")), qPrintable(page2));
+    QVERIFY(page2.contains(QStringLiteral("www.benali.example")));
+}
+
+void TestIdentityCommand::preparedReportKeepsItsIdentity()
+{
+    WorkshopIdentity identity;
+    identity.setValue(QStringLiteral("name"), QStringLiteral("BENALI"));
+    identity.setValue(QStringLiteral("phone"), QString());
+    const PreparedDocument document(TestDatabase::sampleRecord(2), identity);
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::ReadWrite));
+    QString error;
+    QVERIFY2(document.save(&buffer, &error), qPrintable(error));
+    buffer.seek(0);
+    PreparedDocument loaded;
+    QVERIFY2(PreparedDocument::load(&buffer, &loaded, &error), qPrintable(error));
+    QCOMPARE(loaded.identity().name(), QStringLiteral("BENALI"));
+    QVERIFY(loaded.identity() == identity);
+    QCOMPARE(loaded.record()->cincere, TestDatabase::sampleRecord(2).cincere);
+}
+
+void TestIdentityCommand::preparedReportWithoutIdentityShowsDefaults()
+{
+    // A file of the previous version: no record, default margins, nothing after them.
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << quint32(0x47504C50) << quint16(2) << false << qreal(10) << qreal(10) << qreal(10) << qreal(10);
+    }
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    PreparedDocument loaded;
+    loaded = PreparedDocument(CertificateRecord(), [] {
+        WorkshopIdentity stale;
+        stale.setValue(QStringLiteral("name"), QStringLiteral("STALE"));
+        return stale;
+    }());
+    QString error;
+    QVERIFY2(PreparedDocument::load(&buffer, &loaded, &error), qPrintable(error));
+    QVERIFY(loaded.identity() == WorkshopIdentity());
+    QCOMPARE(loaded.identity().name(), QStringLiteral("VARNEK"));
+}
+
+GPL_TEST_MAIN(TestIdentityCommand)
+#include "TestIdentityCommand.moc"

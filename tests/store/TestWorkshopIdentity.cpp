@@ -1,0 +1,140 @@
+#include "StoreEngine.h"
+#include "TestEnvironment.h"
+
+#include "store/WorkshopIdentity.h"
+
+#include <QtTest>
+
+namespace {
+
+void addEngineRows()
+{
+    QTest::addColumn<QString>("engineName");
+    for (const QString& engine : StoreEngine::names())
+        QTest::newRow(qPrintable(engine)) << engine;
+}
+
+QMap<QString, QString> everyKeySet()
+{
+    QMap<QString, QString> values;
+    for (const QString& key : WorkshopIdentity::keys())
+        values.insert(key, QStringLiteral("value of ") + key);
+    values.insert(QStringLiteral("name_ar"), QStringLiteral("ورشة النور"));
+    values.insert(QStringLiteral("address_ar"), QStringLiteral("شارع 'الاستقلال' رقم 5; --"));
+    values.insert(QStringLiteral("phone"), QString());
+    values.insert(QStringLiteral("web"), QString(WorkshopIdentity::maxLength, QLatin1Char('w')));
+    return values;
+}
+
+} // namespace
+
+/// The workshop identity in the records' database, the same on every engine.
+class TestWorkshopIdentity : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void databaseWithoutTheTableReadsAsDefaults_data() { addEngineRows(); }
+    void databaseWithoutTheTableReadsAsDefaults();
+    void everyKeyRoundTripsThroughAnotherConnection_data() { addEngineRows(); }
+    void everyKeyRoundTripsThroughAnotherConnection();
+    void refusedChangesLeaveEverythingAsItWas_data();
+    void refusedChangesLeaveEverythingAsItWas();
+};
+
+void TestWorkshopIdentity::databaseWithoutTheTableReadsAsDefaults()
+{
+    GPL_FETCH_ENGINE(engine);
+    Store& store = engine.store();
+    DbError error;
+    QVERIFY2(store.open(&error), qPrintable(error.message));
+    // A new database has the table, empty; one made before the identity existed has none.
+    WorkshopIdentity identity;
+    identity.setValue(QStringLiteral("name"), QStringLiteral("stale"));
+    QVERIFY2(store.readIdentity(&identity, &error), qPrintable(error.message));
+    QCOMPARE(identity.name(), QStringLiteral("VARNEK"));
+    QVERIFY2(engine.exec(QStringLiteral("DROP TABLE Workshop_Identity"), &error), qPrintable(error.message));
+
+    QVERIFY2(store.readIdentity(&identity, &error), qPrintable(error.message));
+    QCOMPARE(identity.name(), QStringLiteral("VARNEK"));
+    QCOMPARE(identity.nameArabic(), QStringLiteral("فارنيك"));
+    QCOMPARE(identity.approval(), QStringLiteral("N 27/GPL.C/2015"));
+    QCOMPARE(identity.town(), QStringLiteral("Durizura"));
+    QCOMPARE(identity.price(), QStringLiteral("3000 DA"));
+    for (const char* empty : {"address_ar", "phone", "email", "web"})
+        QCOMPARE(identity.value(QLatin1String(empty)), QString());
+
+    // The first change makes the table again.
+    QVERIFY2(store.writeIdentity({{QStringLiteral("town"), QStringLiteral("Oran")}}, &error),
+             qPrintable(error.message));
+    QVERIFY2(store.readIdentity(&identity, &error), qPrintable(error.message));
+    QCOMPARE(identity.town(), QStringLiteral("Oran"));
+    QCOMPARE(identity.name(), QStringLiteral("VARNEK"));
+}
+
+void TestWorkshopIdentity::everyKeyRoundTripsThroughAnotherConnection()
+{
+    GPL_FETCH_ENGINE(engine);
+    Store& store = engine.store();
+    DbError error;
+    QVERIFY2(store.open(&error), qPrintable(error.message));
+    const QMap<QString, QString> values = everyKeySet();
+    QVERIFY2(store.writeIdentity(values, &error), qPrintable(error.message));
+    // A second write changes one key and keeps the others.
+    QVERIFY2(store.writeIdentity({{QStringLiteral("price"), QStringLiteral("3500 DA")}}, &error),
+             qPrintable(error.message));
+
+    std::unique_ptr<Store> other = engine.openAnother();
+    WorkshopIdentity read;
+    QVERIFY2(other->readIdentity(&read, &error), qPrintable(error.message));
+    for (const QString& key : WorkshopIdentity::keys()) {
+        const QString expected = key == QLatin1String("price") ? QStringLiteral("3500 DA") : values.value(key);
+        QCOMPARE(read.value(key), expected);
+    }
+    // An emptied key stays empty rather than falling back to its default.
+    QVERIFY2(store.writeIdentity({{QStringLiteral("name"), QString()}}, &error), qPrintable(error.message));
+    QVERIFY2(other->readIdentity(&read, &error), qPrintable(error.message));
+    QCOMPARE(read.name(), QString());
+}
+
+void TestWorkshopIdentity::refusedChangesLeaveEverythingAsItWas_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    for (const QString& engine : StoreEngine::names()) {
+        QTest::addRow("%s unknown key", qPrintable(engine)) << engine << "fax"
+                                                            << "021 00";
+        QTest::addRow("%s 256 characters", qPrintable(engine))
+            << engine << "name" << QString(WorkshopIdentity::maxLength + 1, QChar(0x0641));
+        QTest::addRow("%s key in another case", qPrintable(engine)) << engine << "Name"
+                                                                    << "X";
+    }
+}
+
+void TestWorkshopIdentity::refusedChangesLeaveEverythingAsItWas()
+{
+    GPL_FETCH_ENGINE(engine);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    Store& store = engine.store();
+    DbError error;
+    QVERIFY2(store.open(&error), qPrintable(error.message));
+    QVERIFY2(store.writeIdentity({{QStringLiteral("town"), QStringLiteral("Blida")}}, &error),
+             qPrintable(error.message));
+    WorkshopIdentity before;
+    QVERIFY2(store.readIdentity(&before, &error), qPrintable(error.message));
+
+    // A valid change in the same call is not written either.
+    error = DbError();
+    QVERIFY(!store.writeIdentity({{key, value}, {QStringLiteral("town"), QStringLiteral("Tlemcen")}}, &error));
+    QVERIFY2(error.message.contains(key), qPrintable(error.message));
+
+    WorkshopIdentity after;
+    QVERIFY2(engine.openAnother()->readIdentity(&after, &error), qPrintable(error.message));
+    QVERIFY(after == before);
+    QCOMPARE(after.town(), QStringLiteral("Blida"));
+}
+
+GPL_TEST_MAIN(TestWorkshopIdentity)
+#include "TestWorkshopIdentity.moc"
