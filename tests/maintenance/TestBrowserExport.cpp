@@ -2,10 +2,10 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
-#include "certificate/PreviewDialogs.h"
 #include "maintenance/RecordEditor.h"
 #include "maintenance/RecordsBrowser.h"
 #include "maintenance/RecordsModel.h"
+#include "preview/PreviewDialogs.h"
 #include "store/RecordStore.h"
 #include "widgets/MessageBoxes.h"
 

@@ -2,11 +2,11 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
-#include "certificate/CertificatePreview.h"
-#include "certificate/PreviewWindow.h"
 #include "maintenance/RecordEditor.h"
 #include "maintenance/RecordsBrowser.h"
 #include "maintenance/RecordsModel.h"
+#include "preview/CertificatePreview.h"
+#include "preview/PreviewWindow.h"
 #include "store/DayCount.h"
 #include "store/RecordStore.h"
 #include "widgets/DateEdit.h"
