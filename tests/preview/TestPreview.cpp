@@ -1,4 +1,5 @@
 // The certificate preview: opening, production, navigation, find, printing, PDF export and prepared reports.
+#include "BoxRecorder.h"
 #include "FakePreviewDialogs.h"
 #include "PdfTestTools.h"
 #include "TestDatabase.h"
@@ -82,7 +83,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<RecordStore> m_store;
-    QList<MessageBoxes::Request> m_boxes;
+    std::optional<BoxRecorder> m_boxes;
 };
 
 void TestPreview::initTestCase()
@@ -97,17 +98,13 @@ void TestPreview::init()
     m_store = std::make_unique<RecordStore>();
     DbError error;
     QVERIFY2(m_store->insertRecord(TestDatabase::sampleRecord(17), &error), qPrintable(error.message));
-    m_boxes.clear();
-    MessageBoxes::setHandler([this](const MessageBoxes::Request& request) {
-        m_boxes.append(request);
-        return QMessageBox::Ok;
-    });
+    m_boxes.emplace();
     PdfExport::resetProposedPath();
 }
 
 void TestPreview::cleanup()
 {
-    MessageBoxes::setHandler({});
+    m_boxes.reset();
     m_store.reset();
     m_db.reset();
 }
@@ -156,7 +153,7 @@ void TestPreview::unknownNumberShowsEmptyPages()
         QVERIFY(window->matches().isEmpty());
     });
     QVERIFY(ran);
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_boxes->boxes().isEmpty());
 }
 
 void TestPreview::closingWhileProducingCancels()
@@ -422,7 +419,7 @@ void TestPreview::exportProposesLastChosenName()
     QCOMPARE(dialogs.saveRequests.at(0).filter, QStringLiteral("Adobe PDF file (*.pdf)"));
     QCOMPARE(dialogs.saveRequests.at(0).defaultSuffix, QStringLiteral("pdf"));
     QCOMPARE(dialogs.saveRequests.at(1).proposedPath, chosen + QStringLiteral(".pdf"));
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_boxes->boxes().isEmpty());
 
     QVERIFY(first.startsWith("%PDF-1.5"));
     const QString path = chosen + QStringLiteral(".pdf");
@@ -449,7 +446,7 @@ void TestPreview::exportCancelledWritesNothing()
     QVERIFY(ran);
     QCOMPARE(QDir(m_db->directory()).entryList({QStringLiteral("*.pdf")}, QDir::Files), QStringList());
     QCOMPARE(PdfExport::proposedPath(), QDir::current().absoluteFilePath(QStringLiteral("mes.pdf")));
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_boxes->boxes().isEmpty());
 }
 
 void TestPreview::exportFailureShownInErrorBox()
@@ -460,9 +457,9 @@ void TestPreview::exportFailureShownInErrorBox()
     const bool ran = withPreview(*m_store, QStringLiteral("17-2020"),
                                  [&](PreviewWindow* window) { action(window, "ExportPdfAction")->trigger(); });
     QVERIFY(ran);
-    QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(m_boxes.at(0).icon, QMessageBox::Critical);
-    QVERIFY2(m_boxes.at(0).text.contains(QStringLiteral("mes.pdf")), qPrintable(m_boxes.at(0).text));
+    QCOMPARE(m_boxes->boxes().size(), 1);
+    QCOMPARE(m_boxes->boxes().at(0).icon, QMessageBox::Critical);
+    QVERIFY2(m_boxes->boxes().at(0).text.contains(QStringLiteral("mes.pdf")), qPrintable(m_boxes->boxes().at(0).text));
 }
 
 void TestPreview::noPrinter()
@@ -476,8 +473,8 @@ void TestPreview::noPrinter()
     });
     QVERIFY(ran);
     QCOMPARE(dialogs.printAsked, 0);
-    QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(m_boxes.at(0).text, QStringLiteral("No printers installed on your system"));
+    QCOMPARE(m_boxes->boxes().size(), 1);
+    QCOMPARE(m_boxes->boxes().at(0).text, QStringLiteral("No printers installed on your system"));
 }
 
 void TestPreview::printsAllPagesAtTrueSize()
@@ -501,7 +498,7 @@ void TestPreview::printsAllPagesAtTrueSize()
     QVERIFY(ran);
     QCOMPARE(dialogs.printAsked, 1);
     QVERIFY(settingsAsExpected);
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_boxes->boxes().isEmpty());
     const ToolResult info = runTool(QStringLiteral("pdfinfo"), {output});
     QVERIFY2(info.output.contains(QStringLiteral("Pages:           2")), qPrintable(info.output));
     QVERIFY2(info.output.contains(QStringLiteral("(A4)")), qPrintable(info.output));
@@ -546,7 +543,7 @@ void TestPreview::preparedReportRoundTrip()
     });
     QVERIFY(savedRan);
     QVERIFY(QFile::exists(path));
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_boxes->boxes().isEmpty());
 
     CertificateRecord opened;
     int producedAfterOpen = -1;
@@ -575,8 +572,8 @@ void TestPreview::preparedReportRoundTrip()
         QCOMPARE(window->document().record()->cincere, QStringLiteral("18-2020"));
     });
     QVERIFY(refusedRan);
-    QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(m_boxes.at(0).icon, QMessageBox::Critical);
+    QCOMPARE(m_boxes->boxes().size(), 1);
+    QCOMPARE(m_boxes->boxes().at(0).icon, QMessageBox::Critical);
 }
 
 void TestPreview::pageSettingsMoveTheText()

@@ -1,4 +1,5 @@
 // Showing certificates from the entry window: look-up by number and printing the last saved record.
+#include "BoxRecorder.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "entry/EntryWindow.h"
@@ -9,6 +10,7 @@
 
 #include <QLineEdit>
 #include <QToolButton>
+#include <optional>
 
 namespace {
 
@@ -51,7 +53,7 @@ private:
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<RecordStore> m_store;
     std::unique_ptr<EntryWindow> m_window;
-    QStringList m_errors;
+    std::optional<BoxRecorder> m_boxes;
 };
 
 void TestPreviewFromEntry::init()
@@ -61,16 +63,12 @@ void TestPreviewFromEntry::init()
     m_store = std::make_unique<RecordStore>();
     m_window = std::make_unique<EntryWindow>();
     m_window->setStore(m_store.get());
-    m_errors.clear();
-    MessageBoxes::setHandler([this](const MessageBoxes::Request& request) {
-        m_errors << request.text;
-        return QMessageBox::Ok;
-    });
+    m_boxes.emplace();
 }
 
 void TestPreviewFromEntry::cleanup()
 {
-    MessageBoxes::setHandler({});
+    m_boxes.reset();
     m_window.reset();
     m_store.reset();
     m_db.reset();
@@ -112,7 +110,7 @@ void TestPreviewFromEntry::lookUp()
             QTest::mouseClick(lookupButton, Qt::LeftButton);
     });
     QCOMPARE(shown, QStringList{expected});
-    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
+    QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
 }
 
 void TestPreviewFromEntry::printLastSaved_data()
@@ -139,7 +137,7 @@ void TestPreviewFromEntry::printLastSaved()
     printLast->show();
     const QStringList shown = previewsShownBy([&] { QTest::mouseClick(printLast, Qt::LeftButton); });
     QCOMPARE(shown, QStringList{expected});
-    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
+    QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
 }
 
 GPL_TEST_MAIN(TestPreviewFromEntry)
