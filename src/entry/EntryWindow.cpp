@@ -1,7 +1,7 @@
 #include "EntryWindow.h"
 
-#include "certificate/CertificatePreview.h"
-#include "certificate/CutValuesWarning.h"
+#include "preview/CertificatePreview.h"
+#include "preview/CutValuesWarning.h"
 
 #include "maintenance/RecordsBrowser.h"
 #include "store/DayCount.h"

@@ -1,8 +1,8 @@
 #include "RecordEditor.h"
 
 #include "RecordsBrowser.h"
-#include "certificate/CertificatePreview.h"
-#include "certificate/CutValuesWarning.h"
+#include "preview/CertificatePreview.h"
+#include "preview/CutValuesWarning.h"
 #include "store/RecordStore.h"
 #include "widgets/DateEdit.h"
 #include "widgets/FixedLayout.h"

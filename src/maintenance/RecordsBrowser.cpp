@@ -2,7 +2,7 @@
 
 #include "RecordEditor.h"
 #include "RecordsModel.h"
-#include "certificate/PreviewDialogs.h"
+#include "preview/PreviewDialogs.h"
 #include "store/RecordStore.h"
 #include "transfer/RecordCsv.h"
 #include "widgets/FixedLayout.h"

@@ -1,3 +1,5 @@
+#include "BoxRecorder.h"
+#include "FixedClock.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "app/Application.h"
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
+#include <optional>
 
 class TestDailyBackup : public QObject
 {
@@ -22,18 +25,22 @@ private Q_SLOTS:
     void startingTheProgramLeavesAVerifiedCopy();
     void failureIsShownInRedAndStays();
     void damagedDatabaseNamesTheCopyToRestore();
+
+private:
+    std::optional<BoxRecorder> m_boxes;
+    std::optional<FixedClock> m_clock;
 };
 
 void TestDailyBackup::init()
 {
-    MessageBoxes::setHandler([](const MessageBoxes::Request&) { return QMessageBox::Ok; });
-    Clock::setSource([] { return QDateTime(QDate(2026, 12, 11), QTime(10, 20, 30)); });
+    m_boxes.emplace();
+    m_clock.emplace(QDateTime(QDate(2026, 12, 11), QTime(10, 20, 30)));
 }
 
 void TestDailyBackup::cleanup()
 {
-    MessageBoxes::setHandler({});
-    Clock::setSource({});
+    m_clock.reset();
+    m_boxes.reset();
 }
 
 void TestDailyBackup::startingTheProgramLeavesAVerifiedCopy()

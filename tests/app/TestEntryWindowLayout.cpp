@@ -1,3 +1,4 @@
+#include "BoxRecorder.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "app/Application.h"
@@ -7,6 +8,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <optional>
 
 class TestEntryWindowLayout : public QObject
 {
@@ -22,11 +24,13 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<Application> m_app;
+    std::optional<BoxRecorder> m_boxes;
 };
 
 void TestEntryWindowLayout::initTestCase()
 {
-    MessageBoxes::setHandler([](const MessageBoxes::Request& request) {
+    m_boxes.emplace();
+    m_boxes->setAnswer([](const MessageBoxes::Request& request) {
         qWarning("unexpected box: %s", qPrintable(request.text));
         return QMessageBox::Ok;
     });
@@ -40,7 +44,7 @@ void TestEntryWindowLayout::cleanupTestCase()
 {
     m_app.reset();
     m_db.reset();
-    MessageBoxes::setHandler({});
+    m_boxes.reset();
 }
 
 void TestEntryWindowLayout::windowFrame()

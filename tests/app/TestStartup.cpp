@@ -1,3 +1,5 @@
+#include "BoxRecorder.h"
+#include "FixedClock.h"
 #include "TemporaryHome.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
@@ -30,23 +32,20 @@ private Q_SLOTS:
     void errorBoxTitleAndText();
 
 private:
-    QList<MessageBoxes::Request> m_boxes;
+    std::optional<BoxRecorder> m_boxes;
+    std::optional<FixedClock> m_clock;
 };
 
 void TestStartup::init()
 {
-    m_boxes.clear();
-    MessageBoxes::setHandler([this](const MessageBoxes::Request& request) {
-        m_boxes.append(request);
-        return QMessageBox::Ok;
-    });
-    Clock::setSource([] { return QDateTime(QDate(2026, 12, 11), QTime(10, 20, 30)); });
+    m_boxes.emplace();
+    m_clock.emplace(QDateTime(QDate(2026, 12, 11), QTime(10, 20, 30)));
 }
 
 void TestStartup::cleanup()
 {
-    MessageBoxes::setHandler({});
-    Clock::setSource({});
+    m_boxes.reset();
+    m_clock.reset();
 }
 
 void TestStartup::withoutDatabaseTwoErrorBoxesThenTheWindow()
@@ -59,10 +58,10 @@ void TestStartup::withoutDatabaseTwoErrorBoxesThenTheWindow()
     home.setConfiguredFolder(blocker.fileName() + QStringLiteral("/gpl-attest"));
     TestDatabase directory(TestDatabase::Content::NoDatabase);
     Application app;
-    QCOMPARE(m_boxes.size(), 1); // the store could not open the file
+    QCOMPARE(m_boxes->boxes().size(), 1); // the store could not open the file
     app.entryWindow().show();
-    QCOMPARE(m_boxes.size(), 2); // the last-record read failed too
-    for (const auto& box : m_boxes) {
+    QCOMPARE(m_boxes->boxes().size(), 2); // the last-record read failed too
+    for (const auto& box : m_boxes->boxes()) {
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.text, QStringLiteral("unable to open database file."));
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -86,7 +85,7 @@ void TestStartup::firstStartInAnEmptyHomeMakesTheDatabaseSilently()
     {
         Application app;
         app.entryWindow().show();
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(m_boxes->boxes().isEmpty());
         QVERIFY(app.store().isOpen());
         QCOMPARE(app.store().address(), home.defaultDataFolder() + QStringLiteral("/gpl_database.mdb"));
         QCOMPARE(app.entryWindow().findChild<QLabel*>(QStringLiteral("Label17"))->text(),
@@ -98,7 +97,7 @@ void TestStartup::firstStartInAnEmptyHomeMakesTheDatabaseSilently()
     // The next start finds the record saved in the data folder.
     Application again;
     again.entryWindow().show();
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_boxes->boxes().isEmpty());
     QCOMPARE(again.entryWindow().findChild<QLabel*>(QStringLiteral("Label17"))->text(),
              QStringLiteral("Dernière N° : 4-2020, Appartenant : OWNER 4"));
 }
@@ -127,7 +126,7 @@ void TestStartup::withDatabaseTheLastRecordLineIsFilled()
     }
     Application app;
     app.entryWindow().show();
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_boxes->boxes().isEmpty());
     QVERIFY(app.store().isOpen());
     QCOMPARE(app.entryWindow().findChild<QLabel*>(QStringLiteral("Label17"))->text(), line);
     // The four objects exist from start-up, with their system names.

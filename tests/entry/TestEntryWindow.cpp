@@ -1,3 +1,5 @@
+#include "BoxRecorder.h"
+#include "FixedClock.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
@@ -15,6 +17,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -85,39 +88,54 @@ private:
     QToolButton* printLastButton() const { return widget<QToolButton>("SpeedButton3"); }
     OneShotTimer* timer(const char* name) const { return widget<OneShotTimer>(name); }
 
-    QDateTime m_now = showTime;
-    QStringList m_errors;
-    QStringList m_warnings;
+    std::optional<FixedClock> m_clock;
+    std::optional<BoxRecorder> m_boxes;
+    /// The error boxes' and the warnings' texts, in order.
+    QStringList errors() const;
+    QStringList warnings() const;
     std::unique_ptr<TestDatabase> m_database;
     std::unique_ptr<RecordStore> m_store;
     std::unique_ptr<EntryWindow> m_window;
 };
 
+QStringList TestEntryWindow::errors() const
+{
+    QStringList texts;
+    for (const MessageBoxes::Request& box : m_boxes->boxes())
+        if (box.icon != QMessageBox::Warning)
+            texts << box.text;
+    return texts;
+}
+
+QStringList TestEntryWindow::warnings() const
+{
+    QStringList texts;
+    for (const MessageBoxes::Request& box : m_boxes->boxes())
+        if (box.icon == QMessageBox::Warning)
+            texts << box.text;
+    return texts;
+}
+
 void TestEntryWindow::initTestCase()
 {
-    Clock::setSource([this] { return m_now; });
-    MessageBoxes::setHandler([this](const MessageBoxes::Request& request) {
-        // Saving a value the certificate would cut is confirmed, so the save goes on to the database.
-        if (request.icon == QMessageBox::Warning) {
-            m_warnings << request.text;
-            return QMessageBox::Yes;
-        }
-        m_errors << request.text;
-        return QMessageBox::Ok;
+    m_clock.emplace(showTime);
+    m_boxes.emplace();
+    // Saving a value the certificate would cut is confirmed, so the save goes on to the database.
+    m_boxes->setAnswer([](const MessageBoxes::Request& request) {
+        return request.icon == QMessageBox::Warning ? QMessageBox::Yes : QMessageBox::Ok;
     });
 }
 
 void TestEntryWindow::cleanupTestCase()
 {
-    Clock::setSource({});
-    MessageBoxes::setHandler({});
+    m_boxes.reset();
+    m_clock.reset();
 }
 
 void TestEntryWindow::start(TestDatabase::Content content)
 {
-    m_now = showTime;
-    m_errors.clear();
-    m_warnings.clear();
+    m_clock->set(showTime);
+    m_boxes->clear();
     m_database = std::make_unique<TestDatabase>(content);
     QVERIFY(m_database->isValid());
     m_store = std::make_unique<RecordStore>();
@@ -191,7 +209,7 @@ void TestEntryWindow::showAction()
     QVERIFY(printLastButton()->isHidden());
     QVERIFY(!timer("Timer1")->isRunning());
     QVERIFY(!timer("Timer2")->isRunning());
-    QCOMPARE(m_errors, QStringList{});
+    QCOMPARE(errors(), QStringList{});
 }
 
 void TestEntryWindow::startsInFirstFieldAndTabsInOrder()
@@ -324,7 +342,7 @@ void TestEntryWindow::saveRefusesMissingField()
     QVERIFY(printLastButton()->isHidden());
     QVERIFY(!timer("Timer2")->isRunning());
     QCOMPARE(fieldTexts(), before);
-    QCOMPARE(m_errors, QStringList{});
+    QCOMPARE(errors(), QStringList{});
 
     RecordStore reader;
     std::optional<AttestationRecord> last;
@@ -402,12 +420,12 @@ void TestEntryWindow::saveInsertsTypedValues()
                 QTest::keyClicks(date, QString(c));
         }
     }
-    m_now = showTime.addSecs(90); // the save happens later than the show
+    m_clock->set(showTime.addSecs(90)); // the save happens later than the show
     // The clear puts the focus in Edit1: a date field that had it is left, and takes its date at midnight.
     const bool dateLeftByClear = QApplication::focusWidget() == date;
 
     clickSave();
-    QCOMPARE(m_errors, QStringList{});
+    QCOMPARE(errors(), QStringList{});
 
     RecordStore reader;
     std::optional<AttestationRecord> last;
@@ -437,7 +455,8 @@ void TestEntryWindow::saveInsertsTypedValues()
     for (const QString& name : emptied)
         QVERIFY2(widget(qPrintable(name))->text().isEmpty(), qPrintable(name));
     QCOMPARE(widget("Edit9")->text(), QStringLiteral("-2026"));
-    QCOMPARE(date->value(), dateLeftByClear ? DayCount::fromDate(m_now.date()) : DayCount::fromDateTime(m_now));
+    QCOMPARE(date->value(),
+             dateLeftByClear ? DayCount::fromDate(m_clock->now().date()) : DayCount::fromDateTime(m_clock->now()));
     QCOMPARE(QApplication::focusWidget(), widget("Edit1"));
     QVERIFY(!statusLine()->isHidden());
     QCOMPARE(statusLine()->text(), savedText);
@@ -468,9 +487,9 @@ void TestEntryWindow::saveKeepsFieldsOnDatabaseError()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     if (!withDatabase) {
         // The show action already failed on its last-record read and left the placeholder.
-        QCOMPARE(m_errors.size(), 1);
+        QCOMPARE(errors().size(), 1);
         QCOMPARE(widget<QLabel>("Label17")->text(), QStringLiteral("Label17"));
-        m_errors.clear();
+        m_boxes->clear();
     }
     typeForm();
     if (withDatabase)
@@ -480,13 +499,13 @@ void TestEntryWindow::saveKeepsFieldsOnDatabaseError()
 
     clickSave();
 
-    QCOMPARE(m_errors.size(), 1);
-    QVERIFY2(m_errors.first().contains(messagePart), qPrintable(m_errors.first()));
+    QCOMPARE(errors().size(), 1);
+    QVERIFY2(errors().first().contains(messagePart), qPrintable(errors().first()));
     // The 256-character owner would be cut on the certificate: asked first, confirmed, then refused.
-    QCOMPARE(m_warnings.size(), withDatabase ? 1 : 0);
+    QCOMPARE(warnings().size(), withDatabase ? 1 : 0);
     if (withDatabase)
-        QVERIFY2(m_warnings.first().contains(QStringLiteral("Appartenant")), qPrintable(m_warnings.first()));
-    QVERIFY(m_errors.first().size() > 1);
+        QVERIFY2(warnings().first().contains(QStringLiteral("Appartenant")), qPrintable(warnings().first()));
+    QVERIFY(errors().first().size() > 1);
     QCOMPARE(fieldTexts(), before);
     QCOMPARE(dateEdit()->value(), dateBefore);
     QVERIFY(statusLine()->isHidden());
@@ -516,7 +535,7 @@ void TestEntryWindow::secondSaveKeepsRunningCountdowns()
     QTest::qWait(100);
     typeForm();
     clickSave();
-    QCOMPARE(m_errors, QStringList{});
+    QCOMPARE(errors(), QStringList{});
     QCOMPARE(statusLine()->text(), savedText);
     QVERIFY2(timer("Timer1")->remainingTime() <= statusLeft - 90, "the status line countdown was restarted");
     QVERIFY2(timer("Timer2")->remainingTime() <= printLeft - 90, "the print button countdown was restarted");
@@ -560,7 +579,7 @@ void TestEntryWindow::clearAndClose()
     widget("Edit9")->clear();
     clickSave(); // refused: shows the missing-field message, which the clear leaves alone
     QVERIFY(!statusLine()->isHidden());
-    m_now = QDateTime(QDate(2027, 1, 1), QTime(0, 0, 5)); // the year has turned since the show
+    m_clock->set(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 5))); // the year has turned since the show
 
     if (byClose)
         QVERIFY(m_window->close());
@@ -571,14 +590,14 @@ void TestEntryWindow::clearAndClose()
          {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit13", "Edit6", "MaskEdit1", "Edit8", "Edit7"})
         QVERIFY2(widget(name)->text().isEmpty(), name);
     QCOMPARE(widget("Edit9")->text(), QStringLiteral("-2027"));
-    QCOMPARE(dateEdit()->value(), DayCount::fromDateTime(m_now));
+    QCOMPARE(dateEdit()->value(), DayCount::fromDateTime(m_clock->now()));
     QCOMPARE(dateEdit()->dateText(), QStringLiteral("01/01/2027"));
     QCOMPARE(statusLine()->text(), missingText);
     if (!byClose) {
         QVERIFY(!statusLine()->isHidden());
         QCOMPARE(QApplication::focusWidget(), widget("Edit1"));
     }
-    QCOMPARE(m_errors, QStringList{});
+    QCOMPARE(errors(), QStringList{});
 }
 
 GPL_TEST_MAIN(TestEntryWindow)

@@ -1,7 +1,7 @@
 #include "PdfLayoutText.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
-#include "certificate/PreparedDocument.h"
+#include "output/PreparedDocument.h"
 #include "store/RecordStore.h"
 
 #include <QBuffer>

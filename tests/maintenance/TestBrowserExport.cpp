@@ -1,11 +1,12 @@
+#include "BoxRecorder.h"
 #include "MaintenanceFixture.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
-#include "certificate/PreviewDialogs.h"
 #include "maintenance/RecordEditor.h"
 #include "maintenance/RecordsBrowser.h"
 #include "maintenance/RecordsModel.h"
+#include "preview/PreviewDialogs.h"
 #include "store/RecordStore.h"
 #include "widgets/MessageBoxes.h"
 
@@ -75,7 +76,7 @@ private:
     std::unique_ptr<RecordStore> m_store;
     std::unique_ptr<RecordsBrowser> m_browser;
     std::unique_ptr<RecordEditor> m_editor;
-    QStringList m_boxes;
+    std::optional<BoxRecorder> m_boxes;
 };
 
 void TestBrowserExport::init()
@@ -91,16 +92,12 @@ void TestBrowserExport::init()
     DbError error;
     QVERIFY2(insertRecords(*m_store, records, &error), qPrintable(error.message));
     createMaintenanceWindows(m_store.get(), &m_browser, &m_editor);
-    m_boxes.clear();
-    MessageBoxes::setHandler([this](const MessageBoxes::Request& request) {
-        m_boxes << request.text;
-        return QMessageBox::Ok;
-    });
+    m_boxes.emplace();
 }
 
 void TestBrowserExport::cleanup()
 {
-    MessageBoxes::setHandler({});
+    m_boxes.reset();
     m_editor.reset();
     m_browser.reset();
     m_store.reset();
@@ -156,7 +153,7 @@ void TestBrowserExport::exportWritesTheCurrentSearch()
     SaveAnswer answer(path);
     exportAction()->trigger();
     QCOMPARE(answer.asked, QStringList{QStringLiteral("Exporter la liste (CSV)")});
-    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join('\n')));
+    QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join('\n')));
     const QStringList numbers = numbersInFile(path);
     QCOMPARE(numbers.size(), count);
     if (count > 0)
@@ -171,7 +168,7 @@ void TestBrowserExport::cancelledDialogWritesNothing()
     SaveAnswer answer{QString()};
     exportAction()->trigger();
     QCOMPARE(answer.asked.size(), 1);
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_boxes->texts().isEmpty());
     QCOMPARE(QDir(m_db->directory()).entryList(QDir::Files), QStringList{RecordStore::defaultFileName()});
 }
 
@@ -180,8 +177,8 @@ void TestBrowserExport::failureGoesToTheErrorBox()
     search(false, QString());
     SaveAnswer answer(m_db->directory() + QStringLiteral("/no such folder/liste.csv"));
     exportAction()->trigger();
-    QCOMPARE(m_boxes.size(), 1);
-    QVERIFY2(m_boxes.first().contains(QStringLiteral("liste.csv")), qPrintable(m_boxes.first()));
+    QCOMPARE(m_boxes->texts().size(), 1);
+    QVERIFY2(m_boxes->texts().first().contains(QStringLiteral("liste.csv")), qPrintable(m_boxes->texts().first()));
 }
 
 GPL_TEST_MAIN(TestBrowserExport)

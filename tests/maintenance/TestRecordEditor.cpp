@@ -1,12 +1,13 @@
+#include "BoxRecorder.h"
 #include "MaintenanceFixture.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
-#include "certificate/CertificatePreview.h"
-#include "certificate/PreviewWindow.h"
 #include "maintenance/RecordEditor.h"
 #include "maintenance/RecordsBrowser.h"
 #include "maintenance/RecordsModel.h"
+#include "preview/CertificatePreview.h"
+#include "preview/PreviewWindow.h"
 #include "store/DayCount.h"
 #include "store/RecordStore.h"
 #include "widgets/DateEdit.h"
@@ -21,6 +22,16 @@
 #include <QToolButton>
 
 #include <memory>
+
+// The editor's texts as the operator reads them, written out so that a changed word fails here.
+const QString savedText = QStringLiteral("Les informations modiés avec succés / تم تعديل البيانات بنجاح");
+const QString missingFieldText = QStringLiteral("Tous les champs doivent etre remplis / يجب ملأ جميع الحقول");
+const QString deleteQuestionText =
+    QStringLiteral("Ete vous sur de supprimer les données / هل تريد حذف بيانات هذا الزبون ");
+const QString vanishedBoxText =
+    QStringLiteral("Cet enregistrement n'existe plus : rien n'a été modifié\nهذا التسجيل لم يعد موجودا.");
+const QString dropChangesQuestionText =
+    QStringLiteral("Abandonner les modifications non enregistrées ?\nهل تريد التخلي عن التعديلات غير المحفوظة ؟");
 
 class TestRecordEditor : public QObject
 {
@@ -59,8 +70,7 @@ private:
     std::unique_ptr<RecordStore> m_store;
     std::unique_ptr<RecordsBrowser> m_browser;
     std::unique_ptr<RecordEditor> m_editor;
-    QList<MessageBoxes::Request> m_boxes;
-    QMessageBox::StandardButton m_answer = QMessageBox::NoButton;
+    std::optional<BoxRecorder> m_boxes;
     AttestationRecord m_edited; // the middle of three saved rows
 };
 
@@ -80,12 +90,7 @@ void TestRecordEditor::init()
     m_edited = rows.value(0);
 
     createMaintenanceWindows(m_store.get(), &m_browser, &m_editor);
-    m_boxes.clear();
-    m_answer = QMessageBox::NoButton;
-    MessageBoxes::setHandler([this](const MessageBoxes::Request& request) {
-        m_boxes << request;
-        return m_answer;
-    });
+    m_boxes.emplace(QMessageBox::NoButton);
     // The browser is open under the editor, filtered by owner.
     m_browser->show();
     QTest::mouseClick(m_browser->findChild<QRadioButton*>(QStringLiteral("RadioButton2")), Qt::LeftButton, {},
@@ -98,7 +103,7 @@ void TestRecordEditor::init()
 
 void TestRecordEditor::cleanup()
 {
-    MessageBoxes::setHandler({});
+    m_boxes.reset();
     m_editor.reset();
     m_browser.reset();
     m_store.reset();
@@ -197,12 +202,12 @@ void TestRecordEditor::saveRefusesMissingField()
 
     QTest::mouseClick(field<QToolButton>("SpeedButton1"), Qt::LeftButton);
     QVERIFY(statusLine()->isVisible());
-    QCOMPARE(statusLine()->text(), RecordEditor::missingFieldMessage());
+    QCOMPARE(statusLine()->text(), missingFieldText);
     QCOMPARE(statusLine()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     QVERIFY(field<OneShotTimer>("Timer1")->isRunning());
     QCOMPARE(storedRecord(m_edited.id), m_edited); // nothing written
     QCOMPARE(field("Edit2")->text(), ownerShown);  // nothing lost
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_boxes->boxes().isEmpty());
 
     // The missing field takes the focus and keeps a red frame until it is filled (the hidden id cannot).
     auto* missing = field<QLineEdit>(name.toLatin1().constData());
@@ -233,8 +238,8 @@ void TestRecordEditor::saveUpdatesRowAndList()
     field<DateEdit>("sDateEdit1")->setValue(newDate);
 
     QTest::mouseClick(field<QToolButton>("SpeedButton1"), Qt::LeftButton);
-    QVERIFY2(m_boxes.isEmpty(), m_boxes.isEmpty() ? "" : qPrintable(m_boxes.first().text));
-    QCOMPARE(statusLine()->text(), RecordEditor::savedMessage());
+    QVERIFY2(m_boxes->boxes().isEmpty(), m_boxes->boxes().isEmpty() ? "" : qPrintable(m_boxes->boxes().first().text));
+    QCOMPARE(statusLine()->text(), savedText);
     QCOMPARE(statusLine()->palette().color(QPalette::WindowText), QColor(0, 128, 0));
     QVERIFY(field<OneShotTimer>("Timer1")->isRunning());
     QVERIFY(m_editor->isVisible()); // the editor stays open
@@ -256,11 +261,11 @@ void TestRecordEditor::saveOfDeletedRowIsReported()
     field("Edit2")->setText(QStringLiteral("TYPED"));
 
     QTest::mouseClick(field<QToolButton>("SpeedButton1"), Qt::LeftButton);
-    QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(m_boxes.first().icon, QMessageBox::Critical);
-    QCOMPARE(m_boxes.first().text, MessageBoxes::errorText(RecordEditor::vanishedMessage()));
-    QCOMPARE(m_boxes.first().text.split(QLatin1Char('\n')).size(), 2); // French, then Arabic, each whole
-    QVERIFY(statusLine()->isHidden());                                 // not reported as saved
+    QCOMPARE(m_boxes->boxes().size(), 1);
+    QCOMPARE(m_boxes->boxes().first().icon, QMessageBox::Critical);
+    QCOMPARE(m_boxes->boxes().first().text, vanishedBoxText);
+    QCOMPARE(m_boxes->boxes().first().text.split(QLatin1Char('\n')).size(), 2); // French, then Arabic, each whole
+    QVERIFY(statusLine()->isHidden());                                          // not reported as saved
     QCOMPARE(field("Edit2")->text(), QStringLiteral("TYPED"));
     QCOMPARE(field("Edit9")->text(), m_edited.cincere);
 }
@@ -269,8 +274,8 @@ void TestRecordEditor::idThatIsNoNumberIsRefused()
 {
     field("Edit1")->setText(QStringLiteral("12a"));
     QTest::mouseClick(field<QToolButton>("SpeedButton1"), Qt::LeftButton);
-    QCOMPARE(m_boxes.size(), 1);
-    QVERIFY(m_boxes.first().text.contains(QLatin1String("'12a' is not a valid integer value")));
+    QCOMPARE(m_boxes->boxes().size(), 1);
+    QVERIFY(m_boxes->boxes().first().text.contains(QLatin1String("'12a' is not a valid integer value")));
     QVERIFY(statusLine()->isHidden());
     QCOMPARE(storedRecord(m_edited.id), m_edited);
 }
@@ -288,14 +293,14 @@ void TestRecordEditor::deleteAsksFirst()
 {
     QFETCH(int, answer);
     QFETCH(bool, deleted);
-    m_answer = static_cast<QMessageBox::StandardButton>(answer);
+    m_boxes->setAnswer(static_cast<QMessageBox::StandardButton>(answer));
 
     QTest::mouseClick(field<QToolButton>("SpeedButton2"), Qt::LeftButton);
-    QCOMPARE(m_boxes.size(), 1);
-    const MessageBoxes::Request& box = m_boxes.first();
+    QCOMPARE(m_boxes->boxes().size(), 1);
+    const MessageBoxes::Request& box = m_boxes->boxes().first();
     QCOMPARE(box.icon, QMessageBox::Warning);
     QCOMPARE(box.title, QStringLiteral("Warning"));
-    QCOMPARE(box.text, RecordEditor::deleteQuestion());
+    QCOMPARE(box.text, deleteQuestionText);
     QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(box.defaultButton, QMessageBox::Yes);
 
@@ -341,7 +346,7 @@ void TestRecordEditor::storedTextRoundTrip()
 
     // Saved untouched: byte for byte as it was; what the operator types is upper-cased, and only that.
     QTest::mouseClick(field<QToolButton>("SpeedButton1"), Qt::LeftButton);
-    QCOMPARE(statusLine()->text(), RecordEditor::savedMessage());
+    QCOMPARE(statusLine()->text(), savedText);
     QCOMPARE(storedRecord(stored.id), stored);
 
     auto* serial = field("Edit6");
@@ -356,7 +361,7 @@ void TestRecordEditor::storedTextRoundTrip()
     AttestationRecord expected = stored;
     expected.nSerie = QStringLiteral("vf3-ab-CD'X");
     QCOMPARE(storedRecord(stored.id), expected);
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_boxes->boxes().isEmpty());
 }
 
 void TestRecordEditor::zeroDateShownBlank()
@@ -372,7 +377,7 @@ void TestRecordEditor::zeroDateShownBlank()
     QVERIFY(!date->dateText().contains(QLatin1String("1899")));
 
     QTest::mouseClick(field<QToolButton>("SpeedButton1"), Qt::LeftButton);
-    QCOMPARE(statusLine()->text(), RecordEditor::missingFieldMessage());
+    QCOMPARE(statusLine()->text(), missingFieldText);
     QCOMPARE(storedRecord(zero.id), zero);
     QCOMPARE(m_editor->focusWidget(), date);
 }
@@ -393,7 +398,7 @@ void TestRecordEditor::escapeAsksBeforeDroppingCorrections()
     QFETCH(bool, corrected);
     QFETCH(int, answer);
     QFETCH(bool, closed);
-    m_answer = static_cast<QMessageBox::StandardButton>(answer);
+    m_boxes->setAnswer(static_cast<QMessageBox::StandardButton>(answer));
     m_editor->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
     if (corrected)
@@ -401,11 +406,11 @@ void TestRecordEditor::escapeAsksBeforeDroppingCorrections()
     const QString shown = field("Edit3")->text();
 
     QTest::keyClick(m_editor->focusWidget(), Qt::Key_Escape);
-    QCOMPARE(m_boxes.size(), corrected ? 1 : 0);
+    QCOMPARE(m_boxes->boxes().size(), corrected ? 1 : 0);
     if (corrected) {
-        QCOMPARE(m_boxes.first().icon, QMessageBox::Warning);
-        QCOMPARE(m_boxes.first().text, RecordEditor::dropChangesQuestion());
-        QCOMPARE(m_boxes.first().defaultButton, QMessageBox::No);
+        QCOMPARE(m_boxes->boxes().first().icon, QMessageBox::Warning);
+        QCOMPARE(m_boxes->boxes().first().text, dropChangesQuestionText);
+        QCOMPARE(m_boxes->boxes().first().defaultButton, QMessageBox::No);
     }
     QCOMPARE(m_editor->isVisible(), !closed);
     QCOMPARE(field("Edit3")->text(), shown);
@@ -419,13 +424,13 @@ void TestRecordEditor::ctrlSSaves()
     QTRY_COMPARE(QApplication::activeWindow(), m_editor.get());
     QTest::keyClicks(field("Edit3"), "Q");
     QTest::keyClick(field("Edit3"), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(statusLine()->text(), RecordEditor::savedMessage());
+    QCOMPARE(statusLine()->text(), savedText);
     AttestationRecord expected = m_edited;
     expected.vehicleImmatricul += QLatin1Char('Q');
     QCOMPARE(storedRecord(m_edited.id), expected);
     // Saved: Esc now closes without a question.
     QTest::keyClick(m_editor->focusWidget(), Qt::Key_Escape);
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_boxes->boxes().isEmpty());
     QVERIFY(!m_editor->isVisible());
 }
 
@@ -445,16 +450,16 @@ void TestRecordEditor::idBeyondThirtyTwoBits()
 
     field("Edit2")->setText(QStringLiteral("BIGGER OWNER"));
     QTest::mouseClick(field<QToolButton>("SpeedButton1"), Qt::LeftButton);
-    QVERIFY2(m_boxes.isEmpty(), m_boxes.isEmpty() ? "" : qPrintable(m_boxes.first().text));
-    QCOMPARE(statusLine()->text(), RecordEditor::savedMessage());
+    QVERIFY2(m_boxes->boxes().isEmpty(), m_boxes->boxes().isEmpty() ? "" : qPrintable(m_boxes->boxes().first().text));
+    QCOMPARE(statusLine()->text(), savedText);
     const AttestationRecord saved = storedRecord(big.id);
     QCOMPARE(saved.id, big.id);
     QCOMPARE(saved.appart, QStringLiteral("BIGGER OWNER"));
     QCOMPARE(saved.cincere, big.cincere);
 
-    m_answer = QMessageBox::Yes;
+    m_boxes->setAnswer(QMessageBox::Yes);
     QTest::mouseClick(field<QToolButton>("SpeedButton2"), Qt::LeftButton);
-    QCOMPARE(m_boxes.size(), 1); // the question only
+    QCOMPARE(m_boxes->boxes().size(), 1); // the question only
     QCOMPARE(storedRecord(big.id).id, 0);
     QCOMPARE(storedRecord(m_edited.id), m_edited);
 }

@@ -1,3 +1,4 @@
+#include "BoxRecorder.h"
 #include "MaintenanceFixture.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
@@ -51,7 +52,7 @@ private:
     std::unique_ptr<RecordStore> m_store;
     std::unique_ptr<RecordsBrowser> m_browser;
     std::unique_ptr<RecordEditor> m_editor;
-    QStringList m_boxes;
+    std::optional<BoxRecorder> m_boxes;
 };
 
 void TestRecordsBrowser::init()
@@ -67,16 +68,12 @@ void TestRecordsBrowser::init()
                            &error),
              qPrintable(error.message));
     createMaintenanceWindows(m_store.get(), &m_browser, &m_editor);
-    m_boxes.clear();
-    MessageBoxes::setHandler([this](const MessageBoxes::Request& request) {
-        m_boxes << request.text;
-        return QMessageBox::Ok;
-    });
+    m_boxes.emplace();
 }
 
 void TestRecordsBrowser::cleanup()
 {
-    MessageBoxes::setHandler({});
+    m_boxes.reset();
     m_editor.reset();
     m_browser.reset();
     m_store.reset();
@@ -324,8 +321,9 @@ void TestRecordsBrowser::failedSearchIsReported()
                  other.exec(QStringLiteral("ALTER TABLE Attest_Install_Garantie RENAME TO Elsewhere"), &error),
              qPrintable(error.message));
     QTest::keyClicks(find("Edit1"), "1");
-    QTRY_COMPARE(m_boxes.size(), 1);
-    QVERIFY2(m_boxes.first().contains(QLatin1String("Attest_Install_Garantie")), qPrintable(m_boxes.first()));
+    QTRY_COMPARE(m_boxes->texts().size(), 1);
+    QVERIFY2(m_boxes->texts().first().contains(QLatin1String("Attest_Install_Garantie")),
+             qPrintable(m_boxes->texts().first()));
     QCOMPARE(m_browser->model()->rowCount(), 0); // the list stays closed
     QVERIFY(!m_browser->model()->isOpen());
 }

@@ -444,9 +444,12 @@ void TestRecordSearch::servedByIndexes()
     QStringList plan;
     QVERIFY2(store.explainPage(static_cast<Search>(search), prefix, &plan, &error), qPrintable(error.message));
     const QString text = plan.join(QLatin1Char('\n'));
-    // Every table is reached through a key; none is read from end to end.
-    QVERIFY2(!text.contains(QLatin1String("SCAN TABLE")), qPrintable(text));
-    QVERIFY2(text.contains(QLatin1String("SEARCH TABLE")), qPrintable(text));
+    // Every table is reached through a key; none is read from end to end (a subquery's rows may be). The
+    // engine writes "SCAN TABLE t" or "SCAN t" depending on its version, so only the words that matter are read.
+    const QRegularExpression scan(QStringLiteral("^\\s*SCAN (?!SUBQUERY\\b)"), QRegularExpression::MultilineOption);
+    const QRegularExpression searched(QStringLiteral("^\\s*SEARCH\\b"), QRegularExpression::MultilineOption);
+    QVERIFY2(!text.contains(scan), qPrintable(text));
+    QVERIFY2(text.contains(searched), qPrintable(text));
     if (search != static_cast<int>(Search::All))
         QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Attest_Search_Terms.* USING PRIMARY KEY"))),
                  qPrintable(text));

@@ -344,7 +344,9 @@ void TestRecordStore::shortLockDelaysAndLongLockFailsCleanly()
     release.join();
     QVERIFY2(delayedInsert, qPrintable(error.message));
 
-    // A lock held past the busy timeout fails with the engine's message and loses nothing.
+    // A lock held past the busy timeout fails with the engine's message and loses nothing. A short timeout
+    // here: the wait itself is the same whatever its length.
+    QVERIFY2(store.connection().exec(QStringLiteral("PRAGMA busy_timeout = 200"), &error), qPrintable(error.message));
     QVERIFY2(other.exec(QStringLiteral("BEGIN EXCLUSIVE"), &error), qPrintable(error.message));
     QVERIFY(!store.insertRecord(TestDatabase::sampleRecord(3), &error));
     QCOMPARE(error.message, QStringLiteral("database is locked"));

@@ -1,3 +1,5 @@
+#include "BoxRecorder.h"
+#include "FixedClock.h"
 #include "TestEnvironment.h"
 
 #include "store/DayCount.h"
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 const QDateTime fixedNow(QDate(2026, 3, 14), QTime(10, 30, 0));
@@ -52,22 +55,20 @@ private:
     QWidget* m_window = nullptr;
     DateEdit* m_date = nullptr;
     QLineEdit* m_next = nullptr;
-    QStringList m_errors;
+    std::optional<BoxRecorder> m_boxes;
+    std::optional<FixedClock> m_clock;
 };
 
 void TestDateEdit::initTestCase()
 {
-    Clock::setSource([] { return fixedNow; });
-    MessageBoxes::setHandler([this](const MessageBoxes::Request& request) {
-        m_errors << request.text;
-        return QMessageBox::Ok;
-    });
+    m_clock.emplace(fixedNow);
+    m_boxes.emplace();
 }
 
 void TestDateEdit::cleanupTestCase()
 {
-    Clock::setSource({});
-    MessageBoxes::setHandler({});
+    m_clock.reset();
+    m_boxes.reset();
 }
 
 void TestDateEdit::init()
@@ -85,7 +86,7 @@ void TestDateEdit::init()
     m_date->setValue(DayCount::fromDateTime(fixedNow));
     m_date->setFocus();
     QVERIFY(m_date->hasFocus());
-    m_errors.clear();
+    m_boxes->clear();
 }
 
 void TestDateEdit::cleanup()
@@ -165,10 +166,10 @@ void TestDateEdit::typing()
     QCOMPARE(m_date->dateText(), textAfterLeaving);
     QCOMPARE(m_date->value(), dayCountOf(afterLeaving));
     if (invalid) {
-        QCOMPARE(m_errors, QStringList{QStringLiteral("Invalid date.")});
+        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Invalid date.")});
         QVERIFY2(m_date->hasFocus(), "the focus goes back to the date field");
     } else {
-        QCOMPARE(m_errors, QStringList{});
+        QCOMPARE(m_boxes->texts(), QStringList{});
         QVERIFY(m_next->hasFocus());
     }
 }
@@ -240,7 +241,7 @@ void TestDateEdit::calendar()
     else
         QTest::keyClick(m_date, Qt::Key_Down, Qt::AltModifier);
     QVERIFY(m_date->isCalendarShown());
-    QCOMPARE(m_errors, QStringList{});
+    QCOMPARE(m_boxes->texts(), QStringList{});
 
     QCalendarWidget* monthView = m_date->calendar();
     if (today) {
@@ -256,7 +257,7 @@ void TestDateEdit::calendar()
     QVERIFY(!m_date->isCalendarShown());
     QCOMPARE(m_date->value(), DayCount::fromDateTime(expected));
     QCOMPARE(m_date->dateText(), expected.date().toString(QStringLiteral("dd/MM/yyyy")));
-    QCOMPARE(m_errors, QStringList{});
+    QCOMPARE(m_boxes->texts(), QStringList{});
 }
 
 void TestDateEdit::closingWindowIsNotLeaving()
@@ -264,7 +265,7 @@ void TestDateEdit::closingWindowIsNotLeaving()
     m_date->setCursorPosition(0);
     QTest::keyClicks(m_date, QStringLiteral("3")); // 34/03/2026
     QVERIFY(m_window->close());
-    QCOMPARE(m_errors, QStringList{});
+    QCOMPARE(m_boxes->texts(), QStringList{});
     QCOMPARE(m_date->dateText(), QStringLiteral("34/03/2026"));
 }
 

@@ -22,14 +22,16 @@ void TestStatusLine::timerEnableKeepsRunningCountdown()
     timer.enable();
     const int first = timer.remainingTime();
     QVERIFY(first > 9000);
-    QTest::qWait(100);
+    // Only lower bounds on the time that passed: a busy machine makes the waits longer, never shorter.
+    QTest::qWait(1000);
     timer.enable();
-    QVERIFY2(timer.remainingTime() <= first - 90, "enabling a running timer must not restart it");
+    const int kept = timer.remainingTime();
+    QVERIFY2(kept <= first - 1000, "enabling a running timer must not restart it");
 
     timer.disable();
     QVERIFY(!timer.isRunning());
     timer.enable();
-    QVERIFY2(timer.remainingTime() > first - 50, "enabling a stopped timer starts a full interval");
+    QVERIFY2(timer.remainingTime() > kept, "enabling a stopped timer starts a full interval");
 }
 
 void TestStatusLine::messageShownThenHiddenAtTick()

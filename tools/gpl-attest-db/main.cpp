@@ -1,8 +1,8 @@
 // gpl-attest-db: creates the attestation database, builds its search index and writes certificates
 // without a window.
-#include "certificate/Certificate.h"
-#include "certificate/PdfWriter.h"
-#include "certificate/PreparedDocument.h"
+#include "document/Certificate.h"
+#include "output/PdfWriter.h"
+#include "output/PreparedDocument.h"
 #include "store/Backup.h"
 #include "store/BackupRotation.h"
 #include "store/Connection.h"

@@ -1,0 +1,139 @@
+#include "PreparedDocument.h"
+
+#include "SafeFileWrite.h"
+#include "document/PageGeometry.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+
+namespace {
+
+constexpr quint32 fileMagic = 0x47504C50; // "GPLP"
+constexpr quint16 fileVersion = 3;        // 2: 64-bit record ids; 3: the workshop identity
+constexpr quint16 oldestVersion = 2;      // files without an identity show the defaults
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("PreparedDocument", text);
+}
+
+} // namespace
+
+PreparedDocument::PreparedDocument(CertificateRecord record, WorkshopIdentity identity)
+    : m_record(std::move(record)), m_identity(std::move(identity))
+{
+}
+
+QString PreparedDocument::fileFilter()
+{
+    return tr("Prepared report (*.%1)").arg(fileSuffix());
+}
+
+void PreparedDocument::paintPage(QPainter& painter, int pageIndex) const
+{
+    painter.save();
+    const QMarginsF shift = m_marginsMm - PageGeometry::marginsMm();
+    painter.translate(shift.left() * PageGeometry::pixelsPerMillimetre,
+                      shift.top() * PageGeometry::pixelsPerMillimetre);
+    Certificate::paintPage(painter, pageIndex, m_record, m_identity);
+    painter.restore();
+}
+
+QList<Certificate::TextLine> PreparedDocument::textLines(int pageIndex) const
+{
+    QList<Certificate::TextLine> lines = Certificate::textLines(pageIndex, m_record, m_identity);
+    const QMarginsF shift = m_marginsMm - PageGeometry::marginsMm();
+    for (Certificate::TextLine& line : lines)
+        line.rect.translate(shift.left() * PageGeometry::pixelsPerMillimetre,
+                            shift.top() * PageGeometry::pixelsPerMillimetre);
+    return lines;
+}
+
+PageSource PreparedDocument::pageSource() const
+{
+    // A copy, so the source stays valid whatever happens to this document.
+    const PreparedDocument copy = *this;
+    return {pageCount(), pageSizePx(), [copy](QPainter& painter, int page) { copy.paintPage(painter, page); }};
+}
+
+bool PreparedDocument::save(QIODevice* device, QString* error) const
+{
+    QDataStream out(device);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << fileMagic << fileVersion;
+    out << m_record.has_value();
+    if (m_record) {
+        const AttestationRecord& r = *m_record;
+        out << r.id << r.appart << r.vehicleImmatricul << r.marque << r.type << r.nSerie << r.marqueReservoir
+            << r.nReservoir << r.epreuve << r.capacity << r.cincere << r.dateStartValid;
+    }
+    out << m_marginsMm.left() << m_marginsMm.top() << m_marginsMm.right() << m_marginsMm.bottom();
+    out << m_identity.values();
+    if (out.status() != QDataStream::Ok) {
+        *error = tr("The prepared report could not be written: %1").arg(device->errorString());
+        return false;
+    }
+    return true;
+}
+
+bool PreparedDocument::load(QIODevice* device, PreparedDocument* document, QString* error)
+{
+    QDataStream in(device);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0;
+    quint16 version = 0;
+    in >> magic >> version;
+    if (in.status() != QDataStream::Ok || magic != fileMagic) {
+        *error = tr("This file is not a prepared report");
+        return false;
+    }
+    if (version < oldestVersion || version > fileVersion) {
+        *error = tr("This prepared report was written by another version of the program");
+        return false;
+    }
+    bool hasRecord = false;
+    in >> hasRecord;
+    PreparedDocument loaded;
+    if (hasRecord) {
+        AttestationRecord r;
+        in >> r.id >> r.appart >> r.vehicleImmatricul >> r.marque >> r.type >> r.nSerie >> r.marqueReservoir >>
+            r.nReservoir >> r.epreuve >> r.capacity >> r.cincere >> r.dateStartValid;
+        loaded.m_record = r;
+    }
+    qreal left = 0, top = 0, right = 0, bottom = 0;
+    in >> left >> top >> right >> bottom;
+    if (version >= 3) {
+        QMap<QString, QString> identity;
+        in >> identity;
+        for (auto it = identity.constBegin(); it != identity.constEnd(); ++it) {
+            if (WorkshopIdentity::isKey(it.key()))
+                loaded.m_identity.setValue(it.key(), it.value());
+        }
+    }
+    if (in.status() != QDataStream::Ok) {
+        *error = tr("The prepared report is damaged or incomplete");
+        return false;
+    }
+    loaded.m_marginsMm = QMarginsF(left, top, right, bottom);
+    *document = loaded;
+    return true;
+}
+
+bool PreparedDocument::saveToFile(const QString& path, QString* error) const
+{
+    return SafeFileWrite::write(
+        path, [this](QIODevice* device, QString* saveError) { return save(device, saveError); }, error);
+}
+
+bool PreparedDocument::loadFromFile(const QString& path, PreparedDocument* document, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = tr("Cannot open %1: %2").arg(QFileInfo(path).fileName(), file.errorString());
+        return false;
+    }
+    return load(&file, document, error);
+}

@@ -1,0 +1,53 @@
+#include "CutValuesWarning.h"
+
+#include "document/Certificate.h"
+#include "widgets/MessageBoxes.h"
+
+namespace CutValuesWarning {
+
+namespace {
+
+QString fieldTitle(const QString& column)
+{
+    static const std::pair<const char*, const char*> titles[] = {
+        {"Appart", "Appartenant"},
+        {"Vehicle_Immatricul", "Véhicule N°"},
+        {"Marque", "Marque"},
+        {"Type", "Type"},
+        {"N_Serie", "N° de Série"},
+        {"Marque_Reservoir", "Marque Réservoir"},
+        {"N_Reservoir", "Réservoir G.P.L N°"},
+        {"Epreuve", "Epreuve du"},
+        {"Capacity", "Capacité"},
+        {"Cincere", "SINCERE"},
+    };
+    for (const auto& [name, title] : titles) {
+        if (column == QLatin1String(name))
+            return QString::fromUtf8(title);
+    }
+    return column;
+}
+
+} // namespace
+
+QString question(const QStringList& columns)
+{
+    QStringList titles;
+    for (const QString& column : columns)
+        titles.append(fieldTitle(column));
+    return QStringLiteral("Trop long pour être imprimé en entier sur le certificat : %1.\n"
+                          "Enregistrer quand même ? / هذه المعلومات أطول من أن تطبع كاملة على الشهادة. "
+                          "هل تريد الحفظ رغم ذلك ؟")
+        .arg(titles.join(QStringLiteral(", ")));
+}
+
+bool confirmSave(QWidget* parent, const AttestationRecord& record)
+{
+    const QStringList columns = Certificate::columnsCutShort(record);
+    if (columns.isEmpty())
+        return true;
+    return MessageBoxes::askWarning(parent, QStringLiteral("Warning"), question(columns),
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+} // namespace CutValuesWarning
