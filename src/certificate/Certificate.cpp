@@ -4,7 +4,7 @@
 #include "CertificateTemplate.h"
 #include "CertificateText.h"
 #include "TextBlockLayout.h"
-#include "store/RecordStore.h"
+#include "store/Store.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -213,7 +213,7 @@ QSizeF pageSizePx()
     return QSizeF(210.0 * CertificateTemplate::pixelsPerMillimetre, 297.0 * CertificateTemplate::pixelsPerMillimetre);
 }
 
-bool openRecord(RecordStore& store, const QString& number, CertificateRecord* record, DbError* error)
+bool openRecord(Store& store, const QString& number, CertificateRecord* record, DbError* error)
 {
     record->reset();
     QList<AttestationRecord> rows;

@@ -13,7 +13,7 @@
 #include <QStringList>
 
 class QPainter;
-class RecordStore;
+class Store;
 
 /// The two-page certificate: page 0 the installation attestation, page 1 the guarantee.
 namespace Certificate {
@@ -26,7 +26,7 @@ QPageLayout pageLayout();
 QSizeF pageSizePx();
 
 /// The record source: runs SelectByNumber and keeps the first row, if any.
-[[nodiscard]] bool openRecord(RecordStore& store, const QString& number, CertificateRecord* record, DbError* error);
+[[nodiscard]] bool openRecord(Store& store, const QString& number, CertificateRecord* record, DbError* error);
 
 /// Draws one page. The painter's unit must be one pixel at 96 per inch, with the origin at the paper's
 /// top-left corner; the same call serves the screen, the printer and PDF.

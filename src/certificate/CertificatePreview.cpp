@@ -24,7 +24,7 @@ QPointer<PreviewWindow>& openPreview()
 
 } // namespace
 
-void showForNumber(QWidget* parent, RecordStore& store, const QString& number)
+void showForNumber(QWidget* parent, Store& store, const QString& number)
 {
     if (openPreview() && openPreview()->isProducing())
         return;

@@ -7,7 +7,7 @@
 class PreparedDocument;
 class PreviewWindow;
 class QWidget;
-class RecordStore;
+class Store;
 
 /// Shows the certificate of a number: opens the record source, then the modal preview from which the
 /// operator prints or exports it. A database failure is shown in the error box and nothing opens.
@@ -15,7 +15,7 @@ namespace CertificatePreview {
 
 /// A number that matches no row shows the pages without record values. Returns when the preview closes;
 /// does nothing while another certificate is still being produced.
-void showForNumber(QWidget* parent, RecordStore& store, const QString& number);
+void showForNumber(QWidget* parent, Store& store, const QString& number);
 
 /// The preview of a document already produced from its record.
 void showDocument(QWidget* parent, const PreparedDocument& document);

@@ -1,5 +1,7 @@
 #include "PreparedDocument.h"
 
+#include "store/RecordFields.h"
+
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QFile>
@@ -10,7 +12,8 @@
 namespace {
 
 constexpr quint32 fileMagic = 0x47504C50; // "GPLP"
-constexpr quint16 fileVersion = 2;        // 2: 64-bit record ids
+// The record is streamed field by field in the table's order: a field added there needs a new version.
+constexpr quint16 fileVersion = 2; // 2: 64-bit record ids
 constexpr qreal pxPerMm = 96.0 / 25.4;
 
 QString tr(const char* text)
@@ -60,8 +63,13 @@ bool PreparedDocument::save(QIODevice* device, QString* error) const
     out << m_record.has_value();
     if (m_record) {
         const AttestationRecord& r = *m_record;
-        out << r.id << r.appart << r.vehicleImmatricul << r.marque << r.type << r.nSerie << r.marqueReservoir
-            << r.nReservoir << r.epreuve << r.capacity << r.cincere << r.dateStartValid;
+        out << r.id;
+        for (const RecordField& field : RecordFields::all) {
+            if (field.isText())
+                out << r.*field.text;
+            else
+                out << r.*field.date;
+        }
     }
     out << m_marginsMm.left() << m_marginsMm.top() << m_marginsMm.right() << m_marginsMm.bottom();
     if (out.status() != QDataStream::Ok) {
@@ -91,8 +99,13 @@ bool PreparedDocument::load(QIODevice* device, PreparedDocument* document, QStri
     PreparedDocument loaded;
     if (hasRecord) {
         AttestationRecord r;
-        in >> r.id >> r.appart >> r.vehicleImmatricul >> r.marque >> r.type >> r.nSerie >> r.marqueReservoir >>
-            r.nReservoir >> r.epreuve >> r.capacity >> r.cincere >> r.dateStartValid;
+        in >> r.id;
+        for (const RecordField& field : RecordFields::all) {
+            if (field.isText())
+                in >> r.*field.text;
+            else
+                in >> r.*field.date;
+        }
         loaded.m_record = r;
     }
     qreal left = 0, top = 0, right = 0, bottom = 0;

@@ -2,14 +2,16 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class DateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QToolButton;
 class OneShotTimer;
-class RecordStore;
-class RecordsBrowser;
+class RecordForm;
+class Store;
 class StatusLine;
 class UpperCaseLineEdit;
 
@@ -22,13 +24,13 @@ public:
     explicit EntryWindow(QWidget* parent = nullptr);
     ~EntryWindow() override;
 
-    /// The store and the browser are created after this window; they are attached before it is shown.
-    void setStore(RecordStore* store);
-    void setBrowser(RecordsBrowser* browser);
+    /// The store is created after this window; it is attached before the window is shown.
+    void setStore(Store* store);
 
 public Q_SLOTS:
     /// Reads the newest record into the last-record line (Label17).
     void refreshLastRecord();
+    /// Asks for the records browser (SpeedButton4).
     void openBrowser();
     /// Shows the certificate of the number typed in Edit7 (SpeedButton1, Enter in Edit7).
     void lookUpAndPrint();
@@ -44,6 +46,9 @@ public Q_SLOTS:
     /// the next message, since the operator may not be looking when the start-up copy fails.
     void showBackupFailure(const QString& reason);
 
+Q_SIGNALS:
+    void browseRequested();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -58,8 +63,8 @@ private:
     QLineEdit* firstMissingField() const;
     void hidePrintLastButton();
 
-    RecordStore* m_store = nullptr;
-    RecordsBrowser* m_browser = nullptr;
+    Store* m_store = nullptr;
+    std::unique_ptr<RecordForm> m_form;
     bool m_shown = false;
 
     DateEdit* m_dateEdit = nullptr;                  // sDateEdit1

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <memory>
 
-class RecordStore;
+class Store;
 
 /// Reads list pages on its own connection, in the thread it lives in, so that a slow read (a file
 /// locked by another program) never stops the window. Requests older than the latest generation are
@@ -17,8 +17,9 @@ class PageReader : public QObject
 {
     Q_OBJECT
 public:
-    /// latestGeneration is written by the list and read here; it outlives this object.
-    PageReader(QString databaseFile, const std::atomic<quint64>* latestGeneration);
+    /// store is this reader's own connection (nullptr: every read fails). latestGeneration is written by the
+    /// list and read here; it outlives this object.
+    PageReader(std::unique_ptr<Store> store, const std::atomic<quint64>* latestGeneration);
     ~PageReader() override;
 
 public Q_SLOTS:
@@ -33,7 +34,6 @@ Q_SIGNALS:
                   const QString& errorMessage);
 
 private:
-    QString m_databaseFile;
     const std::atomic<quint64>* m_latestGeneration;
-    std::unique_ptr<RecordStore> m_store; // opened in the reading thread, on first use
+    std::unique_ptr<Store> m_store; // opened in the reading thread, on first use
 };

@@ -5,12 +5,14 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <memory>
+
 class DateEdit;
 class QLabel;
 class QLineEdit;
 class QToolButton;
-class RecordStore;
-class RecordsBrowser;
+class RecordForm;
+class Store;
 class StatusLine;
 
 /// The record editor (object name Form4): corrects, deletes or prints one saved attestation.
@@ -22,8 +24,7 @@ public:
     explicit RecordEditor(QWidget* parent = nullptr);
     ~RecordEditor() override;
 
-    void setStore(RecordStore* store);
-    void setBrowser(RecordsBrowser* browser);
+    void setStore(Store* store);
 
     /// Copies the row into the fields (id into the hidden field) and shows the editor modally.
     void showRecord(const AttestationRecord& record);
@@ -39,6 +40,12 @@ public:
     /// True when a field differs from what was filled in or last saved.
     bool hasUnsavedChanges() const;
 
+Q_SIGNALS:
+    /// A correction of the row was saved.
+    void recordSaved(const AttestationRecord& record);
+    /// The row whose id is idText was deleted.
+    void recordDeleted(const QString& idText);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -52,8 +59,8 @@ private:
     QLineEdit* firstMissingField() const;
     QStringList fieldTexts() const;
 
-    RecordStore* m_store = nullptr;
-    RecordsBrowser* m_browser = nullptr;
+    Store* m_store = nullptr;
+    std::unique_ptr<RecordForm> m_form;
     bool m_shownBefore = false;
     QStringList m_savedTexts; // the fields as filled in or last saved, to tell corrections from none
 

@@ -2,11 +2,12 @@
 
 #include <QDialog>
 
+#include "store/AttestationRecord.h"
+
 class QLineEdit;
 class QRadioButton;
 class QTableView;
-class RecordEditor;
-class RecordStore;
+class Store;
 class RecordsModel;
 
 /// The records browser (object name Form2): lists the saved attestations newest first and narrows
@@ -19,18 +20,21 @@ public:
     explicit RecordsBrowser(QWidget* parent = nullptr);
     ~RecordsBrowser() override;
 
-    /// Attached after construction: the store and the editor are created after this window.
-    void setStore(RecordStore* store);
-    void setEditor(RecordEditor* editor);
+    /// Attached after construction: the store is created after this window.
+    void setStore(Store* store);
 
-    /// Opens the list again with its current statement (after the editor saved or deleted a row).
-    void reopenList();
     RecordsModel* model() const { return m_model; }
 
 public Q_SLOTS:
+    /// Opens the list again with its current statement (after a row was corrected or deleted).
+    void reopenList();
     /// "Exporter la liste (CSV)…" of the grid's context menu: writes every row of the current search to a
     /// file chosen in the save dialog; a failure is shown in the error box.
     void exportList();
+
+Q_SIGNALS:
+    /// The operator asked to edit this row (double click or Enter on the grid).
+    void recordActivated(const AttestationRecord& record);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -44,8 +48,7 @@ private:
     void pageArrived();
     void addExportAction();
 
-    RecordStore* m_store = nullptr;
-    RecordEditor* m_editor = nullptr;
+    Store* m_store = nullptr;
     RecordsModel* m_model = nullptr;
     QRadioButton* m_byNumber = nullptr;
     QRadioButton* m_byOwner = nullptr;

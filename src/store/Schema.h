@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DbError.h"
+#include "RecordFields.h"
 
 #include <QString>
 
@@ -10,8 +11,8 @@ class Connection;
 /// companion tool does, through create().
 namespace Schema {
 
-inline constexpr auto tableName = "Attest_Install_Garantie";
-inline constexpr int maxTextLength = 255;
+inline constexpr auto tableName = RecordFields::tableName;
+inline constexpr int maxTextLength = RecordFields::maxTextLength;
 
 /// The statements that create the table and its indexes in an empty database, as one text.
 QString definition();

@@ -29,8 +29,8 @@ QString formatLine(const AttestationRecord& record);
 [[nodiscard]] bool exportStore(RecordStore& store, const QString& path, QDate from, QDate to, qint64* written,
                                QString* error);
 /// The rows of one browser search, newest first.
-[[nodiscard]] bool exportSearch(RecordStore& store, RecordStore::Search search, const QString& prefix,
-                                const QString& path, qint64* written, QString* error);
+[[nodiscard]] bool exportSearch(Store& store, Store::Search search, const QString& prefix, const QString& path,
+                                qint64* written, QString* error);
 
 struct Problem
 {
