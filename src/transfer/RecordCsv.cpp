@@ -4,6 +4,7 @@
 #include "store/DayCount.h"
 #include "store/RecordExchange.h"
 #include "store/RecordFields.h"
+#include "store/RecordStore.h"
 #include "store/Schema.h"
 #include "store/SearchIndex.h"
 
