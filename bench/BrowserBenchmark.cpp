@@ -10,6 +10,7 @@
 #include "maintenance/RecordsModel.h"
 #include "store/Connection.h"
 #include "store/DatabaseChoice.h"
+#include "store/RecordFields.h"
 #include "store/RecordStore.h"
 #include "store/Schema.h"
 #include "store/Statement.h"
@@ -70,7 +71,8 @@ QString likePattern(const QString& prefix)
     return QLatin1Char('\'') + quoted + QStringLiteral("%'");
 }
 
-// The original statement, in the shell, every row fetched (to /dev/null); the shell's own timer, in ms.
+// The baseline: a plain LIKE search over the table, with no index to help it, run in the sqlcipher shell with
+// every row fetched (to /dev/null); the shell's own timer, in ms.
 double shellMs(const QString& file, const QString& statement)
 {
     QProcess shell;
@@ -152,10 +154,10 @@ WriteCost measureWrites(const QString& file)
     std::optional<AttestationRecord> last;
     for (int i = 0; i < 30; ++i) {
         AttestationRecord r;
-        r.appart = QStringLiteral("BENCH ÉCRITURE %1").arg(i);
-        r.vehicleImmatricul = QStringLiteral("12345 126 16");
-        r.marque = r.type = r.nSerie = r.marqueReservoir = r.nReservoir = r.epreuve = r.capacity = QStringLiteral("X");
-        r.cincere = QStringLiteral("%1-2027").arg(i + 1);
+        r.owner = QStringLiteral("BENCH ÉCRITURE %1").arg(i);
+        r.registration = QStringLiteral("12345 126 16");
+        r.make = r.model = r.serialNumber = r.tankMake = r.tankNumber = r.testDate = r.capacity = QStringLiteral("X");
+        r.certificateNumber = QStringLiteral("%1-2027").arg(i + 1);
         QElapsedTimer clock;
         clock.start();
         if (!store.insertRecord(r, &error))
@@ -164,8 +166,8 @@ WriteCost measureWrites(const QString& file)
         if (!store.selectLastRecord(&last, &error) || !last)
             fail(QStringLiteral("select"), error);
         AttestationRecord changed = *last;
-        changed.appart = QStringLiteral("BENCH CORRIGÉ %1").arg(i);
-        changed.cincere = QStringLiteral("%1-2028").arg(i + 1);
+        changed.owner = QStringLiteral("BENCH CORRIGÉ %1").arg(i);
+        changed.certificateNumber = QStringLiteral("%1-2028").arg(i + 1);
         int rows = 0;
         clock.restart();
         if (!store.updateRecord(changed, &rows, &error))
@@ -440,11 +442,10 @@ int main(int argc, char* argv[])
         for (int i = 0; i < 30; ++i) {
             QElapsedTimer c;
             c.start();
-            if (!plain.exec(QStringLiteral("INSERT INTO Attest_Install_Garantie (Appart, Vehicle_Immatricul, Marque, "
-                                           "Type, N_Serie, Marque_Reservoir, N_Reservoir, Epreuve, Capacity, Cincere, "
-                                           "Date_Start_Valid) VALUES ('BENCH ÉCRITURE %1', '12345 126 16', 'X', 'X', "
-                                           "'X', 'X', 'X', 'X', 'X', '%1-2027', 46000)")
-                                .arg(i),
+            if (!plain.exec(QStringLiteral("INSERT INTO Attest_Install_Garantie (%2) VALUES ('BENCH ÉCRITURE %1', "
+                                           "'12345 126 16', 'X', 'X', 'X', 'X', 'X', 'X', 'X', '%1-2027', 46000)")
+                                .arg(i)
+                                .arg(RecordFields::columnList()),
                             &error))
                 fail(QStringLiteral("insert"), error);
             inserts.push_back(static_cast<double>(c.nsecsElapsed()) / 1e6);

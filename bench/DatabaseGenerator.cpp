@@ -2,6 +2,7 @@
 
 #include "store/Connection.h"
 #include "store/DayCount.h"
+#include "store/RecordRow.h"
 #include "store/RecordStore.h"
 #include "store/Schema.h"
 #include "store/Statement.h"
@@ -65,12 +66,7 @@ bool generate(const QString& path, int rowCount, DbError* error)
             !connection.exec(QStringLiteral("PRAGMA synchronous = OFF; BEGIN IMMEDIATE;"), error))
             return false;
         Statement insert;
-        if (!insert.prepare(connection.handle(),
-                            QStringLiteral("INSERT INTO Attest_Install_Garantie (Appart, Vehicle_Immatricul, Marque, "
-                                           "Type, N_Serie, Marque_Reservoir, N_Reservoir, Epreuve, Capacity, Cincere, "
-                                           "Date_Start_Valid) VALUES (:x1, :x2, :x3, :x4, :x5, :x6, :x7, :x8, :x9, "
-                                           ":x10, :x11)"),
-                            error))
+        if (!insert.prepare(connection.handle(), RecordRow::insertStatement(), error))
             return false;
 
         QRandomGenerator random(20261211);
@@ -102,31 +98,25 @@ bool generate(const QString& path, int rowCount, DbError* error)
                 const QString& make = makes.at(random.bounded(makes.size()));
                 const double day = DayCount::fromDateTime(
                     yearStart.addSecs(static_cast<qint64>(static_cast<double>(n) / inYear * 364 * 86400)));
-                const bool ok =
-                    insert.bindText(
-                        ":x1", surname + QLatin1Char(' ') + firstNames.at(random.bounded(firstNames.size())), error) &&
-                    insert.bindText(":x2",
-                                    QStringLiteral("%1 1%2 %3")
-                                        .arg(random.bounded(100000), 5, 10, QLatin1Char('0'))
-                                        .arg(year % 100, 2, 10, QLatin1Char('0'))
-                                        .arg(1 + random.bounded(58), 2, 10, QLatin1Char('0')),
-                                    error) &&
-                    insert.bindText(":x3", make, error) &&
-                    insert.bindText(":x4", types.at(random.bounded(types.size())), error) &&
-                    insert.bindText(":x5",
-                                    QStringLiteral("VF%1").arg(random.bounded(1000000000), 15, 10, QLatin1Char('0')),
-                                    error) &&
-                    insert.bindText(":x6", tankMakes.at(random.bounded(tankMakes.size())), error) &&
-                    insert.bindText(":x7", QStringLiteral("T%1").arg(random.bounded(10000000), 7, 10, QLatin1Char('0')),
-                                    error) &&
-                    insert.bindText(":x8",
-                                    QStringLiteral("%1/%2")
-                                        .arg(1 + random.bounded(12), 2, 10, QLatin1Char('0'))
-                                        .arg(year - random.bounded(3)),
-                                    error) &&
-                    insert.bindText(":x9", capacities.at(random.bounded(capacities.size())), error) &&
-                    insert.bindText(":x10", QStringLiteral("%1-%2").arg(n).arg(year), error) &&
-                    insert.bindReal(":x11", day, error) && insert.execute(error);
+                // Drawn in a fixed order, so that a row count always makes the same database.
+                AttestationRecord r;
+                r.owner = surname + QLatin1Char(' ') + firstNames.at(random.bounded(firstNames.size()));
+                r.registration = QStringLiteral("%1 1%2 %3")
+                                     .arg(random.bounded(100000), 5, 10, QLatin1Char('0'))
+                                     .arg(year % 100, 2, 10, QLatin1Char('0'))
+                                     .arg(1 + random.bounded(58), 2, 10, QLatin1Char('0'));
+                r.make = make;
+                r.model = types.at(random.bounded(types.size()));
+                r.serialNumber = QStringLiteral("VF%1").arg(random.bounded(1000000000), 15, 10, QLatin1Char('0'));
+                r.tankMake = tankMakes.at(random.bounded(tankMakes.size()));
+                r.tankNumber = QStringLiteral("T%1").arg(random.bounded(10000000), 7, 10, QLatin1Char('0'));
+                r.testDate = QStringLiteral("%1/%2")
+                                 .arg(1 + random.bounded(12), 2, 10, QLatin1Char('0'))
+                                 .arg(year - random.bounded(3));
+                r.capacity = capacities.at(random.bounded(capacities.size()));
+                r.certificateNumber = QStringLiteral("%1-%2").arg(n).arg(year);
+                r.startDate = day;
+                const bool ok = RecordRow::bind(insert, r, error) && insert.execute(error);
                 if (!ok)
                     return false;
                 insert.reset();

@@ -42,6 +42,19 @@ OpenedStore openStore()
 
 } // namespace
 
+void connectMaintenanceWindows(RecordsBrowser& browser, RecordEditor& editor)
+{
+    QObject::connect(&browser, &RecordsBrowser::recordActivated, &editor, &RecordEditor::showRecord);
+    QObject::connect(&editor, &RecordEditor::recordSaved, &browser, &RecordsBrowser::reopenList);
+    QObject::connect(&editor, &RecordEditor::recordDeleted, &browser, &RecordsBrowser::reopenList);
+}
+
+void connectWindows(EntryWindow& entryWindow, RecordsBrowser& browser, RecordEditor& editor)
+{
+    connectMaintenanceWindows(browser, editor);
+    QObject::connect(&entryWindow, &EntryWindow::browseRequested, &browser, &RecordsBrowser::exec);
+}
+
 Application::Application()
 {
     // Keying the database is slow on purpose; it runs on a second thread while the windows are built. Its
@@ -57,11 +70,9 @@ Application::Application()
     m_editor = std::make_unique<RecordEditor>(m_browser.get());
 
     m_entryWindow->setStore(m_store.get());
-    m_entryWindow->setBrowser(m_browser.get());
     m_browser->setStore(m_store.get());
-    m_browser->setEditor(m_editor.get());
     m_editor->setStore(m_store.get());
-    m_editor->setBrowser(m_browser.get());
+    connectWindows(*m_entryWindow, *m_browser, *m_editor);
 
     // The list's own connection is keyed once the entry window is on the screen; the browser can only be
     // opened from it, and a list asked for earlier opens the connection itself.

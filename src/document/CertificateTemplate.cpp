@@ -1,6 +1,7 @@
 #include "CertificateTemplate.h"
 
 #include "store/WorkshopIdentity.h"
+#include "store/RecordFields.h"
 
 #include <array>
 
@@ -35,10 +36,10 @@ PageObject freeText(const char* name, QRectF box, FontStyle font, H horizontal, 
     return object;
 }
 
-PageObject bound(const char* name, QRectF box, FontStyle font, H horizontal, Column column)
+template <typename Member> PageObject bound(const char* name, QRectF box, FontStyle font, H horizontal, Member member)
 {
     PageObject object = freeText(name, box, font, horizontal, QString());
-    object.boundColumn = column;
+    object.boundColumn = &RecordFields::byMember(member);
     return object;
 }
 
@@ -105,20 +106,23 @@ QList<PageObject> makePage1(const WorkshopIdentity& identity)
         freeText("Memo16", {582.05, 870.75, 94.49, 30.24}, serif(16, true), H::Left, name),
         freeText("Memo28", {589.61, 75.59, 94.49, 18.90}, serif(13), H::Left,
                  QStringLiteral("[Attest.\"Date_Start_Valid\"]")),
-        bound("AttestAppart", {180.00, 262.00, 400.63, 22.90}, serif(13), H::Left, Column::Appart),
+        bound("AttestAppart", {180.00, 262.00, 400.63, 22.90}, serif(13), H::Left, &AttestationRecord::owner),
         bound("AttestVehicle_Immatricul", {180.00, 316.00, 400.63, 18.90}, serif(13), H::Left,
-              Column::VehicleImmatricul),
-        bound("AttestMarque", {180.00, 362.00, 400.63, 18.90}, serif(13), H::Left, Column::Marque),
-        bound("AttestType", {179.00, 418.00, 400.63, 18.90}, serif(13), H::Left, Column::Type),
-        bound("AttestN_Serie", {180.00, 466.00, 400.63, 24.90}, serif(13), H::Left, Column::NSerie),
+              &AttestationRecord::registration),
+        bound("AttestMarque", {180.00, 362.00, 400.63, 18.90}, serif(13), H::Left, &AttestationRecord::make),
+        bound("AttestType", {179.00, 418.00, 400.63, 18.90}, serif(13), H::Left, &AttestationRecord::model),
+        bound("AttestN_Serie", {180.00, 466.00, 400.63, 24.90}, serif(13), H::Left, &AttestationRecord::serialNumber),
         freeText("Memo17", {8.00, 512.00, 166.49, 26.90}, serif(14, true), H::Left,
                  QStringLiteral("Marque Réservoir :")),
-        bound("AttestMarque_Reservoir", {180.00, 512.00, 400.63, 26.90}, serif(13), H::Left, Column::MarqueReservoir),
-        bound("AttestN_Reservoir", {180.00, 559.00, 400.63, 25.90}, serif(13), H::Left, Column::NReservoir),
-        bound("AttestEpreuve", {180.00, 605.00, 158.74, 18.90}, serif(13), H::Left, Column::Epreuve),
-        bound("AttestCapacity", {180.00, 653.00, 400.63, 18.90}, serif(13), H::Left, Column::Capacity),
-        bound("AttestCincere", {180.00, 703.00, 400.63, 18.90}, serif(13), H::Left, Column::Cincere),
-        bound("AttestDate_Start_Valid", {414.00, 815.00, 109.74, 18.90}, serif(13), H::Left, Column::DateStartValid),
+        bound("AttestMarque_Reservoir", {180.00, 512.00, 400.63, 26.90}, serif(13), H::Left,
+              &AttestationRecord::tankMake),
+        bound("AttestN_Reservoir", {180.00, 559.00, 400.63, 25.90}, serif(13), H::Left, &AttestationRecord::tankNumber),
+        bound("AttestEpreuve", {180.00, 605.00, 158.74, 18.90}, serif(13), H::Left, &AttestationRecord::testDate),
+        bound("AttestCapacity", {180.00, 653.00, 400.63, 18.90}, serif(13), H::Left, &AttestationRecord::capacity),
+        bound("AttestCincere", {180.00, 703.00, 400.63, 18.90}, serif(13), H::Left,
+              &AttestationRecord::certificateNumber),
+        bound("AttestDate_Start_Valid", {414.00, 815.00, 109.74, 18.90}, serif(13), H::Left,
+              &AttestationRecord::startDate),
         freeText("Memo18", {568.00, 815.00, 94.49, 18.90}, serif(13), H::Left,
                  QStringLiteral("[<Attest.\"Date_Start_Valid\">+30]")),
         line("Line1", {1.00, 1016.00}, 716.00),
@@ -155,7 +159,7 @@ QList<PageObject> makePage2(const WorkshopIdentity& identity)
                         blue)),
         framed(freeText("Memo21", {327.00, 271.00, 385.49, 21.90}, serif(14), H::Right,
                         QStringLiteral(": إن هذه الشهادة ذات مسؤولية محدودة , تم منحها لصاحبها السيد "))),
-        framed(bound("AttestAppart1", {32.00, 271.00, 291.63, 21.90}, serif(14), H::Right, Column::Appart)),
+        framed(bound("AttestAppart1", {32.00, 271.00, 291.63, 21.90}, serif(14), H::Right, &AttestationRecord::owner)),
         framed(freeText("Memo22", {476.00, 307.00, 236.49, 18.90}, serif(14), H::Right,
                         QStringLiteral(" : مالك المركبة ذات المواصفات الآتية "))),
         framed(freeText("Memo23", {420.00, 346.00, 221.49, 18.90}, serif(14), H::Right,
@@ -184,11 +188,11 @@ QList<PageObject> makePage2(const WorkshopIdentity& identity)
         framed(freeText("Memo36", {14.00, 753.00, 698.49, 57.90}, serif(14), H::Right, exclusions)),
         framed(freeText("Memo37", {19.00, 860.00, 265.49, 34.90}, serif(16, true), H::Centre,
                         QStringLiteral("إمضاء و ختم المركب المعتمد"))),
-        bound("AttestMarque1", {218.00, 346.00, 197.63, 18.90}, serif(14), H::Right, Column::Marque),
+        bound("AttestMarque1", {218.00, 346.00, 197.63, 18.90}, serif(14), H::Right, &AttestationRecord::make),
         freeText("AttestN_Serie1", {78.00, 405.00, 450.63, 20.90}, serif(14), H::Right,
                  QStringLiteral("[Attest.\"N_Serie\"]")),
         bound("AttestVehicle_Immatricul1", {67.00, 437.00, 276.63, 20.90}, serif(14), H::Right,
-              Column::VehicleImmatricul),
+              &AttestationRecord::registration),
         [] {
             PageObject object = freeText("Memo38", {450.00, 676.00, 164.49, 21.90}, serif(14), H::Right,
                                          QStringLiteral("[Attest.\"Date_Start_Valid\"]"));
@@ -205,7 +209,7 @@ QList<PageObject> makePage2(const WorkshopIdentity& identity)
         freeText("Memo40", {12.00, 1020.00, 429.49, 24.90}, sans(10), H::Left,
                  printableValue(identity.web()) + QStringLiteral("  :  ضع إعلاناتك مجانا على   ")),
         freeText("Memo41", {537.00, 375.00, 104.49, 21.90}, serif(14), H::Right, QStringLiteral(":Type - النوع -")),
-        bound("AttestType1", {294.00, 375.00, 235.98, 21.90}, serif(14), H::Right, Column::Type),
+        bound("AttestType1", {294.00, 375.00, 235.98, 21.90}, serif(14), H::Right, &AttestationRecord::model),
     };
     // The rows where a value stands left of its label.
     static constexpr std::pair<const char*, const char*> rows[] = {
@@ -227,44 +231,16 @@ QList<PageObject> makePage2(const WorkshopIdentity& identity)
     return page;
 }
 
-struct NamedColumn
-{
-    Column column;
-    const char* name;
-};
-
-constexpr std::array<NamedColumn, 11> columnNames{{
-    {Column::Appart, "Appart"},
-    {Column::VehicleImmatricul, "Vehicle_Immatricul"},
-    {Column::Marque, "Marque"},
-    {Column::Type, "Type"},
-    {Column::NSerie, "N_Serie"},
-    {Column::MarqueReservoir, "Marque_Reservoir"},
-    {Column::NReservoir, "N_Reservoir"},
-    {Column::Epreuve, "Epreuve"},
-    {Column::Capacity, "Capacity"},
-    {Column::Cincere, "Cincere"},
-    {Column::DateStartValid, "Date_Start_Valid"},
-}};
-
 } // namespace
 
 QString columnName(Column column)
 {
-    for (const NamedColumn& named : columnNames) {
-        if (named.column == column)
-            return QString::fromLatin1(named.name);
-    }
-    return QString();
+    return column ? QString::fromLatin1(column->column) : QString();
 }
 
 Column columnNamed(const QString& name)
 {
-    for (const NamedColumn& named : columnNames) {
-        if (name == QLatin1String(named.name))
-            return named.column;
-    }
-    return Column::None;
+    return RecordFields::byColumn(name);
 }
 
 const QList<PageObject>& pageObjects(int pageIndex)

@@ -7,31 +7,19 @@
 #include <QRectF>
 #include <QString>
 
+#include "store/RecordField.h"
 class WorkshopIdentity;
 
 /// The certificate's two pages as data: every object with its box, font, alignment and text. Written once
 /// here; the renderer, the preview's search and the tests all read these tables.
 namespace CertificateTemplate {
 
-/// The columns of the attestation table that the pages read. Date_Start_Valid is the only date-time.
-enum class Column {
-    None,
-    Appart,
-    VehicleImmatricul,
-    Marque,
-    Type,
-    NSerie,
-    MarqueReservoir,
-    NReservoir,
-    Epreuve,
-    Capacity,
-    Cincere,
-    DateStartValid,
-};
+/// A column of the attestation table that the pages read; nullptr for none. The start date is the only date-time.
+using Column = const RecordField*;
 
 /// The column's name as the pages' expressions write it (Attest."Appart"), or an empty text.
 QString columnName(Column column);
-/// The column named so in an expression; Column::None for an unknown name.
+/// The column named so in an expression; nullptr for an unknown name.
 Column columnNamed(const QString& name);
 
 enum class Typeface { Serif, Sans };
@@ -62,7 +50,7 @@ struct PageObject
     /// Free objects: the text with its bracketed expressions. Ignored when the object is bound.
     QString text;
     /// Bound objects show this column's display text.
-    Column boundColumn = Column::None;
+    Column boundColumn = nullptr;
     /// Free objects whose values are dates written "dd/mm/yyyy" with the system's separator, never a time.
     bool dayMonthYearFormat = false;
     /// A value written on the same row as this label: its lines move toward the label's baseline as far as
@@ -72,7 +60,7 @@ struct PageObject
     qreal frameWidth = 0;
     Qt::Edges frameSides;
 
-    bool isBound() const { return boundColumn != Column::None; }
+    bool isBound() const { return boundColumn != nullptr; }
     /// A free text without expressions: what it shows never depends on the record.
     bool isStatic() const { return kind == Kind::Text && !isBound() && !text.contains(QLatin1Char('[')); }
 };

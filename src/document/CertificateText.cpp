@@ -2,6 +2,7 @@
 
 #include "store/DateText.h"
 #include "store/DayCount.h"
+#include "store/RecordFields.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -21,45 +22,15 @@ struct Value
     double number = 0;
 };
 
-QString columnText(Column column, const AttestationRecord& record)
-{
-    switch (column) {
-    case Column::Appart:
-        return record.appart;
-    case Column::VehicleImmatricul:
-        return record.vehicleImmatricul;
-    case Column::Marque:
-        return record.marque;
-    case Column::Type:
-        return record.type;
-    case Column::NSerie:
-        return record.nSerie;
-    case Column::MarqueReservoir:
-        return record.marqueReservoir;
-    case Column::NReservoir:
-        return record.nReservoir;
-    case Column::Epreuve:
-        return record.epreuve;
-    case Column::Capacity:
-        return record.capacity;
-    case Column::Cincere:
-        return record.cincere;
-    case Column::DateStartValid:
-    case Column::None:
-        break;
-    }
-    return QString();
-}
-
 // With no row a text column reads as the empty text and the date-time column as the number 0.
 Value columnValue(Column column, const CertificateRecord& record)
 {
-    if (column == Column::DateStartValid) {
+    if (!column->isText()) {
         if (!record)
             return Value{Value::Type::Number, QString(), 0};
-        return Value{Value::Type::DateTime, QString(), record->dateStartValid};
+        return Value{Value::Type::DateTime, QString(), *record.*column->date};
     }
-    return Value{Value::Type::Text, record ? columnText(column, *record) : QString(), 0};
+    return Value{Value::Type::Text, record ? *record.*column->text : QString(), 0};
 }
 
 // A reference written Attest."Column", optionally between angle brackets.
@@ -76,7 +47,7 @@ bool evaluateOperand(const QString& operand, const CertificateRecord& record, Va
     const QRegularExpressionMatch reference = columnReference().match(trimmed);
     if (reference.hasMatch()) {
         const Column column = CertificateTemplate::columnNamed(reference.captured(1));
-        if (column == Column::None)
+        if (!column)
             return false;
         *value = columnValue(column, record);
         return true;
@@ -255,9 +226,8 @@ QString objectText(const CertificateTemplate::PageObject& object, const Certific
         return expand(object.text, record, object.dayMonthYearFormat);
     if (!record)
         return QString();
-    if (object.boundColumn == Column::DateStartValid)
-        return dateTimeText(record->dateStartValid);
-    return columnText(object.boundColumn, *record);
+    const Column column = object.boundColumn;
+    return column->isText() ? *record.*column->text : dateTimeText(*record.*column->date);
 }
 
 } // namespace CertificateText

@@ -3,9 +3,8 @@
 #include "preview/CertificatePreview.h"
 #include "preview/CutValuesWarning.h"
 
-#include "maintenance/RecordsBrowser.h"
 #include "store/DayCount.h"
-#include "store/RecordStore.h"
+#include "store/Store.h"
 #include "store/WorkshopIdentity.h"
 #include "widgets/Clock.h"
 #include "widgets/DateEdit.h"
@@ -14,6 +13,7 @@
 #include "widgets/MessageBoxes.h"
 #include "widgets/MissingFieldMark.h"
 #include "widgets/OneShotTimer.h"
+#include "widgets/RecordForm.h"
 #include "widgets/StatusLine.h"
 #include "widgets/UiFonts.h"
 #include "widgets/UpperCaseLineEdit.h"
@@ -56,6 +56,7 @@ EntryWindow::EntryWindow(QWidget* parent)
     palette.setColor(QPalette::WindowText, Qt::black);
     setPalette(palette);
     buildLayout();
+    m_form = std::make_unique<RecordForm>(this, RecordForm::Window::Entry);
     buildCreditsPanel();
 }
 
@@ -240,11 +241,6 @@ void EntryWindow::setStore(Store* store)
     m_store = store;
 }
 
-void EntryWindow::setBrowser(RecordsBrowser* browser)
-{
-    m_browser = browser;
-}
-
 void EntryWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -308,17 +304,7 @@ void EntryWindow::saveRecord()
         return;
     }
     AttestationRecord record;
-    record.appart = m_ownerEdit->text();
-    record.vehicleImmatricul = m_registrationEdit->text();
-    record.marque = m_makeEdit->text();
-    record.type = m_typeEdit->text();
-    record.nSerie = m_serialEdit->text();
-    record.marqueReservoir = m_tankMakeEdit->text();
-    record.nReservoir = m_tankNumberEdit->text();
-    record.epreuve = m_testDateEdit->text();
-    record.capacity = m_capacityEdit->text();
-    record.cincere = m_numberEdit->text();
-    record.dateStartValid = m_dateEdit->value();
+    m_form->read(&record);
     if (!CutValuesWarning::confirmSave(this, record))
         return; // the operator chose to shorten a value first: the form keeps what was typed
     DbError error;
@@ -354,15 +340,14 @@ void EntryWindow::refreshLastRecord()
         return;
     }
     const AttestationRecord record = last.value_or(AttestationRecord{});
-    m_lastRecordLabel->setText(QStringLiteral("Dernière N° : ") + record.cincere + QStringLiteral(", Appartenant : ") +
-                               record.appart);
+    m_lastRecordLabel->setText(QStringLiteral("Dernière N° : ") + record.certificateNumber +
+                               QStringLiteral(", Appartenant : ") + record.owner);
     m_lastRecordLabel->adjustSize();
 }
 
 void EntryWindow::openBrowser()
 {
-    if (m_browser)
-        m_browser->exec();
+    Q_EMIT browseRequested();
 }
 
 void EntryWindow::lookUpAndPrint()

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class DateEdit;
 class QAction;
 class QFrame;
@@ -9,8 +11,8 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class OneShotTimer;
+class RecordForm;
 class Store;
-class RecordsBrowser;
 class StatusLine;
 class UpperCaseLineEdit;
 class WorkshopIdentity;
@@ -24,13 +26,13 @@ public:
     explicit EntryWindow(QWidget* parent = nullptr);
     ~EntryWindow() override;
 
-    /// The store and the browser are created after this window; they are attached before it is shown.
+    /// The store is created after this window; it is attached before the window is shown.
     void setStore(Store* store);
-    void setBrowser(RecordsBrowser* browser);
 
 public Q_SLOTS:
     /// Reads the newest record into the last-record line (Label17).
     void refreshLastRecord();
+    /// Asks for the records browser (SpeedButton4).
     void openBrowser();
     /// Shows the certificate of the number typed in Edit7 (SpeedButton1, Enter in Edit7).
     void lookUpAndPrint();
@@ -52,6 +54,9 @@ Q_SIGNALS:
     /// "Identité de l'atelier…" was chosen: a right click on the credits panel, or Ctrl+I.
     void identityEditRequested();
 
+Q_SIGNALS:
+    void browseRequested();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -67,7 +72,7 @@ private:
     void hidePrintLastButton();
 
     Store* m_store = nullptr;
-    RecordsBrowser* m_browser = nullptr;
+    std::unique_ptr<RecordForm> m_form;
     bool m_shown = false;
 
     DateEdit* m_dateEdit = nullptr;                  // sDateEdit1

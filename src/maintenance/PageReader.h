@@ -17,9 +17,9 @@ class PageReader : public QObject
 {
     Q_OBJECT
 public:
-    /// databaseFile: the store's address (a file path or a server's connection string); its engine is chosen
-    /// from it. latestGeneration is written by the list and read here; it outlives this object.
-    PageReader(QString databaseFile, const std::atomic<quint64>* latestGeneration);
+    /// store is this reader's own connection (nullptr: every read fails). latestGeneration is written by the
+    /// list and read here; it outlives this object.
+    PageReader(std::unique_ptr<Store> store, const std::atomic<quint64>* latestGeneration);
     ~PageReader() override;
 
 public Q_SLOTS:
@@ -34,7 +34,6 @@ Q_SIGNALS:
                   const QString& errorMessage);
 
 private:
-    QString m_databaseFile;
     const std::atomic<quint64>* m_latestGeneration;
     std::unique_ptr<Store> m_store; // opened in the reading thread, on first use
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/RecordStore.h"
+#include "store/Store.h"
 
 #include <QMetaType>
 
@@ -9,7 +9,7 @@
 struct PageRequest
 {
     quint64 generation = 0;
-    RecordStore::Search search = RecordStore::Search::All;
+    Store::Search search = Store::Search::All;
     QString prefix;
     qint64 beforeId = 0;
     int limit = 0;

@@ -1,15 +1,15 @@
 #include "RecordEditor.h"
 
-#include "RecordsBrowser.h"
 #include "preview/CertificatePreview.h"
 #include "preview/CutValuesWarning.h"
-#include "store/RecordStore.h"
+#include "store/Store.h"
 #include "widgets/DateEdit.h"
 #include "widgets/FixedLayout.h"
 #include "widgets/Glyphs.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/MissingFieldMark.h"
 #include "widgets/OneShotTimer.h"
+#include "widgets/RecordForm.h"
 #include "widgets/StatusLine.h"
 #include "widgets/UiFonts.h"
 #include "widgets/UpperCaseLineEdit.h"
@@ -33,6 +33,7 @@ RecordEditor::RecordEditor(QWidget* parent)
     setFixedSize(594, 535);
     setFont(UiFonts::sans(11));
     buildLayout();
+    m_form = std::make_unique<RecordForm>(this, RecordForm::Window::Editor);
 }
 
 RecordEditor::~RecordEditor() = default;
@@ -142,29 +143,11 @@ void RecordEditor::setStore(Store* store)
     m_store = store;
 }
 
-void RecordEditor::setBrowser(RecordsBrowser* browser)
-{
-    m_browser = browser;
-}
-
 void RecordEditor::fillFields(const AttestationRecord& record)
 {
     m_idEdit->setText(QString::number(record.id));
-    // The zero date is what a blank date field stores: shown blank, so that a save asks for a real date.
-    if (record.dateStartValid == 0.0)
-        m_dateEdit->clearValue();
-    else
-        m_dateEdit->setValue(record.dateStartValid);
-    m_ownerEdit->setText(record.appart);
-    m_registrationEdit->setText(record.vehicleImmatricul);
-    m_makeEdit->setText(record.marque);
-    m_typeEdit->setText(record.type);
-    m_serialEdit->setText(record.nSerie);
-    m_tankMakeEdit->setText(record.marqueReservoir);
-    m_tankNumberEdit->setText(record.nReservoir);
-    m_testDateEdit->setText(record.epreuve);
-    m_capacityEdit->setText(record.capacity);
-    m_numberEdit->setText(record.cincere);
+    // A zero date shows blank, so that a save asks for a real date.
+    m_form->fill(record);
     m_savedTexts = fieldTexts();
 }
 
@@ -250,17 +233,7 @@ void RecordEditor::saveRecord()
     }
     AttestationRecord record;
     record.id = id;
-    record.appart = m_ownerEdit->text();
-    record.vehicleImmatricul = m_registrationEdit->text();
-    record.marque = m_makeEdit->text();
-    record.type = m_typeEdit->text();
-    record.nSerie = m_serialEdit->text();
-    record.marqueReservoir = m_tankMakeEdit->text();
-    record.nReservoir = m_tankNumberEdit->text();
-    record.epreuve = m_testDateEdit->text();
-    record.capacity = m_capacityEdit->text();
-    record.cincere = m_numberEdit->text();
-    record.dateStartValid = m_dateEdit->value();
+    m_form->read(&record);
 
     if (!CutValuesWarning::confirmSave(this, record))
         return; // the operator chose to shorten a value first: the form keeps what was typed
@@ -276,8 +249,7 @@ void RecordEditor::saveRecord()
     }
     m_savedTexts = fieldTexts();
     m_statusLine->showMessage(savedMessage(), QColor(0, 128, 0));
-    if (m_browser)
-        m_browser->reopenList();
+    Q_EMIT recordSaved(record);
 }
 
 void RecordEditor::deleteRecord()
@@ -291,8 +263,7 @@ void RecordEditor::deleteRecord()
         MessageBoxes::showError(this, m_store ? error.message : QStringLiteral("database is not open"));
         return;
     }
-    if (m_browser)
-        m_browser->reopenList();
+    Q_EMIT recordDeleted(m_idEdit->text());
     accept();
 }
 

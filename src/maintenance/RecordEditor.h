@@ -5,12 +5,14 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <memory>
+
 class DateEdit;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class RecordForm;
 class Store;
-class RecordsBrowser;
 class StatusLine;
 
 /// The record editor (object name Form4): corrects, deletes or prints one saved attestation.
@@ -23,7 +25,6 @@ public:
     ~RecordEditor() override;
 
     void setStore(Store* store);
-    void setBrowser(RecordsBrowser* browser);
 
     /// Copies the row into the fields (id into the hidden field) and shows the editor modally.
     void showRecord(const AttestationRecord& record);
@@ -39,6 +40,12 @@ public:
     /// True when a field differs from what was filled in or last saved.
     bool hasUnsavedChanges() const;
 
+Q_SIGNALS:
+    /// A correction of the row was saved.
+    void recordSaved(const AttestationRecord& record);
+    /// The row whose id is idText was deleted.
+    void recordDeleted(const QString& idText);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -53,7 +60,7 @@ private:
     QStringList fieldTexts() const;
 
     Store* m_store = nullptr;
-    RecordsBrowser* m_browser = nullptr;
+    std::unique_ptr<RecordForm> m_form;
     bool m_shownBefore = false;
     QStringList m_savedTexts; // the fields as filled in or last saved, to tell corrections from none
 

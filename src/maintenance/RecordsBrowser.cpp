@@ -1,9 +1,8 @@
 #include "RecordsBrowser.h"
 
-#include "RecordEditor.h"
 #include "RecordsModel.h"
 #include "preview/PreviewDialogs.h"
-#include "store/RecordStore.h"
+#include "store/Store.h"
 #include "transfer/RecordCsv.h"
 #include "widgets/FixedLayout.h"
 #include "widgets/MessageBoxes.h"
@@ -134,13 +133,7 @@ void RecordsBrowser::exportList()
 void RecordsBrowser::setStore(Store* store)
 {
     m_store = store;
-    if (store)
-        m_model->setDatabaseFile(store->address());
-}
-
-void RecordsBrowser::setEditor(RecordEditor* editor)
-{
-    m_editor = editor;
+    m_model->setStore(store);
 }
 
 void RecordsBrowser::reopenList()
@@ -173,14 +166,15 @@ void RecordsBrowser::hideEvent(QHideEvent* event)
 void RecordsBrowser::searchTextChanged(const QString& text)
 {
     if (m_byNumber->isChecked())
-        m_model->setQuery(RecordStore::Search::NumberPrefix, text);
+        m_model->setQuery(Store::Search::NumberPrefix, text);
     else if (m_byOwner->isChecked())
-        m_model->setQuery(RecordStore::Search::OwnerPrefix, text);
+        m_model->setQuery(Store::Search::OwnerPrefix, text);
 }
 
 void RecordsBrowser::pageArrived()
 {
-    // As in a data set, an open list that has rows always has a current one: the first.
+    // An open list that has rows always has a current one, the first, so that Enter or a double click
+    // on the grid always has a row to open.
     if (!m_grid->currentIndex().isValid() && m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, 0));
 }
@@ -205,8 +199,8 @@ bool RecordsBrowser::eventFilter(QObject* watched, QEvent* event)
 
 void RecordsBrowser::openCurrentInEditor()
 {
-    if (!m_editor || m_model->rowCount() == 0)
+    if (m_model->rowCount() == 0)
         return; // an empty list has no record to edit
     const QModelIndex current = m_grid->currentIndex();
-    m_editor->showRecord(m_model->record(current.isValid() ? current.row() : 0));
+    Q_EMIT recordActivated(m_model->record(current.isValid() ? current.row() : 0));
 }

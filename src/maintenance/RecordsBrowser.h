@@ -2,10 +2,11 @@
 
 #include <QDialog>
 
+#include "store/AttestationRecord.h"
+
 class QLineEdit;
 class QRadioButton;
 class QTableView;
-class RecordEditor;
 class Store;
 class RecordsModel;
 
@@ -19,18 +20,21 @@ public:
     explicit RecordsBrowser(QWidget* parent = nullptr);
     ~RecordsBrowser() override;
 
-    /// Attached after construction: the store and the editor are created after this window.
+    /// Attached after construction: the store is created after this window.
     void setStore(Store* store);
-    void setEditor(RecordEditor* editor);
 
-    /// Opens the list again with its current statement (after the editor saved or deleted a row).
-    void reopenList();
     RecordsModel* model() const { return m_model; }
 
 public Q_SLOTS:
+    /// Opens the list again with its current statement (after a row was corrected or deleted).
+    void reopenList();
     /// "Exporter la liste (CSV)…" of the grid's context menu: writes every row of the current search to a
     /// file chosen in the save dialog; a failure is shown in the error box.
     void exportList();
+
+Q_SIGNALS:
+    /// The operator asked to edit this row (double click or Enter on the grid).
+    void recordActivated(const AttestationRecord& record);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -45,7 +49,6 @@ private:
     void addExportAction();
 
     Store* m_store = nullptr;
-    RecordEditor* m_editor = nullptr;
     RecordsModel* m_model = nullptr;
     QRadioButton* m_byNumber = nullptr;
     QRadioButton* m_byOwner = nullptr;

@@ -4,16 +4,7 @@
 
 namespace {
 
-// The grid's columns, in order.
-const char* const titles[] = {"Cincere",  "Appartenant",      "Matricule Vehicule", "Marque",  "Type",
-                              "N° Serie", "Marque Reservoir", "N° Reservoir",       "Epreuve", "Capacity"};
-constexpr int columns = 10;
-
-std::array<const QString*, columns> textsOf(const AttestationRecord& r)
-{
-    return {&r.cincere, &r.appart,          &r.vehicleImmatricul, &r.marque,  &r.type,
-            &r.nSerie,  &r.marqueReservoir, &r.nReservoir,        &r.epreuve, &r.capacity};
-}
+constexpr int columns = RecordFields::gridColumnCount;
 
 } // namespace
 
@@ -31,9 +22,9 @@ RecordsModel::~RecordsModel()
     m_thread.wait();
 }
 
-void RecordsModel::setDatabaseFile(const QString& fileName)
+void RecordsModel::setStore(const Store* store)
 {
-    m_databaseFile = fileName;
+    m_store = store;
 }
 
 void RecordsModel::openAhead()
@@ -46,7 +37,7 @@ void RecordsModel::startReader()
 {
     if (m_reader)
         return;
-    m_reader = new PageReader(m_databaseFile, &m_generation);
+    m_reader = new PageReader(m_store ? m_store->newConnection() : nullptr, &m_generation);
     m_reader->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_reader, &QObject::deleteLater);
     connect(this, &RecordsModel::requestPage, m_reader, &PageReader::read);
@@ -54,7 +45,7 @@ void RecordsModel::startReader()
     m_thread.start();
 }
 
-void RecordsModel::setQuery(RecordStore::Search search, const QString& prefix)
+void RecordsModel::setQuery(Store::Search search, const QString& prefix)
 {
     m_search = search;
     m_prefix = prefix;
@@ -129,14 +120,14 @@ RecordsModel::Row RecordsModel::pack(const AttestationRecord& record)
 {
     Row row;
     row.id = record.id;
-    row.dateStartValid = record.dateStartValid;
-    const auto texts = textsOf(record);
+    row.startDate = record.startDate;
+    const QList<const RecordField*>& fields = RecordFields::grid();
     qsizetype length = 0;
-    for (const QString* t : texts)
-        length += t->size();
+    for (const RecordField* field : fields)
+        length += (record.*field->text).size();
     row.texts.reserve(length);
     for (int i = 0; i < columns; ++i) {
-        row.texts += *texts[static_cast<size_t>(i)];
+        row.texts += record.*fields.at(i)->text;
         row.ends[static_cast<size_t>(i)] = static_cast<quint32>(row.texts.size());
     }
     return row;
@@ -155,17 +146,9 @@ AttestationRecord RecordsModel::record(int row) const
         return r;
     const Row& stored = m_rows[static_cast<size_t>(row)];
     r.id = stored.id;
-    r.dateStartValid = stored.dateStartValid;
-    r.cincere = text(stored, 0);
-    r.appart = text(stored, 1);
-    r.vehicleImmatricul = text(stored, 2);
-    r.marque = text(stored, 3);
-    r.type = text(stored, 4);
-    r.nSerie = text(stored, 5);
-    r.marqueReservoir = text(stored, 6);
-    r.nReservoir = text(stored, 7);
-    r.epreuve = text(stored, 8);
-    r.capacity = text(stored, 9);
+    r.startDate = stored.startDate;
+    for (int i = 0; i < columns; ++i)
+        r.*RecordFields::grid().at(i)->text = text(stored, i);
     return r;
 }
 
@@ -203,7 +186,8 @@ QVariant RecordsModel::headerData(int section, Qt::Orientation orientation, int 
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return section >= 0 && section < columns ? QString::fromUtf8(titles[section]) : QVariant();
+        return section >= 0 && section < columns ? QString::fromUtf8(RecordFields::grid().at(section)->title)
+                                                 : QVariant();
     // The record indicator column: a mark on the current row only.
     return section == m_currentRow ? QStringLiteral("▶") : QString();
 }

@@ -2,6 +2,7 @@
 
 #include "PageRequest.h"
 #include "store/AttestationRecord.h"
+#include "store/RecordFields.h"
 
 #include <QAbstractTableModel>
 #include <QThread>
@@ -25,14 +26,14 @@ public:
     explicit RecordsModel(QObject* parent = nullptr);
     ~RecordsModel() override;
 
-    /// The file the reading thread opens (resolved against the working directory when opened).
-    void setDatabaseFile(const QString& fileName);
+    /// The list reads through its own connection to these records (made when the reading thread starts).
+    void setStore(const Store* store);
     /// Starts the reading thread and opens the file there, so that the first list does not wait for the keying.
     void openAhead();
 
     /// Sets the statement of the list and opens it.
-    void setQuery(RecordStore::Search search, const QString& prefix);
-    RecordStore::Search search() const { return m_search; }
+    void setQuery(Store::Search search, const QString& prefix);
+    Store::Search search() const { return m_search; }
     QString prefix() const { return m_prefix; }
     /// Opens the list again with its current statement, from the newest row.
     void reopen();
@@ -61,13 +62,13 @@ Q_SIGNALS:
     void requestPage(const PageRequest& request);
 
 private:
-    // Rows are held compactly (one string for the ten texts) so that a long scroll stays small in memory.
+    // Rows are held compactly (one string for the grid's texts) so that a long scroll stays small in memory.
     struct Row
     {
         qint64 id = 0;
-        double dateStartValid = 0.0;
+        double startDate = 0.0;
         QString texts;
-        std::array<quint32, 10> ends{};
+        std::array<quint32, RecordFields::gridColumnCount> ends{};
     };
     static Row pack(const AttestationRecord& record);
     QString text(const Row& row, int column) const;
@@ -77,8 +78,8 @@ private:
                     const QString& errorMessage);
     void startReader();
 
-    QString m_databaseFile;
-    RecordStore::Search m_search = RecordStore::Search::All;
+    const Store* m_store = nullptr;
+    Store::Search m_search = Store::Search::All;
     QString m_prefix;
     std::vector<Row> m_rows;
     bool m_open = false;

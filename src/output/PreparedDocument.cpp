@@ -2,6 +2,7 @@
 
 #include "SafeFileWrite.h"
 #include "document/PageGeometry.h"
+#include "store/RecordFields.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr quint32 fileMagic = 0x47504C50; // "GPLP"
+// The record is streamed field by field in the table's order: a field added there needs a new version.
 constexpr quint16 fileVersion = 3;        // 2: 64-bit record ids; 3: the workshop identity
 constexpr quint16 oldestVersion = 2;      // files without an identity show the defaults
 
@@ -67,8 +69,13 @@ bool PreparedDocument::save(QIODevice* device, QString* error) const
     out << m_record.has_value();
     if (m_record) {
         const AttestationRecord& r = *m_record;
-        out << r.id << r.appart << r.vehicleImmatricul << r.marque << r.type << r.nSerie << r.marqueReservoir
-            << r.nReservoir << r.epreuve << r.capacity << r.cincere << r.dateStartValid;
+        out << r.id;
+        for (const RecordField& field : RecordFields::all) {
+            if (field.isText())
+                out << r.*field.text;
+            else
+                out << r.*field.date;
+        }
     }
     out << m_marginsMm.left() << m_marginsMm.top() << m_marginsMm.right() << m_marginsMm.bottom();
     out << m_identity.values();
@@ -99,8 +106,13 @@ bool PreparedDocument::load(QIODevice* device, PreparedDocument* document, QStri
     PreparedDocument loaded;
     if (hasRecord) {
         AttestationRecord r;
-        in >> r.id >> r.appart >> r.vehicleImmatricul >> r.marque >> r.type >> r.nSerie >> r.marqueReservoir >>
-            r.nReservoir >> r.epreuve >> r.capacity >> r.cincere >> r.dateStartValid;
+        in >> r.id;
+        for (const RecordField& field : RecordFields::all) {
+            if (field.isText())
+                in >> r.*field.text;
+            else
+                in >> r.*field.date;
+        }
         loaded.m_record = r;
     }
     qreal left = 0, top = 0, right = 0, bottom = 0;

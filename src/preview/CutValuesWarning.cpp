@@ -1,6 +1,7 @@
 #include "CutValuesWarning.h"
 
 #include "document/Certificate.h"
+#include "store/RecordFields.h"
 #include "widgets/MessageBoxes.h"
 
 namespace CutValuesWarning {
@@ -9,23 +10,8 @@ namespace {
 
 QString fieldTitle(const QString& column)
 {
-    static const std::pair<const char*, const char*> titles[] = {
-        {"Appart", "Appartenant"},
-        {"Vehicle_Immatricul", "Véhicule N°"},
-        {"Marque", "Marque"},
-        {"Type", "Type"},
-        {"N_Serie", "N° de Série"},
-        {"Marque_Reservoir", "Marque Réservoir"},
-        {"N_Reservoir", "Réservoir G.P.L N°"},
-        {"Epreuve", "Epreuve du"},
-        {"Capacity", "Capacité"},
-        {"Cincere", "SINCERE"},
-    };
-    for (const auto& [name, title] : titles) {
-        if (column == QLatin1String(name))
-            return QString::fromUtf8(title);
-    }
-    return column;
+    const RecordField* field = RecordFields::byColumn(column);
+    return field ? QString::fromUtf8(field->label) : column;
 }
 
 } // namespace

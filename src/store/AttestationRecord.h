@@ -8,17 +8,17 @@
 struct AttestationRecord
 {
     qint64 id = 0;
-    QString appart;
-    QString vehicleImmatricul;
-    QString marque;
-    QString type;
-    QString nSerie;
-    QString marqueReservoir;
-    QString nReservoir;
-    QString epreuve;
+    QString owner;
+    QString registration;
+    QString make;
+    QString model;
+    QString serialNumber;
+    QString tankMake;
+    QString tankNumber;
+    QString testDate;
     QString capacity;
-    QString cincere;
-    double dateStartValid = 0.0;
+    QString certificateNumber;
+    double startDate = 0.0;
 
     friend bool operator==(const AttestationRecord&, const AttestationRecord&) = default;
 };

@@ -1,6 +1,7 @@
 #include "DatabaseCheck.h"
 
 #include "Connection.h"
+#include "RecordFields.h"
 #include "Schema.h"
 #include "SearchIndex.h"
 #include "Sqlite.h"
@@ -150,12 +151,9 @@ bool verify(const QString& path, const QByteArray& key, SearchIndexRule rule, Re
     Statement columns;
     Statement count;
     DbError tableError;
-    if (!columns.prepare(
-            connection.handle(),
-            QStringLiteral("SELECT id, Appart, Vehicle_Immatricul, Marque, Type, N_Serie, Marque_Reservoir, "
-                           "N_Reservoir, Epreuve, Capacity, Cincere, Date_Start_Valid FROM %1 LIMIT 0")
-                .arg(Schema::tableName),
-            &tableError) ||
+    if (!columns.prepare(connection.handle(),
+                         QStringLiteral("SELECT %1 FROM %2 LIMIT 0").arg(RecordFields::selectList(), Schema::tableName),
+                         &tableError) ||
         !count.prepare(connection.handle(), QStringLiteral("SELECT count(*) FROM %1").arg(Schema::tableName),
                        &tableError) ||
         count.step(&tableError) != Statement::Step::Row)

@@ -21,6 +21,7 @@ public:
     /// The fold function's definition, built from the file's fold so that both engines match the same rows.
     static QString foldFunctionDefinition();
 
+    std::unique_ptr<Store> newConnection() const override;
     [[nodiscard]] bool open(DbError* error) override;
     bool isOpen() const override { return m_connection.isOpen(); }
     QString location() const override;

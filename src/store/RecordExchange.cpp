@@ -1,5 +1,6 @@
 #include "RecordExchange.h"
 
+#include "RecordRow.h"
 #include "RecordStore.h"
 #include "Schema.h"
 #include "SearchIndex.h"
@@ -31,9 +32,7 @@ bool readAll(RecordStore& store, std::optional<double> from, std::optional<doubl
 {
     if (!ensureOpen(store, error))
         return false;
-    QString sql = QStringLiteral("SELECT id, Appart, Vehicle_Immatricul, Marque, Type, N_Serie, Marque_Reservoir, "
-                                 "N_Reservoir, Epreuve, Capacity, Cincere, Date_Start_Valid "
-                                 "FROM Attest_Install_Garantie WHERE 1");
+    QString sql = RecordRow::select() + QStringLiteral("WHERE 1");
     if (from)
         sql += QStringLiteral(" AND Date_Start_Valid >= :from");
     if (before)
@@ -60,19 +59,7 @@ bool readAll(RecordStore& store, std::optional<double> from, std::optional<doubl
             rollback(store);
             return false;
         }
-        AttestationRecord r;
-        r.id = static_cast<qint32>(s.integer(0));
-        r.appart = s.text(1);
-        r.vehicleImmatricul = s.text(2);
-        r.marque = s.text(3);
-        r.type = s.text(4);
-        r.nSerie = s.text(5);
-        r.marqueReservoir = s.text(6);
-        r.nReservoir = s.text(7);
-        r.epreuve = s.text(8);
-        r.capacity = s.text(9);
-        r.cincere = s.text(10);
-        r.dateStartValid = s.real(11);
+        const AttestationRecord r = RecordRow::read(s);
         if (!visit(r)) {
             s.reset();
             rollback(store);
@@ -120,8 +107,8 @@ std::vector<IndexEntry> indexEntries(const QList<AttestationRecord>& records, co
     entries.reserve(static_cast<size_t>(records.size()) * 12);
     for (qsizetype i = 0; i < records.size(); ++i) {
         const AttestationRecord& r = records.at(i);
-        for (const auto& [kind, text] :
-             {std::pair{SearchIndex::Kind::Number, &r.cincere}, std::pair{SearchIndex::Kind::Owner, &r.appart}}) {
+        for (const auto& [kind, text] : {std::pair{SearchIndex::Kind::Number, &r.certificateNumber},
+                                         std::pair{SearchIndex::Kind::Owner, &r.owner}}) {
             const QString folded = SearchIndex::fold(*text);
             const QStringList terms = SearchIndex::terms(folded);
             for (qsizetype t = 0; t < terms.size(); ++t) {
@@ -148,22 +135,13 @@ bool insertRows(RecordStore& store, const QList<AttestationRecord>& records, std
                 DbError* error)
 {
     Statement s;
-    if (!s.prepare(store.connection().handle(),
-                   QStringLiteral("INSERT INTO Attest_Install_Garantie (Appart, Vehicle_Immatricul, Marque, Type, "
-                                  "N_Serie, Marque_Reservoir, N_Reservoir, Epreuve, Capacity, Cincere, "
-                                  "Date_Start_Valid) VALUES (:x1, :x2, :x3, :x4, :x5, :x6, :x7, :x8, :x9, :x10, :x11)"),
-                   error))
+    if (!s.prepare(store.connection().handle(), RecordRow::insertStatement(), error))
         return false;
     ids->reserve(static_cast<size_t>(records.size()));
     for (qsizetype i = 0; i < records.size(); ++i) {
         const AttestationRecord& r = records.at(i);
         s.reset();
-        if (!(s.bindText(":x1", r.appart, error) && s.bindText(":x2", r.vehicleImmatricul, error) &&
-              s.bindText(":x3", r.marque, error) && s.bindText(":x4", r.type, error) &&
-              s.bindText(":x5", r.nSerie, error) && s.bindText(":x6", r.marqueReservoir, error) &&
-              s.bindText(":x7", r.nReservoir, error) && s.bindText(":x8", r.epreuve, error) &&
-              s.bindText(":x9", r.capacity, error) && s.bindText(":x10", r.cincere, error) &&
-              s.bindReal(":x11", r.dateStartValid, error) && s.execute(error))) {
+        if (!(RecordRow::bind(s, r, error) && s.execute(error))) {
             *failedIndex = static_cast<int>(i);
             return false;
         }

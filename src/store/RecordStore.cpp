@@ -2,6 +2,8 @@
 
 #include "RecordExchange.h"
 
+#include "RecordFields.h"
+#include "RecordRow.h"
 #include "Schema.h"
 #include "SearchIndex.h"
 #include "Sqlite.h"
@@ -12,42 +14,11 @@
 #include <QStringList>
 
 #include <limits>
-#include <stdexcept>
 #include <sys/stat.h>
 
 namespace {
 
-const QString selectColumns = QStringLiteral(
-    "SELECT id, Appart, Vehicle_Immatricul, Marque, Type, N_Serie, Marque_Reservoir, N_Reservoir, Epreuve, "
-    "Capacity, Cincere, Date_Start_Valid FROM Attest_Install_Garantie ");
-
-AttestationRecord readRecord(const Statement& s)
-{
-    AttestationRecord r;
-    r.id = s.integer(0);
-    r.appart = s.text(1);
-    r.vehicleImmatricul = s.text(2);
-    r.marque = s.text(3);
-    r.type = s.text(4);
-    r.nSerie = s.text(5);
-    r.marqueReservoir = s.text(6);
-    r.nReservoir = s.text(7);
-    r.epreuve = s.text(8);
-    r.capacity = s.text(9);
-    r.cincere = s.text(10);
-    r.dateStartValid = s.real(11);
-    return r;
-}
-
-bool bindValues(Statement& s, const AttestationRecord& r, DbError* error)
-{
-    return s.bindText(":x1", r.appart, error) && s.bindText(":x2", r.vehicleImmatricul, error) &&
-           s.bindText(":x3", r.marque, error) && s.bindText(":x4", r.type, error) &&
-           s.bindText(":x5", r.nSerie, error) && s.bindText(":x6", r.marqueReservoir, error) &&
-           s.bindText(":x7", r.nReservoir, error) && s.bindText(":x8", r.epreuve, error) &&
-           s.bindText(":x9", r.capacity, error) && s.bindText(":x10", r.cincere, error) &&
-           s.bindReal(":x11", r.dateStartValid, error);
-}
+const QString selectColumns = RecordRow::select();
 
 bool readRows(Statement& s, QList<AttestationRecord>* rows, DbError* error)
 {
@@ -55,7 +26,7 @@ bool readRows(Statement& s, QList<AttestationRecord>* rows, DbError* error)
     for (;;) {
         switch (s.step(error)) {
         case Statement::Step::Row:
-            rows->append(readRecord(s));
+            rows->append(RecordRow::read(s));
             break;
         case Statement::Step::Done:
             return true;
@@ -152,9 +123,7 @@ bool preparePage(sqlite3* db, Statement& s, PageForm form, RecordStore::Search s
     }
     const auto kind = static_cast<int>(search == RecordStore::Search::NumberPrefix ? SearchIndex::Kind::Number
                                                                                    : SearchIndex::Kind::Owner);
-    const QString columns =
-        QStringLiteral("SELECT a.id, a.Appart, a.Vehicle_Immatricul, a.Marque, a.Type, a.N_Serie, a.Marque_Reservoir, "
-                       "a.N_Reservoir, a.Epreuve, a.Capacity, a.Cincere, a.Date_Start_Valid ");
+    const QString columns = QStringLiteral("SELECT %1 ").arg(RecordFields::selectList(QStringLiteral("a.")));
     const QString terms = QLatin1String(SearchIndex::tableName);
     if (form == PageForm::Prefix) {
         return s.prepare(db,
@@ -197,11 +166,11 @@ bool preparePage(sqlite3* db, Statement& s, PageForm form, RecordStore::Search s
 
 } // namespace
 
-RecordStore::RecordStore(QString fileName) : m_fileName(std::move(fileName))
+RecordStore::RecordStore(QString fileName) : m_fileName(std::move(fileName)) {}
+
+std::unique_ptr<Store> RecordStore::newConnection() const
 {
-    // Without a working engine no window can do anything: start-up reports it and stops.
-    if (sqlite3_initialize() != SQLITE_OK)
-        throw std::runtime_error("the database engine cannot be initialised");
+    return std::make_unique<RecordStore>(m_fileName);
 }
 
 QString RecordStore::defaultFileName()
@@ -217,6 +186,13 @@ QByteArray RecordStore::password()
 bool RecordStore::open(DbError* error)
 {
     close();
+    // Also reached on the list reader's thread: a failure is reported like any other, never thrown.
+    if (const int rc = sqlite3_initialize(); rc != SQLITE_OK) {
+        *error = {
+            rc,
+            QStringLiteral("the database engine cannot be initialised: %1").arg(QString::fromUtf8(sqlite3_errstr(rc)))};
+        return false;
+    }
     const QString path = QDir::current().absoluteFilePath(m_fileName);
     if (!m_connection.open(path, password(), Connection::OpenMode::ExistingOnly, error))
         return false;
@@ -266,16 +242,10 @@ bool RecordStore::searchIndexIsCurrent(bool* current, DbError* error)
 bool RecordStore::insertRecord(const AttestationRecord& record, DbError* error)
 {
     Statement s;
-    return finish(
-        ensureOpen(error, Access::Write) &&
-            s.prepare(
-                m_connection.handle(),
-                QStringLiteral("INSERT INTO Attest_Install_Garantie (Appart, Vehicle_Immatricul, Marque, Type, "
-                               "N_Serie, Marque_Reservoir, N_Reservoir, Epreuve, Capacity, Cincere, "
-                               "Date_Start_Valid) VALUES (:x1, :x2, :x3, :x4, :x5, :x6, :x7, :x8, :x9, :x10, :x11)"),
-                error) &&
-            bindValues(s, record, error) && s.execute(error),
-        *error);
+    return finish(ensureOpen(error, Access::Write) &&
+                      s.prepare(m_connection.handle(), RecordRow::insertStatement(), error) &&
+                      RecordRow::bind(s, record, error) && s.execute(error),
+                  *error);
 }
 
 bool RecordStore::updateRecord(const AttestationRecord& record, int* changedRows, DbError* error)
@@ -284,12 +254,10 @@ bool RecordStore::updateRecord(const AttestationRecord& record, int* changedRows
     Statement s;
     if (!(ensureOpen(error, Access::Write) &&
           s.prepare(m_connection.handle(),
-                    QStringLiteral("UPDATE Attest_Install_Garantie SET Appart = :x1, Vehicle_Immatricul = :x2, "
-                                   "Marque = :x3, Type = :x4, N_Serie = :x5, Marque_Reservoir = :x6, "
-                                   "N_Reservoir = :x7, Epreuve = :x8, Capacity = :x9, Cincere = :x10, "
-                                   "Date_Start_Valid = :x11 WHERE id = :ID"),
+                    QStringLiteral("UPDATE %1 SET %2 WHERE id = :ID")
+                        .arg(QLatin1String(RecordFields::tableName), RecordRow::assignments()),
                     error) &&
-          bindValues(s, record, error) && s.bindInteger(":ID", record.id, error) && s.execute(error)))
+          RecordRow::bind(s, record, error) && s.bindInteger(":ID", record.id, error) && s.execute(error)))
         return finish(false, *error);
     *changedRows = sqlite3_changes(m_connection.handle());
     return true;

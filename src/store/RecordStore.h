@@ -20,13 +20,15 @@
 class RecordStore : public Store
 {
 public:
-    /// fileName is resolved against the working directory at each open.
+    /// fileName is resolved against the working directory at each open. Nothing is opened here, and nothing
+    /// fails: a database engine that cannot start is reported by open().
     explicit RecordStore(QString fileName = defaultFileName());
 
     static QString defaultFileName();
     /// The fixed key of the database; never empty.
     static QByteArray password();
 
+    std::unique_ptr<Store> newConnection() const override;
     [[nodiscard]] bool open(DbError* error) override;
     void close();
     bool isOpen() const override { return m_connection.isOpen(); }

@@ -12,19 +12,19 @@ namespace Schema {
 
 QString definition()
 {
-    static const char* const textColumns[] = {
-        "Appart",           "Vehicle_Immatricul", "Marque",  "Type",     "N_Serie",
-        "Marque_Reservoir", "N_Reservoir",        "Epreuve", "Capacity", "Cincere"};
     QStringList columns;
     // AUTOINCREMENT: a deleted id is never handed out again.
-    columns << QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT");
-    for (const char* name : textColumns) {
+    columns << QStringLiteral("%1 INTEGER PRIMARY KEY AUTOINCREMENT").arg(QLatin1String(RecordFields::idColumn));
+    for (const RecordField& field : RecordFields::all) {
+        if (!field.isText()) {
+            columns << QStringLiteral("%1 REAL").arg(QLatin1String(field.column));
+            continue;
+        }
         // The named constraint makes the refusal say which column was too long.
         columns << QStringLiteral("%1 TEXT CONSTRAINT \"%1 longer than %2 characters\" CHECK (length(%1) <= %2)")
-                       .arg(QLatin1String(name))
-                       .arg(maxTextLength);
+                       .arg(QLatin1String(field.column))
+                       .arg(field.maxLength);
     }
-    columns << QStringLiteral("Date_Start_Valid REAL");
     return QStringLiteral("CREATE TABLE %1 (\n  %2\n);\n")
                .arg(QLatin1String(tableName), columns.join(QStringLiteral(",\n  "))) +
            SearchIndex::definition() + identityDefinition();
@@ -154,13 +154,14 @@ bool createDatabaseFile(const QString& path, const QByteArray& key, DbError* err
 {
     const QFileInfo target(path);
     if (target.exists()) {
-        *error = {0, QStringLiteral("%1 already exists; it is left as it is").arg(path)};
+        *error = DbError::fileError(QStringLiteral("%1 already exists; it is left as it is").arg(path));
         return false;
     }
     QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                              QStringLiteral(".XXXXXX"));
     if (!temporary.open()) {
-        *error = {0, QStringLiteral("cannot write in %1: %2").arg(target.absolutePath(), temporary.errorString())};
+        *error = DbError::fileError(
+            QStringLiteral("cannot write in %1: %2").arg(target.absolutePath(), temporary.errorString()));
         return false;
     }
     temporary.close();
@@ -172,7 +173,7 @@ bool createDatabaseFile(const QString& path, const QByteArray& key, DbError* err
     }
     // QFile::rename never replaces an existing file, so a file created meanwhile is not overwritten.
     if (!temporary.rename(target.absoluteFilePath())) {
-        *error = {0, QStringLiteral("cannot create %1: %2").arg(path, temporary.errorString())};
+        *error = DbError::fileError(QStringLiteral("cannot create %1: %2").arg(path, temporary.errorString()));
         return false;
     }
     temporary.setAutoRemove(false);

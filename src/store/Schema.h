@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DbError.h"
+#include "RecordFields.h"
 
 #include <QString>
 
@@ -10,8 +11,8 @@ class Connection;
 /// companion tool does, through create().
 namespace Schema {
 
-inline constexpr auto tableName = "Attest_Install_Garantie";
-inline constexpr int maxTextLength = 255;
+inline constexpr auto tableName = RecordFields::tableName;
+inline constexpr int maxTextLength = RecordFields::maxTextLength;
 inline constexpr auto identityTableName = "Workshop_Identity";
 
 /// The workshop identity's key/value table, created only where it is missing.

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 /// The attestation records as every window and the companion tool use them, whatever the engine behind:
@@ -20,6 +21,10 @@ public:
     enum class Search { All, NumberPrefix, OwnerPrefix };
 
     virtual ~Store() = default;
+
+    /// Another connection to the same records, not yet open, for a reader on another thread: each thread
+    /// opens and uses its own.
+    virtual std::unique_ptr<Store> newConnection() const = 0;
 
     [[nodiscard]] virtual bool open(DbError* error) = 0;
     virtual bool isOpen() const = 0;

@@ -15,7 +15,7 @@ constexpr int pageRows = 5000;
 void Checksum::add(const AttestationRecord& record)
 {
     const QString text =
-        RecordCsv::formatLine(record) + QString::number(record.dateStartValid, 'g', 17) + QLatin1Char('\n');
+        RecordCsv::formatLine(record) + QString::number(record.startDate, 'g', 17) + QLatin1Char('\n');
     m_hash.addData(text.toUtf8());
     ++m_rows;
 }
@@ -104,7 +104,7 @@ bool copy(Store& source, Store& target, bool append, Result* result, QString* er
     if (!target.insertAll(rows, check, &failed, &dbError)) {
         *error = failed >= 0 ? QStringLiteral("record %1 (number %2): %3; nothing copied")
                                    .arg(rows.at(failed).id)
-                                   .arg(rows.at(failed).cincere, dbError.message)
+                                   .arg(rows.at(failed).certificateNumber, dbError.message)
                              : dbError.message;
         return false;
     }

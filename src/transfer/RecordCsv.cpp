@@ -3,6 +3,8 @@
 #include "Csv.h"
 #include "store/DayCount.h"
 #include "store/RecordExchange.h"
+#include "store/RecordFields.h"
+#include "store/RecordStore.h"
 #include "store/Schema.h"
 #include "store/SearchIndex.h"
 
@@ -19,14 +21,16 @@ namespace RecordCsv {
 namespace {
 
 constexpr QChar separator = u';';
-constexpr int textColumns = 10;
+constexpr int textColumns = RecordFields::gridColumnCount;
 const QString dateFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
 
 // The grid's columns, in its order, then the date.
 std::array<QString*, textColumns> textsOf(AttestationRecord& r)
 {
-    return {&r.cincere, &r.appart,          &r.vehicleImmatricul, &r.marque,  &r.type,
-            &r.nSerie,  &r.marqueReservoir, &r.nReservoir,        &r.epreuve, &r.capacity};
+    std::array<QString*, textColumns> texts{};
+    for (int i = 0; i < textColumns; ++i)
+        texts[static_cast<size_t>(i)] = &(r.*RecordFields::grid().at(i)->text);
+    return texts;
 }
 
 QString formatDate(double days)
@@ -96,10 +100,11 @@ QString normalisedTitle(const QString& title)
 
 QStringList headerTitles()
 {
-    return {QStringLiteral("Cincere"),          QStringLiteral("Appartenant"),  QStringLiteral("Matricule Vehicule"),
-            QStringLiteral("Marque"),           QStringLiteral("Type"),         QStringLiteral("N° Serie"),
-            QStringLiteral("Marque Reservoir"), QStringLiteral("N° Reservoir"), QStringLiteral("Epreuve"),
-            QStringLiteral("Capacity"),         QStringLiteral("Date")};
+    QStringList titles;
+    for (const RecordField* field : RecordFields::grid())
+        titles << QString::fromUtf8(field->title);
+    titles << QString::fromUtf8(RecordFields::byMember(&AttestationRecord::startDate).title);
+    return titles;
 }
 
 QString formatLine(const AttestationRecord& record)
@@ -110,7 +115,7 @@ QString formatLine(const AttestationRecord& record)
         line += Csv::writeField(*text, separator);
         line += separator;
     }
-    line += formatDate(record.dateStartValid);
+    line += formatDate(record.startDate);
     line += QStringLiteral("\r\n");
     return line;
 }
@@ -186,7 +191,7 @@ bool exportSearch(Store& store, Store::Search search, const QString& prefix, con
         path,
         [&](const std::function<bool(const AttestationRecord&)>& visit, QString* readError) {
             constexpr int page = 5000;
-            qint32 before = 0;
+            qint64 before = 0;
             for (;;) {
                 QList<AttestationRecord> rows;
                 DbError dbError;
@@ -300,20 +305,22 @@ bool importFile(RecordStore& store, const QString& path, const ImportOptions& op
                     QStringLiteral("text over %1 characters in \"%2\"").arg(Schema::maxTextLength).arg(titles.at(c));
         }
         const QString dateText = line.fields.at(position.at(textColumns));
-        if (reason.isEmpty() && !parseDate(dateText, &record.dateStartValid))
+        if (reason.isEmpty() && !parseDate(dateText, &record.startDate))
             reason = QStringLiteral("impossible date \"%1\" (expected dd/MM/yyyy HH:mm:ss)").arg(dateText);
         if (!reason.isEmpty()) {
             report->refused << Problem{line.number, reason};
             continue;
         }
-        if (numbers.contains(record.cincere)) {
-            report->duplicates << Problem{line.number,
-                                          QStringLiteral("number %1 is already in the database").arg(record.cincere)};
-        } else if (const auto earlier = numbersInFile.constFind(record.cincere); earlier != numbersInFile.cend()) {
+        if (numbers.contains(record.certificateNumber)) {
             report->duplicates << Problem{
-                line.number, QStringLiteral("number %1 is also on line %2").arg(record.cincere).arg(*earlier)};
+                line.number, QStringLiteral("number %1 is already in the database").arg(record.certificateNumber)};
+        } else if (const auto earlier = numbersInFile.constFind(record.certificateNumber);
+                   earlier != numbersInFile.cend()) {
+            report->duplicates << Problem{
+                line.number,
+                QStringLiteral("number %1 is also on line %2").arg(record.certificateNumber).arg(*earlier)};
         } else {
-            numbersInFile.insert(record.cincere, line.number);
+            numbersInFile.insert(record.certificateNumber, line.number);
         }
         records << record;
         lineOf << line.number;

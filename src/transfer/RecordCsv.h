@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/AttestationRecord.h"
-#include "store/RecordStore.h"
+#include "store/Store.h"
 
 #include <QDate>
 #include <QList>
@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <functional>
+
+class RecordStore;
 
 /// Records as spreadsheet files: UTF-8 with a byte-order mark, ";" between fields, CRLF line ends, a
 /// header of the browser grid's column titles followed by "Date", the start date as dd/MM/yyyy HH:mm:ss.

@@ -10,8 +10,8 @@ class QLabel;
 class QToolButton;
 class QWidget;
 
-/// Helpers for the windows' fixed-pixel layouts: every control gets its system name as object name and
-/// its place in its parent's client coordinates.
+/// Helpers for the windows' fixed-pixel layouts: every control gets its fixed object name (the name the
+/// tests and the geometry checks find it by) and its place in its parent's client coordinates.
 namespace FixedLayout {
 
 /// The desktop background colour of the classic system palette, used by the 1-pixel rules.

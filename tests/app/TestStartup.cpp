@@ -120,8 +120,8 @@ void TestStartup::withDatabaseTheLastRecordLineIsFilled()
         DbError error;
         AttestationRecord record = TestDatabase::sampleRecord(3);
         QVERIFY2(writer.insertRecord(record, &error), qPrintable(error.message));
-        record.cincere = QStringLiteral("17-2020");
-        record.appart = QStringLiteral("X");
+        record.certificateNumber = QStringLiteral("17-2020");
+        record.owner = QStringLiteral("X");
         QVERIFY2(writer.insertRecord(record, &error), qPrintable(error.message));
     }
     Application app;

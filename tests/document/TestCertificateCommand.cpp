@@ -91,7 +91,7 @@ void TestCertificateCommand::writesBothPagesWithWordsInTheirBoxes()
     const CertificateRecord record(stored);
     const QString pdfPath = database.directory() + QStringLiteral("/certificate.pdf");
 
-    const CommandResult result = runCertificateCommand(stored.cincere, pdfPath);
+    const CommandResult result = runCertificateCommand(stored.certificateNumber, pdfPath);
     QVERIFY2(result.exitCode == 0, qPrintable(result.errorOutput));
 
     QList<PdfLayoutText::Page> pages;
@@ -130,9 +130,9 @@ void TestCertificateCommand::writesBothPagesWithWordsInTheirBoxes()
         QVERIFY2(page2Text.contains(QString::fromUtf8(arabic)), arabic);
     QCOMPARE(page1.count(QStringLiteral("15/01/2020")), 2);
     QVERIFY(page1.contains(QStringLiteral("14/02/2020")));
-    QVERIFY(page1.contains(stored.cincere));
+    QVERIFY(page1.contains(stored.certificateNumber));
     QVERIFY(page2.contains(QStringLiteral("13/01/2021")));
-    QVERIFY(!page2.contains(stored.cincere));
+    QVERIFY(!page2.contains(stored.certificateNumber));
 }
 
 void TestCertificateCommand::unknownNumberWritesNothing()

@@ -46,7 +46,7 @@ const QPointF paperOrigin(CertificateTemplate::marginPx, CertificateTemplate::ma
 CertificateRecord recordAtMidnight()
 {
     AttestationRecord record = TestDatabase::sampleRecord(3);
-    record.dateStartValid = DayCount::fromDate(QDate(2020, 1, 15));
+    record.startDate = DayCount::fromDate(QDate(2020, 1, 15));
     return record;
 }
 
@@ -289,7 +289,7 @@ void TestCertificatePages::valuesPrintWholeAndSafely()
     QFETCH(bool, smaller);
     QFETCH(bool, whole);
     AttestationRecord stored = recordAtMidnight().value();
-    stored.appart = owner;
+    stored.owner = owner;
     const CertificateRecord record = stored;
 
     for (int page = 0; page < Certificate::pageCount; ++page) {
@@ -386,8 +386,8 @@ void TestCertificatePages::valuesFollowTheirLabelsBaseline_data()
 
     QTest::newRow("capitals and digits") << recordAtMidnight() << true;
     AttestationRecord accented = TestDatabase::sampleRecord(8);
-    for (QString* value : {&accented.appart, &accented.marque, &accented.type, &accented.nSerie,
-                           &accented.vehicleImmatricul, &accented.marqueReservoir})
+    for (QString* value : {&accented.owner, &accented.make, &accented.model, &accented.serialNumber,
+                           &accented.registration, &accented.tankMake})
         *value = QStringLiteral("ÉLODIE CITROËN");
     QTest::newRow("accented capitals keep their accents") << CertificateRecord(accented) << false;
 }
@@ -491,7 +491,7 @@ void TestCertificatePages::screenAndPrinterResolutionsDrawTheSameRuns()
 void TestCertificatePages::pdfWriterBreaksLinesLikeTheLayout()
 {
     AttestationRecord long1 = TestDatabase::sampleRecord(4);
-    long1.appart = QStringLiteral("SOCIETE NATIONALE DES TRANSPORTS ET DES TRAVAUX PUBLICS DE LA WILAYA DE BOUMERDES");
+    long1.owner = QStringLiteral("SOCIETE NATIONALE DES TRANSPORTS ET DES TRAVAUX PUBLICS DE LA WILAYA DE BOUMERDES");
     const CertificateRecord record = long1;
 
     QTemporaryDir dir;
@@ -578,8 +578,8 @@ void TestCertificatePages::overflowingValueIsCutAtItsBox()
     QFETCH(qreal, nextObjectTop);
     AttestationRecord longValues = TestDatabase::sampleRecord(5);
     const QString longText = QStringLiteral("WWWWWWWW MMMMMMMM WWWWWWWW MMMMMMMM WWWWWWWW MMMMMMMM WWWWWWWW MMMMMMMM");
-    longValues.appart = longText;
-    longValues.marqueReservoir = longText;
+    longValues.owner = longText;
+    longValues.tankMake = longText;
     const CertificateRecord record = longValues;
     const PageObject* object = CertificateTemplate::findObject(page, name);
     QVERIFY(object);
@@ -602,14 +602,14 @@ void TestCertificatePages::recordSourceTakesTheFirstRow()
     DbError error;
     AttestationRecord first = TestDatabase::sampleRecord(1);
     AttestationRecord second = TestDatabase::sampleRecord(2);
-    second.cincere = first.cincere;
+    second.certificateNumber = first.certificateNumber;
     QVERIFY2(store.insertRecord(first, &error), qPrintable(error.message));
     QVERIFY2(store.insertRecord(second, &error), qPrintable(error.message));
 
     CertificateRecord record;
-    QVERIFY2(Certificate::openRecord(store, first.cincere, &record, &error), qPrintable(error.message));
+    QVERIFY2(Certificate::openRecord(store, first.certificateNumber, &record, &error), qPrintable(error.message));
     QVERIFY(record.has_value());
-    QCOMPARE(record->appart, first.appart);
+    QCOMPARE(record->owner, first.owner);
 
     QVERIFY2(Certificate::openRecord(store, QStringLiteral("no such number"), &record, &error),
              qPrintable(error.message));

@@ -24,7 +24,7 @@ bool hasForeignDigitOrMark(const QString& text)
 CertificateRecord recordStarting(QDate date, QTime time = QTime(0, 0))
 {
     AttestationRecord record = TestDatabase::sampleRecord(7);
-    record.dateStartValid = DayCount::fromDateTime(QDateTime(date, time));
+    record.startDate = DayCount::fromDateTime(QDateTime(date, time));
     return record;
 }
 

@@ -12,9 +12,9 @@ Q_DECLARE_METATYPE(V)
 
 namespace {
 
-// Liberation Mono at 10 pt on the 96-per-inch layout device is a 13-pixel font (sizes round to whole
-// pixels, as on the original pages): every character advances 1229/2048 em = 7.80 px, so the expected
-// breaks and positions can be counted in characters.
+// Liberation Mono at 10 pt on the 96-per-inch layout device is a 13-pixel font (the layout rounds font
+// sizes to whole pixels, so that a page breaks its lines the same on screen, printer and PDF): every
+// character advances 1229/2048 em = 7.80 px, so the expected breaks and positions can be counted in characters.
 constexpr qreal charWidth = 1229.0 / 2048.0 * 13.0;
 constexpr qreal lineHeight = 15.28;
 // Ten characters fit, eleven do not.

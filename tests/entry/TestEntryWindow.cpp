@@ -379,7 +379,7 @@ void TestEntryWindow::ctrlSSaves()
     DbError error;
     QVERIFY2(reader.selectLastRecord(&last, &error), qPrintable(error.message));
     QVERIFY(last.has_value());
-    QCOMPARE(last->cincere, QStringLiteral("17-2026 "));
+    QCOMPARE(last->certificateNumber, QStringLiteral("17-2026 "));
 }
 
 void TestEntryWindow::saveInsertsTypedValues_data()
@@ -434,20 +434,20 @@ void TestEntryWindow::saveInsertsTypedValues()
     QVERIFY(last.has_value());
     AttestationRecord expected;
     expected.id = last->id;
-    expected.appart = QStringLiteral("BENALI OMAR");
-    expected.vehicleImmatricul = QStringLiteral("01234-116-16");
-    expected.marque = QStringLiteral(" RENAULT"); // stored untrimmed
-    expected.type = QStringLiteral("CLIO É");
-    expected.nSerie = QStringLiteral("VF1ABC");
-    expected.marqueReservoir = QStringLiteral("TOMASETTO");
-    expected.nReservoir = QStringLiteral("T4521");
-    expected.epreuve = QStringLiteral("03/2019 bis");
+    expected.owner = QStringLiteral("BENALI OMAR");
+    expected.registration = QStringLiteral("01234-116-16");
+    expected.make = QStringLiteral(" RENAULT"); // stored untrimmed
+    expected.model = QStringLiteral("CLIO É");
+    expected.serialNumber = QStringLiteral("VF1ABC");
+    expected.tankMake = QStringLiteral("TOMASETTO");
+    expected.tankNumber = QStringLiteral("T4521");
+    expected.testDate = QStringLiteral("03/2019 bis");
     expected.capacity = QStringLiteral("60 L");
-    expected.cincere = QStringLiteral("17-2026 ");
-    expected.dateStartValid = DayCount::fromDateTime(storedDate);
-    QCOMPARE(DayCount::toDateTime(last->dateStartValid), storedDate);
+    expected.certificateNumber = QStringLiteral("17-2026 ");
+    expected.startDate = DayCount::fromDateTime(storedDate);
+    QCOMPARE(DayCount::toDateTime(last->startDate), storedDate);
     QCOMPARE(*last, expected);
-    QCOMPARE(DayCount::toDateTime(last->dateStartValid), storedDate);
+    QCOMPARE(DayCount::toDateTime(last->startDate), storedDate);
 
     // The form is cleared with the time of the save, the messages and the print button follow.
     const QStringList emptied = {"Edit1",  "Edit2", "Edit3",     "Edit4", "Edit5",

@@ -131,7 +131,7 @@ void TestIdentityCommand::certificateShowsTheIdentitySetWithTheTool()
                  QStringLiteral("approval=N 99/GPL.C/2024"), QStringLiteral("web=www.benali.example")});
     QVERIFY2(set.exitCode == 0, qPrintable(set.errorOutput));
     const QString pdf = database.directory() + QStringLiteral("/certificate.pdf");
-    const ToolResult written = runTool({QStringLiteral("certificate"), stored.cincere, pdf});
+    const ToolResult written = runTool({QStringLiteral("certificate"), stored.certificateNumber, pdf});
     QVERIFY2(written.exitCode == 0, qPrintable(written.errorOutput));
 
     QString page1;
@@ -162,7 +162,7 @@ void TestIdentityCommand::preparedReportKeepsItsIdentity()
     QVERIFY2(PreparedDocument::load(&buffer, &loaded, &error), qPrintable(error));
     QCOMPARE(loaded.identity().name(), QStringLiteral("BENALI"));
     QVERIFY(loaded.identity() == identity);
-    QCOMPARE(loaded.record()->cincere, TestDatabase::sampleRecord(2).cincere);
+    QCOMPARE(loaded.record()->certificateNumber, TestDatabase::sampleRecord(2).certificateNumber);
 }
 
 void TestIdentityCommand::preparedReportWithoutIdentityShowsDefaults()

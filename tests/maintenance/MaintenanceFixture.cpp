@@ -1,5 +1,6 @@
 #include "MaintenanceFixture.h"
 
+#include "app/Application.h"
 #include "maintenance/RecordEditor.h"
 #include "maintenance/RecordsBrowser.h"
 
@@ -25,7 +26,6 @@ void createMaintenanceWindows(RecordStore* store, std::unique_ptr<RecordsBrowser
     *browser = std::make_unique<RecordsBrowser>();
     *editor = std::make_unique<RecordEditor>(browser->get());
     (*browser)->setStore(store);
-    (*browser)->setEditor(editor->get());
     (*editor)->setStore(store);
-    (*editor)->setBrowser(browser->get());
+    connectMaintenanceWindows(**browser, **editor);
 }

@@ -245,10 +245,10 @@ void TestRecordEditor::saveUpdatesRowAndList()
     QVERIFY(m_editor->isVisible()); // the editor stays open
 
     AttestationRecord expected = m_edited;
-    expected.appart = QStringLiteral("BENAMAR YOUCEF");
-    expected.cincere = QStringLiteral("22-2020");
-    expected.epreuve.clear();
-    expected.dateStartValid = newDate;
+    expected.owner = QStringLiteral("BENAMAR YOUCEF");
+    expected.certificateNumber = QStringLiteral("22-2020");
+    expected.testDate.clear();
+    expected.startDate = newDate;
     QCOMPARE(storedRecord(m_edited.id), expected);
     // The browser's list is opened again with its owner filter.
     QTRY_COMPARE(listedNumbers(), (QStringList{"22-2020", "1-2020"}));
@@ -267,7 +267,7 @@ void TestRecordEditor::saveOfDeletedRowIsReported()
     QCOMPARE(m_boxes->boxes().first().text.split(QLatin1Char('\n')).size(), 2); // French, then Arabic, each whole
     QVERIFY(statusLine()->isHidden());                                          // not reported as saved
     QCOMPARE(field("Edit2")->text(), QStringLiteral("TYPED"));
-    QCOMPARE(field("Edit9")->text(), m_edited.cincere);
+    QCOMPARE(field("Edit9")->text(), m_edited.certificateNumber);
 }
 
 void TestRecordEditor::idThatIsNoNumberIsRefused()
@@ -313,36 +313,36 @@ void TestRecordEditor::storedTextRoundTrip()
 {
     // Written by another program: lower case, an apostrophe, accents. The editor must not change a byte.
     AttestationRecord stored = TestDatabase::sampleRecord(40);
-    stored.appart = QStringLiteral("d'Alembert jean");
-    stored.marque = QStringLiteral("Peugeot");
-    stored.nSerie = QStringLiteral("vf3-ab");
-    stored.marqueReservoir = QStringLiteral("Brc élite");
-    stored.cincere = QStringLiteral("a'b-2026");
+    stored.owner = QStringLiteral("d'Alembert jean");
+    stored.make = QStringLiteral("Peugeot");
+    stored.serialNumber = QStringLiteral("vf3-ab");
+    stored.tankMake = QStringLiteral("Brc élite");
+    stored.certificateNumber = QStringLiteral("a'b-2026");
     DbError error;
     QVERIFY2(m_store->insertRecord(stored, &error), qPrintable(error.message));
     QList<AttestationRecord> rows;
-    QVERIFY2(m_store->selectByNumber(stored.cincere, &rows, &error), qPrintable(error.message));
+    QVERIFY2(m_store->selectByNumber(stored.certificateNumber, &rows, &error), qPrintable(error.message));
     QCOMPARE(rows.size(), 1);
     stored = rows.first();
     m_editor->fillFields(stored);
 
-    QCOMPARE(field("Edit2")->text(), stored.appart);
-    QCOMPARE(field("Edit4")->text(), stored.marque);
-    QCOMPARE(field("Edit13")->text(), stored.marqueReservoir);
-    QCOMPARE(field("Edit9")->text(), stored.cincere);
+    QCOMPARE(field("Edit2")->text(), stored.owner);
+    QCOMPARE(field("Edit4")->text(), stored.make);
+    QCOMPARE(field("Edit13")->text(), stored.tankMake);
+    QCOMPARE(field("Edit9")->text(), stored.certificateNumber);
 
     // The print button finds the row by its number as stored.
     QString printedNumber;
     CertificatePreview::setOpenedHandler([&](PreviewWindow* window) {
         QTimer::singleShot(0, window, [&, window] {
             if (window->document().record())
-                printedNumber = window->document().record()->cincere;
+                printedNumber = window->document().record()->certificateNumber;
             window->reject();
         });
     });
     QTest::mouseClick(field<QToolButton>("SpeedButton3"), Qt::LeftButton);
     CertificatePreview::setOpenedHandler({});
-    QCOMPARE(printedNumber, stored.cincere);
+    QCOMPARE(printedNumber, stored.certificateNumber);
 
     // Saved untouched: byte for byte as it was; what the operator types is upper-cased, and only that.
     QTest::mouseClick(field<QToolButton>("SpeedButton1"), Qt::LeftButton);
@@ -359,7 +359,7 @@ void TestRecordEditor::storedTextRoundTrip()
     QCOMPARE(serial->text(), QStringLiteral("vf3-ab-CD'X"));
     QTest::mouseClick(field<QToolButton>("SpeedButton1"), Qt::LeftButton);
     AttestationRecord expected = stored;
-    expected.nSerie = QStringLiteral("vf3-ab-CD'X");
+    expected.serialNumber = QStringLiteral("vf3-ab-CD'X");
     QCOMPARE(storedRecord(stored.id), expected);
     QVERIFY(m_boxes->boxes().isEmpty());
 }
@@ -367,7 +367,7 @@ void TestRecordEditor::storedTextRoundTrip()
 void TestRecordEditor::zeroDateShownBlank()
 {
     AttestationRecord zero = m_edited;
-    zero.dateStartValid = 0.0;
+    zero.startDate = 0.0;
     DbError error;
     int changed = 0;
     QVERIFY2(m_store->updateRecord(zero, &changed, &error), qPrintable(error.message));
@@ -426,7 +426,7 @@ void TestRecordEditor::ctrlSSaves()
     QTest::keyClick(field("Edit3"), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(statusLine()->text(), savedText);
     AttestationRecord expected = m_edited;
-    expected.vehicleImmatricul += QLatin1Char('Q');
+    expected.registration += QLatin1Char('Q');
     QCOMPARE(storedRecord(m_edited.id), expected);
     // Saved: Esc now closes without a question.
     QTest::keyClick(m_editor->focusWidget(), Qt::Key_Escape);
@@ -444,7 +444,7 @@ void TestRecordEditor::idBeyondThirtyTwoBits()
              qPrintable(error.message));
     QVERIFY2(m_store->insertRecord(ownedRecord("BIG OWNER", "BIG-1"), &error), qPrintable(error.message));
     AttestationRecord big = storedRecord(Q_INT64_C(5000000000));
-    QCOMPARE(big.cincere, QStringLiteral("BIG-1"));
+    QCOMPARE(big.certificateNumber, QStringLiteral("BIG-1"));
     m_editor->fillFields(big);
     QCOMPARE(field("Edit1")->text(), QStringLiteral("5000000000"));
 
@@ -454,8 +454,8 @@ void TestRecordEditor::idBeyondThirtyTwoBits()
     QCOMPARE(statusLine()->text(), savedText);
     const AttestationRecord saved = storedRecord(big.id);
     QCOMPARE(saved.id, big.id);
-    QCOMPARE(saved.appart, QStringLiteral("BIGGER OWNER"));
-    QCOMPARE(saved.cincere, big.cincere);
+    QCOMPARE(saved.owner, QStringLiteral("BIGGER OWNER"));
+    QCOMPARE(saved.certificateNumber, big.certificateNumber);
 
     m_boxes->setAnswer(QMessageBox::Yes);
     QTest::mouseClick(field<QToolButton>("SpeedButton2"), Qt::LeftButton);

@@ -304,9 +304,9 @@ void TestRecordsBrowser::doubleClick()
     QCOMPARE(editorShown, !expectedNumber.isEmpty());
     if (editorShown) {
         QCOMPARE(shownId, QString::number(expected.id));
-        QCOMPARE(shownOwner, expected.appart);
-        QCOMPARE(shownNumber, expected.cincere);
-        QCOMPARE(shownDate, expected.dateStartValid);
+        QCOMPARE(shownOwner, expected.owner);
+        QCOMPARE(shownNumber, expected.certificateNumber);
+        QCOMPARE(shownDate, expected.startDate);
     }
 }
 

@@ -130,7 +130,7 @@ void TestPreview::opensModalMaximizedAndProducesAfterShowing()
             QCOMPARE(window->producedPageCount(), 2);
             QCOMPARE(window->currentPage(), 0);
             QVERIFY(window->document().record().has_value());
-            QCOMPARE(window->document().record()->cincere, QStringLiteral("17-2020"));
+            QCOMPARE(window->document().record()->certificateNumber, QStringLiteral("17-2020"));
             QTimer::singleShot(0, window, &PreviewWindow::reject);
         });
     });
@@ -549,7 +549,7 @@ void TestPreview::preparedReportRoundTrip()
     CertificateRecord opened;
     int producedAfterOpen = -1;
     const bool openedRan = withPreview(*m_store, QStringLiteral("18-2020"), [&](PreviewWindow* window) {
-        QCOMPARE(window->document().record()->cincere, QStringLiteral("18-2020"));
+        QCOMPARE(window->document().record()->certificateNumber, QStringLiteral("18-2020"));
         QSignalSpy produced(window, &PreviewWindow::productionFinished);
         action(window, "OpenAction")->trigger();
         QVERIFY(produced.wait(5000));
@@ -570,7 +570,7 @@ void TestPreview::preparedReportRoundTrip()
     notReport.close();
     const bool refusedRan = withPreview(*m_store, QStringLiteral("18-2020"), [&](PreviewWindow* window) {
         action(window, "OpenAction")->trigger();
-        QCOMPARE(window->document().record()->cincere, QStringLiteral("18-2020"));
+        QCOMPARE(window->document().record()->certificateNumber, QStringLiteral("18-2020"));
     });
     QVERIFY(refusedRan);
     QCOMPARE(m_boxes->boxes().size(), 1);

@@ -25,7 +25,7 @@ QStringList previewsShownBy(const std::function<void()>& action)
             window, &PreviewWindow::productionFinished, window,
             [&, window] {
                 const CertificateRecord& record = window->document().record();
-                shown << (record ? record->cincere : QStringLiteral("(none)"));
+                shown << (record ? record->certificateNumber : QStringLiteral("(none)"));
                 window->reject();
             },
             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));

@@ -393,7 +393,7 @@ void TestBackup::restoreWhileTheStoreHoldsAConnection()
     QVERIFY2(fill(store, 3, 100, &error), qPrintable(error.message));
     std::optional<AttestationRecord> last;
     QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
-    QCOMPARE(last->cincere, QStringLiteral("102-2020"));
+    QCOMPARE(last->certificateNumber, QStringLiteral("102-2020"));
 
     Backup::RestoreResult result;
     const QDateTime now(QDate(2026, 12, 11), QTime(10, 20, 30));
@@ -405,7 +405,7 @@ void TestBackup::restoreWhileTheStoreHoldsAConnection()
 
     // The store's open connection reads the restored rows, searches included.
     QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
-    QCOMPARE(last->cincere, QStringLiteral("5-2020"));
+    QCOMPARE(last->certificateNumber, QStringLiteral("5-2020"));
     QList<AttestationRecord> page;
     QVERIFY2(store.fetchPage(RecordStore::Search::NumberPrefix, QStringLiteral("10"), 0, 10, &page, &error),
              qPrintable(error.message));

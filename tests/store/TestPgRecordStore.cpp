@@ -83,7 +83,7 @@ void TestPgRecordStore::recordDeletedElsewhereIsNotUpdated()
     QVERIFY(shown.has_value());
 
     QVERIFY2(reception.deleteRecord(QString::number(shown->id), &error), qPrintable(error.message));
-    shown->appart = QStringLiteral("EDITED");
+    shown->owner = QStringLiteral("EDITED");
     int changed = -1;
     QVERIFY2(office.updateRecord(*shown, &changed, &error), qPrintable(error.message));
     QCOMPARE(changed, 0);

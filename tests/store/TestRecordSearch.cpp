@@ -165,7 +165,7 @@ void TestRecordSearch::pagesFollowEachOther()
     for (int n = 1; n <= 130; ++n) {
         AttestationRecord r = TestDatabase::sampleRecord(n);
         if (n % 3 == 0)
-            r.appart = QStringLiteral("SOMEONE ELSE");
+            r.owner = QStringLiteral("SOMEONE ELSE");
         QVERIFY2(store.insertRecord(r, &error), qPrintable(error.message));
     }
     QList<AttestationRecord> everything;
@@ -222,7 +222,7 @@ void TestRecordSearch::otherWritersKeepTheIndex()
     QCOMPARE(numbersOf(found), QStringList{"3-2022"});
 
     AttestationRecord updated = found.first();
-    updated.cincere = QStringLiteral("77-2022");
+    updated.certificateNumber = QStringLiteral("77-2022");
     int changed = 0;
     QVERIFY2(store.updateRecord(updated, &changed, &error), qPrintable(error.message));
     QVERIFY2(store.fetchPage(Search::NumberPrefix, QStringLiteral("3-"), 0, 10, &found, &error),

@@ -72,19 +72,19 @@ void TestRecordStore::insertedRecordReadsBackExactly()
     QVERIFY2(store.open(&error), qPrintable(error.message));
 
     AttestationRecord record = TestDatabase::sampleRecord(17);
-    record.appart = QStringLiteral("  ÉLODIE D'ARC  "); // untrimmed, accented, apostrophe
-    record.epreuve = QStringLiteral("mixed Case 03/2019");
-    record.marque = QStringLiteral("مرسيدس");
+    record.owner = QStringLiteral("  ÉLODIE D'ARC  "); // untrimmed, accented, apostrophe
+    record.testDate = QStringLiteral("mixed Case 03/2019");
+    record.make = QStringLiteral("مرسيدس");
     QVERIFY2(store.insertRecord(record, &error), qPrintable(error.message));
 
     QList<AttestationRecord> rows;
-    QVERIFY2(store.selectByNumber(record.cincere, &rows, &error), qPrintable(error.message));
+    QVERIFY2(store.selectByNumber(record.certificateNumber, &rows, &error), qPrintable(error.message));
     QCOMPARE(rows.size(), 1);
     QVERIFY(rows[0].id > 0);
     record.id = rows[0].id;
     QCOMPARE(rows[0], record);
     // The date comes back to the millisecond.
-    QCOMPARE(DayCount::toDateTime(rows[0].dateStartValid), QDateTime(QDate(2020, 1, 15), QTime(9, 30, 15, 250)));
+    QCOMPARE(DayCount::toDateTime(rows[0].startDate), QDateTime(QDate(2020, 1, 15), QTime(9, 30, 15, 250)));
 
     // Equality, not prefix: the sequence number alone finds nothing.
     QVERIFY2(store.selectByNumber(QStringLiteral("17"), &rows, &error), qPrintable(error.message));
@@ -107,8 +107,8 @@ void TestRecordStore::lastRecordAndNumberOnEmptyAndFilledTable()
         QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.message));
     QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
     QVERIFY(last.has_value());
-    QCOMPARE(last->cincere, QStringLiteral("9-2020")); // newest = greatest id, not greatest number
-    QCOMPARE(last->appart, QStringLiteral("OWNER 9"));
+    QCOMPARE(last->certificateNumber, QStringLiteral("9-2020")); // newest = greatest id, not greatest number
+    QCOMPARE(last->owner, QStringLiteral("OWNER 9"));
     QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.message));
     QCOMPARE(number, QStringLiteral("9-2020"));
 }
@@ -120,14 +120,14 @@ void TestRecordStore::sameNumberTwiceFindsBothInOrder()
     DbError error;
     AttestationRecord first = TestDatabase::sampleRecord(1);
     AttestationRecord second = TestDatabase::sampleRecord(2);
-    second.cincere = first.cincere;
+    second.certificateNumber = first.certificateNumber;
     QVERIFY2(store.insertRecord(first, &error), qPrintable(error.message));
     QVERIFY2(store.insertRecord(second, &error), qPrintable(error.message));
     QList<AttestationRecord> rows;
-    QVERIFY2(store.selectByNumber(first.cincere, &rows, &error), qPrintable(error.message));
+    QVERIFY2(store.selectByNumber(first.certificateNumber, &rows, &error), qPrintable(error.message));
     QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows[0].appart, first.appart);
-    QCOMPARE(rows[1].appart, second.appart);
+    QCOMPARE(rows[0].owner, first.owner);
+    QCOMPARE(rows[1].owner, second.owner);
 }
 
 void TestRecordStore::tooLongTextIsRefusedAndNothingWritten_data()
@@ -151,9 +151,9 @@ void TestRecordStore::tooLongTextIsRefusedAndNothingWritten()
     QVERIFY2(store.insertRecord(existing, &error), qPrintable(error.message));
 
     AttestationRecord record = TestDatabase::sampleRecord(2);
-    QString* fields[] = {
-        &record.appart,          &record.vehicleImmatricul, &record.marque,  &record.type,     &record.nSerie,
-        &record.marqueReservoir, &record.nReservoir,        &record.epreuve, &record.capacity, &record.cincere};
+    QString* fields[] = {&record.owner,        &record.registration,     &record.make,       &record.model,
+                         &record.serialNumber, &record.tankMake,         &record.tankNumber, &record.testDate,
+                         &record.capacity,     &record.certificateNumber};
     *fields[column] = QString(255, QChar(0x00C9)); // 255 letters (510 UTF-8 bytes) still fit
     QVERIFY2(store.insertRecord(record, &error), qPrintable(error.message));
     QCOMPARE(rowCount(store), 2);
@@ -171,7 +171,7 @@ void TestRecordStore::tooLongTextIsRefusedAndNothingWritten()
     QVERIFY(!store.updateRecord(record, &changed, &error));
     QCOMPARE(error.code & 0xff, SQLITE_CONSTRAINT);
     QList<AttestationRecord> rows;
-    QVERIFY2(store.selectByNumber(existing.cincere, &rows, &error), qPrintable(error.message));
+    QVERIFY2(store.selectByNumber(existing.certificateNumber, &rows, &error), qPrintable(error.message));
     QCOMPARE(rows.size(), 1);
     existing.id = 1;
     QCOMPARE(rows[0], existing);
@@ -211,18 +211,18 @@ void TestRecordStore::updateAndDeleteOfExistingRow()
 
     AttestationRecord changedRecord = TestDatabase::sampleRecord(3);
     changedRecord.id = 1;
-    changedRecord.dateStartValid = DayCount::fromDate(QDate(2021, 1, 15));
+    changedRecord.startDate = DayCount::fromDate(QDate(2021, 1, 15));
     int changed = 0;
     QVERIFY2(store.updateRecord(changedRecord, &changed, &error), qPrintable(error.message));
     QCOMPARE(changed, 1);
     QList<AttestationRecord> rows;
-    QVERIFY2(store.selectByNumber(changedRecord.cincere, &rows, &error), qPrintable(error.message));
+    QVERIFY2(store.selectByNumber(changedRecord.certificateNumber, &rows, &error), qPrintable(error.message));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0], changedRecord);
 
     // The id arrives as the text of a hidden field.
     QVERIFY2(store.deleteRecord(QStringLiteral("1"), &error), qPrintable(error.message));
-    QVERIFY2(store.selectByNumber(changedRecord.cincere, &rows, &error), qPrintable(error.message));
+    QVERIFY2(store.selectByNumber(changedRecord.certificateNumber, &rows, &error), qPrintable(error.message));
     QVERIFY(rows.isEmpty());
     QCOMPARE(rowCount(store), 1);
 }
@@ -383,7 +383,7 @@ void TestRecordStore::idsBeyondThirtyTwoBits()
     }
 
     AttestationRecord changedRecord = *last;
-    changedRecord.cincere = QStringLiteral("big-3");
+    changedRecord.certificateNumber = QStringLiteral("big-3");
     int changed = 0;
     QVERIFY2(store.updateRecord(changedRecord, &changed, &error), qPrintable(error.message));
     QCOMPARE(changed, 1);
@@ -394,7 +394,7 @@ void TestRecordStore::idsBeyondThirtyTwoBits()
     QVERIFY2(store.deleteRecord(QString::number(changedRecord.id), &error), qPrintable(error.message));
     QCOMPARE(rowCount(store), 1);
     QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
-    QCOMPARE(last->cincere, QStringLiteral("big-1"));
+    QCOMPARE(last->certificateNumber, QStringLiteral("big-1"));
 }
 
 void TestRecordStore::fileFaultMendedOutsideNeedsNoRestart_data()
@@ -464,7 +464,7 @@ void TestRecordStore::fileFaultMendedOutsideNeedsNoRestart()
     QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.message));
     QCOMPARE(number, QStringLiteral("3-2020"));
     QList<AttestationRecord> rows;
-    QVERIFY2(store.selectByNumber(refused.cincere, &rows, &error), qPrintable(error.message));
+    QVERIFY2(store.selectByNumber(refused.certificateNumber, &rows, &error), qPrintable(error.message));
     QVERIFY(rows.isEmpty());
 }
 

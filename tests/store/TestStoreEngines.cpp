@@ -65,18 +65,18 @@ void TestStoreEngines::insertedRecordReadsBackExactly()
     QVERIFY2(store.open(&error), qPrintable(error.message));
 
     AttestationRecord record = TestDatabase::sampleRecord(17);
-    record.appart = QStringLiteral("  ÉLODIE D'ARC  "); // untrimmed, accented, apostrophe
-    record.epreuve = QStringLiteral("mixed Case 03/2019 \"quoted\" \\ 50%_");
-    record.marque = QStringLiteral("مرسيدس");
-    record.type = QString::fromUcs4(U"\U0001F697 ü", 3); // beyond the BMP
+    record.owner = QStringLiteral("  ÉLODIE D'ARC  "); // untrimmed, accented, apostrophe
+    record.testDate = QStringLiteral("mixed Case 03/2019 \"quoted\" \\ 50%_");
+    record.make = QStringLiteral("مرسيدس");
+    record.model = QString::fromUcs4(U"\U0001F697 ü", 3); // beyond the BMP
     QVERIFY2(store.insertRecord(record, &error), qPrintable(error.message));
     AttestationRecord second = TestDatabase::sampleRecord(18);
-    second.cincere = record.cincere;
-    second.dateStartValid = DayCount::fromDateTime(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999)));
+    second.certificateNumber = record.certificateNumber;
+    second.startDate = DayCount::fromDateTime(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999)));
     QVERIFY2(store.insertRecord(second, &error), qPrintable(error.message));
 
     QList<AttestationRecord> rows;
-    QVERIFY2(store.selectByNumber(record.cincere, &rows, &error), qPrintable(error.message));
+    QVERIFY2(store.selectByNumber(record.certificateNumber, &rows, &error), qPrintable(error.message));
     QCOMPARE(rows.size(), 2);
     QVERIFY(rows[0].id > 0);
     QVERIFY(rows[1].id > rows[0].id); // the same number twice: both, oldest first
@@ -85,8 +85,8 @@ void TestStoreEngines::insertedRecordReadsBackExactly()
     QCOMPARE(rows[0], record);
     QCOMPARE(rows[1], second);
     // The dates come back to the millisecond, and to the bit.
-    QCOMPARE(DayCount::toDateTime(rows[0].dateStartValid), QDateTime(QDate(2020, 1, 15), QTime(9, 30, 15, 250)));
-    QCOMPARE(DayCount::toDateTime(rows[1].dateStartValid), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999)));
+    QCOMPARE(DayCount::toDateTime(rows[0].startDate), QDateTime(QDate(2020, 1, 15), QTime(9, 30, 15, 250)));
+    QCOMPARE(DayCount::toDateTime(rows[1].startDate), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999)));
 
     // Equality, not prefix: the sequence number alone finds nothing.
     QVERIFY2(store.selectByNumber(QStringLiteral("17"), &rows, &error), qPrintable(error.message));
@@ -109,8 +109,8 @@ void TestStoreEngines::lastRecordAndNumberOnEmptyAndFilledTable()
         QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.message));
     QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
     QVERIFY(last.has_value());
-    QCOMPARE(last->cincere, QStringLiteral("4-2020")); // newest = greatest id, not greatest number
-    QCOMPARE(last->appart, QStringLiteral("OWNER 4"));
+    QCOMPARE(last->certificateNumber, QStringLiteral("4-2020")); // newest = greatest id, not greatest number
+    QCOMPARE(last->owner, QStringLiteral("OWNER 4"));
     QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.message));
     QCOMPARE(number, QStringLiteral("4-2020"));
 }
@@ -139,9 +139,9 @@ void TestStoreEngines::tooLongTextIsRefusedAndNothingWritten()
     QVERIFY2(store.insertRecord(existing, &error), qPrintable(error.message));
 
     AttestationRecord record = TestDatabase::sampleRecord(2);
-    QString* fields[] = {
-        &record.appart,          &record.vehicleImmatricul, &record.marque,  &record.type,     &record.nSerie,
-        &record.marqueReservoir, &record.nReservoir,        &record.epreuve, &record.capacity, &record.cincere};
+    QString* fields[] = {&record.owner,        &record.registration,     &record.make,       &record.model,
+                         &record.serialNumber, &record.tankMake,         &record.tankNumber, &record.testDate,
+                         &record.capacity,     &record.certificateNumber};
     *fields[column] = QString(255, QChar(0x0639)); // 255 Arabic letters (510 UTF-8 bytes) still fit
     QVERIFY2(store.insertRecord(record, &error), qPrintable(error.message));
     QCOMPARE(engine.rowCount(), 2);
@@ -164,7 +164,7 @@ void TestStoreEngines::tooLongTextIsRefusedAndNothingWritten()
              qPrintable(error.message));
     QCOMPARE(changed, 0);
     QList<AttestationRecord> rows;
-    QVERIFY2(store.selectByNumber(existing.cincere, &rows, &error), qPrintable(error.message));
+    QVERIFY2(store.selectByNumber(existing.certificateNumber, &rows, &error), qPrintable(error.message));
     QCOMPARE(rows.size(), 1);
     existing.id = record.id;
     QCOMPARE(rows[0], existing);
@@ -208,18 +208,18 @@ void TestStoreEngines::updateAndDeleteOfExistingRow()
 
     AttestationRecord changedRecord = TestDatabase::sampleRecord(3);
     changedRecord.id = firstId;
-    changedRecord.dateStartValid = DayCount::fromDate(QDate(2021, 1, 15));
+    changedRecord.startDate = DayCount::fromDate(QDate(2021, 1, 15));
     int changed = 0;
     QVERIFY2(store.updateRecord(changedRecord, &changed, &error), qPrintable(error.message));
     QCOMPARE(changed, 1);
     QList<AttestationRecord> rows;
-    QVERIFY2(store.selectByNumber(changedRecord.cincere, &rows, &error), qPrintable(error.message));
+    QVERIFY2(store.selectByNumber(changedRecord.certificateNumber, &rows, &error), qPrintable(error.message));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0], changedRecord);
 
     // The id arrives as the text of a hidden field.
     QVERIFY2(store.deleteRecord(QString::number(firstId), &error), qPrintable(error.message));
-    QVERIFY2(store.selectByNumber(changedRecord.cincere, &rows, &error), qPrintable(error.message));
+    QVERIFY2(store.selectByNumber(changedRecord.certificateNumber, &rows, &error), qPrintable(error.message));
     QVERIFY(rows.isEmpty());
     QCOMPARE(engine.rowCount(), 1);
 }
@@ -337,9 +337,9 @@ void TestStoreEngines::emptySearchListsRowsWithoutTexts()
         QList<AttestationRecord> found;
         QVERIFY2(store.fetchPage(search, QString(), 0, 10, &found, &error), qPrintable(error.message));
         QCOMPARE(found.size(), 3);
-        QVERIFY(found[1].cincere.isNull());
-        QCOMPARE(found[1].marque, QStringLiteral("NULLS"));
-        QCOMPARE(found[1].dateStartValid, 0.0);
+        QVERIFY(found[1].certificateNumber.isNull());
+        QCOMPARE(found[1].make, QStringLiteral("NULLS"));
+        QCOMPARE(found[1].startDate, 0.0);
     }
     QList<AttestationRecord> found;
     QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("a"), 0, 10, &found, &error),

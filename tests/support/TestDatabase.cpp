@@ -28,16 +28,16 @@ QString TestDatabase::path() const
 AttestationRecord TestDatabase::sampleRecord(int n)
 {
     AttestationRecord r;
-    r.appart = QStringLiteral("OWNER %1").arg(n);
-    r.vehicleImmatricul = QStringLiteral("%1-116-16").arg(10000 + n);
-    r.marque = QStringLiteral("RENAULT");
-    r.type = QStringLiteral("CLIO");
-    r.nSerie = QStringLiteral("VF1%1").arg(n, 14, 10, QLatin1Char('0'));
-    r.marqueReservoir = QStringLiteral("TOMASETTO");
-    r.nReservoir = QStringLiteral("T%1").arg(n);
-    r.epreuve = QStringLiteral("01/2020");
+    r.owner = QStringLiteral("OWNER %1").arg(n);
+    r.registration = QStringLiteral("%1-116-16").arg(10000 + n);
+    r.make = QStringLiteral("RENAULT");
+    r.model = QStringLiteral("CLIO");
+    r.serialNumber = QStringLiteral("VF1%1").arg(n, 14, 10, QLatin1Char('0'));
+    r.tankMake = QStringLiteral("TOMASETTO");
+    r.tankNumber = QStringLiteral("T%1").arg(n);
+    r.testDate = QStringLiteral("01/2020");
     r.capacity = QStringLiteral("60 L");
-    r.cincere = QStringLiteral("%1-2020").arg(n);
-    r.dateStartValid = DayCount::fromDateTime(QDateTime(QDate(2020, 1, 15), QTime(9, 30, 15, 250)));
+    r.certificateNumber = QStringLiteral("%1-2020").arg(n);
+    r.startDate = DayCount::fromDateTime(QDateTime(QDate(2020, 1, 15), QTime(9, 30, 15, 250)));
     return r;
 }

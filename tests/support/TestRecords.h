@@ -8,8 +8,8 @@
 inline AttestationRecord ownedRecord(const QString& owner, const QString& number)
 {
     AttestationRecord r = TestDatabase::sampleRecord(number.size());
-    r.appart = owner;
-    r.cincere = number;
+    r.owner = owner;
+    r.certificateNumber = number;
     return r;
 }
 
@@ -18,6 +18,6 @@ inline QStringList numbersOf(const QList<AttestationRecord>& rows)
 {
     QStringList numbers;
     for (const AttestationRecord& r : rows)
-        numbers << r.cincere;
+        numbers << r.certificateNumber;
     return numbers;
 }

@@ -15,12 +15,12 @@ QList<AttestationRecord> sourceRecords(int count)
     QList<AttestationRecord> records;
     for (int i = 1; i <= count; ++i)
         records << TestDatabase::sampleRecord(i);
-    records[0].appart = QStringLiteral("محمد بن علي");
-    records[0].marque = QString(255, QChar(0x0645)); // Arabic mim, two bytes each in UTF-8
-    records[1].appart = QString(255, QLatin1Char('x'));
-    records[1].vehicleImmatricul = QStringLiteral("12345-116-16 الجزائر");
-    records[2].type = QString::fromUcs4(U"\U0001F697 é", 3);
-    records[3].dateStartValid = DayCount::fromDateTime(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 999)));
+    records[0].owner = QStringLiteral("محمد بن علي");
+    records[0].make = QString(255, QChar(0x0645)); // Arabic mim, two bytes each in UTF-8
+    records[1].owner = QString(255, QLatin1Char('x'));
+    records[1].registration = QStringLiteral("12345-116-16 الجزائر");
+    records[2].model = QString::fromUcs4(U"\U0001F697 é", 3);
+    records[3].startDate = DayCount::fromDateTime(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 999)));
     return records;
 }
 
@@ -135,7 +135,7 @@ void TestDatabaseCopy::filledTargetIsRefusedUnlessAppending()
     QCOMPARE(rows.size(), 5);
     // The copied rows come after the target's own, the source's newest as the newest.
     QCOMPARE(withoutIds(rows.mid(0, 4)), withoutIds(allRows(source.store())));
-    QCOMPARE(rows.last().cincere, own.cincere);
+    QCOMPARE(rows.last().certificateNumber, own.certificateNumber);
 }
 
 void TestDatabaseCopy::refusedCheckWritesNothing_data()

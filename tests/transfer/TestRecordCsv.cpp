@@ -45,8 +45,8 @@ QList<AttestationRecord> allRecords(RecordStore& store)
 AttestationRecord tricky(int n, const QString& owner)
 {
     AttestationRecord r = TestDatabase::sampleRecord(n);
-    r.appart = owner;
-    r.dateStartValid = DayCount::fromDateTime(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
+    r.owner = owner;
+    r.startDate = DayCount::fromDateTime(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
     return r;
 }
 
@@ -199,7 +199,7 @@ void TestRecordCsv::exportDateRange()
     DbError error;
     for (int day = 1; day <= 5; ++day) {
         AttestationRecord r = TestDatabase::sampleRecord(day);
-        r.dateStartValid = DayCount::fromDateTime(QDateTime(QDate(2025, 3, day), QTime(23, 59, 59)));
+        r.startDate = DayCount::fromDateTime(QDateTime(QDate(2025, 3, day), QTime(23, 59, 59)));
         QVERIFY2(store.insertRecord(r, &error), qPrintable(error.message));
     }
     const QString path = db.directory() + QStringLiteral("/range.csv");
@@ -260,10 +260,10 @@ void TestRecordCsv::roundTripIsByteIdentical()
     for (qsizetype i = 0; i < imported.size(); ++i) {
         AttestationRecord expected = original.at(i);
         expected.id = imported.at(i).id;
-        expected.dateStartValid = imported.at(i).dateStartValid; // whole seconds in the file
+        expected.startDate = imported.at(i).startDate; // whole seconds in the file
         QCOMPARE(imported.at(i), expected);
-        QCOMPARE(DayCount::toDateTime(imported.at(i).dateStartValid).toString(Qt::ISODate),
-                 DayCount::toDateTime(original.at(i).dateStartValid).toString(Qt::ISODate));
+        QCOMPARE(DayCount::toDateTime(imported.at(i).startDate).toString(Qt::ISODate),
+                 DayCount::toDateTime(original.at(i).startDate).toString(Qt::ISODate));
     }
 }
 
@@ -284,12 +284,12 @@ void TestRecordCsv::importReadsOtherSpreadsheetForms()
     QVERIFY2(RecordCsv::importFile(store, path, {.apply = true}, &report, &message), qPrintable(message));
     const QList<AttestationRecord> rows = allRecords(store);
     QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows.at(0).cincere, QStringLiteral("7-2021")); // the first line is the newest
-    QCOMPARE(rows.at(0).appart, QStringLiteral("BENALI, KARIM"));
+    QCOMPARE(rows.at(0).certificateNumber, QStringLiteral("7-2021")); // the first line is the newest
+    QCOMPARE(rows.at(0).owner, QStringLiteral("BENALI, KARIM"));
     QCOMPARE(rows.at(0).capacity, QStringLiteral("50 L"));
-    QCOMPARE(DayCount::toDateTime(rows.at(0).dateStartValid), QDateTime(QDate(2021, 4, 3), QTime(0, 0)));
-    QCOMPARE(rows.at(1).appart, QStringLiteral("سعيد"));
-    QCOMPARE(DayCount::toDateTime(rows.at(1).dateStartValid), QDateTime(QDate(2021, 4, 3), QTime(8, 5)));
+    QCOMPARE(DayCount::toDateTime(rows.at(0).startDate), QDateTime(QDate(2021, 4, 3), QTime(0, 0)));
+    QCOMPARE(rows.at(1).owner, QStringLiteral("سعيد"));
+    QCOMPARE(DayCount::toDateTime(rows.at(1).startDate), QDateTime(QDate(2021, 4, 3), QTime(8, 5)));
 }
 
 void TestRecordCsv::refusedLineMeansNothingImported_data()
