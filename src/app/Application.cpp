@@ -8,6 +8,7 @@
 #include "maintenance/RecordEditor.h"
 #include "maintenance/RecordsBrowser.h"
 #include "maintenance/RecordsModel.h"
+#include "preview/CertificatePreview.h"
 #include "store/DatabaseChoice.h"
 #include "store/RecordStore.h"
 #include "widgets/Clock.h"
@@ -42,16 +43,28 @@ OpenedStore openStore()
 
 } // namespace
 
-void connectMaintenanceWindows(RecordsBrowser& browser, RecordEditor& editor)
+void connectMaintenanceWindows(RecordsBrowser& browser, RecordEditor& editor, Store& store)
 {
+    QObject::connect(&editor, &RecordEditor::certificateRequested, &editor, [&editor, &store](const QString& number) {
+        CertificatePreview::showForNumber(&editor, store, number);
+    });
     QObject::connect(&browser, &RecordsBrowser::recordActivated, &editor, &RecordEditor::showRecord);
     QObject::connect(&editor, &RecordEditor::recordSaved, &browser, &RecordsBrowser::reopenList);
     QObject::connect(&editor, &RecordEditor::recordDeleted, &browser, &RecordsBrowser::reopenList);
 }
 
-void connectWindows(EntryWindow& entryWindow, RecordsBrowser& browser, RecordEditor& editor)
+void connectEntryCertificates(EntryWindow& entryWindow, Store& store)
 {
-    connectMaintenanceWindows(browser, editor);
+    QObject::connect(&entryWindow, &EntryWindow::certificateRequested, &entryWindow,
+                     [&entryWindow, &store](const QString& number) {
+                         CertificatePreview::showForNumber(&entryWindow, store, number);
+                     });
+}
+
+void connectWindows(EntryWindow& entryWindow, RecordsBrowser& browser, RecordEditor& editor, Store& store)
+{
+    connectMaintenanceWindows(browser, editor, store);
+    connectEntryCertificates(entryWindow, store);
     QObject::connect(&entryWindow, &EntryWindow::browseRequested, &browser, &RecordsBrowser::exec);
 }
 
@@ -72,7 +85,7 @@ Application::Application()
     m_entryWindow->setStore(m_store.get());
     m_browser->setStore(m_store.get());
     m_editor->setStore(m_store.get());
-    connectWindows(*m_entryWindow, *m_browser, *m_editor);
+    connectWindows(*m_entryWindow, *m_browser, *m_editor, *m_store);
 
     // The list's own connection is keyed once the entry window is on the screen; the browser can only be
     // opened from it, and a list asked for earlier opens the connection itself.

@@ -9,10 +9,13 @@ class Store;
 class RecordsBrowser;
 
 /// How the windows answer each other's events; every connection between windows is made here, and only here.
-/// The editor reopens the browser's list after a correction or a deletion; the browser opens a row in the editor.
-void connectMaintenanceWindows(RecordsBrowser& browser, RecordEditor& editor);
-/// The maintenance windows' connections, and the entry window's way into the browser.
-void connectWindows(EntryWindow& entryWindow, RecordsBrowser& browser, RecordEditor& editor);
+/// The editor reopens the browser's list after a correction or a deletion; the browser opens a row in the editor;
+/// the editor's print button opens the preview on the store's row.
+void connectMaintenanceWindows(RecordsBrowser& browser, RecordEditor& editor, Store& store);
+/// The entry window's look-up and print-last buttons open the preview on the store's row.
+void connectEntryCertificates(EntryWindow& entryWindow, Store& store);
+/// All of the above, and the entry window's way into the browser.
+void connectWindows(EntryWindow& entryWindow, RecordsBrowser& browser, RecordEditor& editor, Store& store);
 
 /// The program's four long-lived objects, created in a fixed order: the entry window, the records
 /// browser, the store (which opens the database, reporting a failure in the error box) and the editor.

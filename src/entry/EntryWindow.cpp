@@ -1,6 +1,5 @@
 #include "EntryWindow.h"
 
-#include "preview/CertificatePreview.h"
 #include "preview/CutValuesWarning.h"
 
 #include "store/DayCount.h"
@@ -353,7 +352,7 @@ void EntryWindow::openBrowser()
 void EntryWindow::lookUpAndPrint()
 {
     // The number as typed: the look-up compares the whole number, without changing its case.
-    CertificatePreview::showForNumber(this, *m_store, m_lookupEdit->text());
+    Q_EMIT certificateRequested(m_lookupEdit->text());
 }
 
 void EntryWindow::printLastSaved()
@@ -364,7 +363,7 @@ void EntryWindow::printLastSaved()
         MessageBoxes::showError(this, error.message);
         return;
     }
-    CertificatePreview::showForNumber(this, *m_store, number);
+    Q_EMIT certificateRequested(number);
 }
 
 void EntryWindow::showBackupFailure(const QString& reason)

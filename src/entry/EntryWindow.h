@@ -56,6 +56,8 @@ Q_SIGNALS:
 
 Q_SIGNALS:
     void browseRequested();
+    /// The certificate of number was asked for: the look-up (the number as typed) or the last saved record's.
+    void certificateRequested(const QString& number);
 
 protected:
     void showEvent(QShowEvent* event) override;

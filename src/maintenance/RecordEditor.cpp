@@ -1,6 +1,5 @@
 #include "RecordEditor.h"
 
-#include "preview/CertificatePreview.h"
 #include "preview/CutValuesWarning.h"
 #include "store/Store.h"
 #include "widgets/DateEdit.h"
@@ -269,6 +268,6 @@ void RecordEditor::deleteRecord()
 
 void RecordEditor::printCertificate()
 {
-    if (m_store) // the saved row with this number, not the corrections on screen
-        CertificatePreview::showForNumber(this, *m_store, m_numberEdit->text());
+    // The saved row with this number, not the corrections on screen.
+    Q_EMIT certificateRequested(m_numberEdit->text());
 }

@@ -45,6 +45,8 @@ Q_SIGNALS:
     void recordSaved(const AttestationRecord& record);
     /// The row whose id is idText was deleted.
     void recordDeleted(const QString& idText);
+    /// The print button: the certificate of the saved row with this number.
+    void certificateRequested(const QString& number);
 
 protected:
     void showEvent(QShowEvent* event) override;

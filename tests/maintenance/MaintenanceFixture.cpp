@@ -27,5 +27,5 @@ void createMaintenanceWindows(RecordStore* store, std::unique_ptr<RecordsBrowser
     *editor = std::make_unique<RecordEditor>(browser->get());
     (*browser)->setStore(store);
     (*editor)->setStore(store);
-    connectMaintenanceWindows(**browser, **editor);
+    connectMaintenanceWindows(**browser, **editor, *store);
 }

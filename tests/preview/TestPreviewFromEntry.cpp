@@ -2,6 +2,7 @@
 #include "BoxRecorder.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
+#include "app/Application.h"
 #include "entry/EntryWindow.h"
 #include "preview/CertificatePreview.h"
 #include "preview/PreviewWindow.h"
@@ -63,6 +64,7 @@ void TestPreviewFromEntry::init()
     m_store = std::make_unique<RecordStore>();
     m_window = std::make_unique<EntryWindow>();
     m_window->setStore(m_store.get());
+    connectEntryCertificates(*m_window, *m_store);
     m_boxes.emplace();
 }
 
