@@ -177,8 +177,9 @@ void TestRecordsBrowser::typingAheadKeepsOnlyTheLastSearch()
     auto* search = qobject_cast<QLineEdit*>(find("Edit1"));
     for (const char* text : {"8", "1", "", "7", "1-", "12", "1"})
         search->setText(QString::fromLatin1(text));
+    // Pages come back in the order they were asked for, so every earlier search's page (each of which the list
+    // must drop) has been handled before the last search's page that waitForList waits for.
     waitForList();
-    QTest::qWait(100); // leave time for a stray page to show up
     QCOMPARE(listedNumbers(), (QStringList{"12-2020", "11-2020", "1-2020"}));
 }
 

@@ -392,9 +392,9 @@ void TestPdfWriter::companionTool()
     QVERIFY(readFile(path).startsWith("%PDF-1.5"));
     const ToolResult check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
     QVERIFY2(check.exitCode == 0, qPrintable(check.output));
-    const ToolResult info = runTool(QStringLiteral("pdfinfo"), {path});
-    QVERIFY2(info.output.contains(QStringLiteral("Author:          FastReport")), qPrintable(info.output));
-    QVERIFY2(info.output.contains(QStringLiteral("Pages:           2")), qPrintable(info.output));
+    const QMap<QString, QString> info = pdfInfo(path);
+    QCOMPARE(info.value(QStringLiteral("Author")), QStringLiteral("FastReport"));
+    QCOMPARE(info.value(QStringLiteral("Pages")), QStringLiteral("2"));
     // Both pages, with the record's values (an unknown number writes nothing: TestCertificateCommand).
     const QString text = pdfText(path);
     QVERIFY2(text.contains(QStringLiteral("ATTESTATION D'INSTALLATION")), qPrintable(text));

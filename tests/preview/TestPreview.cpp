@@ -423,9 +423,9 @@ void TestPreview::exportProposesLastChosenName()
 
     QVERIFY(first.startsWith("%PDF-1.5"));
     const QString path = chosen + QStringLiteral(".pdf");
-    const ToolResult info = runTool(QStringLiteral("pdfinfo"), {path});
-    QVERIFY2(info.output.contains(QStringLiteral("Title:           replaced")), qPrintable(info.output));
-    QVERIFY2(info.output.contains(QStringLiteral("Pages:           2")), qPrintable(info.output));
+    const QMap<QString, QString> info = pdfInfo(path);
+    QCOMPARE(info.value(QStringLiteral("Title")), QStringLiteral("replaced"));
+    QCOMPARE(info.value(QStringLiteral("Pages")), QStringLiteral("2"));
     const QString text = pdfText(path);
     QVERIFY2(text.contains(QStringLiteral("ATTESTATION D'INSTALLATION")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("OWNER 17")), qPrintable(text));
@@ -499,9 +499,10 @@ void TestPreview::printsAllPagesAtTrueSize()
     QCOMPARE(dialogs.printAsked, 1);
     QVERIFY(settingsAsExpected);
     QVERIFY(m_boxes->boxes().isEmpty());
-    const ToolResult info = runTool(QStringLiteral("pdfinfo"), {output});
-    QVERIFY2(info.output.contains(QStringLiteral("Pages:           2")), qPrintable(info.output));
-    QVERIFY2(info.output.contains(QStringLiteral("(A4)")), qPrintable(info.output));
+    const QMap<QString, QString> info = pdfInfo(output);
+    QCOMPARE(info.value(QStringLiteral("Pages")), QStringLiteral("2"));
+    QVERIFY2(info.value(QStringLiteral("Page size")).endsWith(QStringLiteral("(A4)")),
+             qPrintable(info.value(QStringLiteral("Page size"))));
     // True size: the words are where the PDF export, drawn at 0.75 point per pixel from the paper's corner,
     // puts them: not moved by the printer's margins, not scaled.
     const QString reference = m_db->directory() + QStringLiteral("/reference.pdf");

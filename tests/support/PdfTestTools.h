@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFont>
+#include <QMap>
 #include <QPainter>
 #include <QProcess>
 #include <QRectF>
@@ -54,6 +55,22 @@ inline QString pdfText(const QString& path, const QString& password = QString())
         arguments << QStringLiteral("-upw") << password;
     arguments << QStringLiteral("-enc") << QStringLiteral("UTF-8") << path << QStringLiteral("-");
     return runTool(QStringLiteral("pdftotext"), arguments).output;
+}
+
+/// pdfinfo's fields by name ("Pages", "Author", "Page size", ...), values trimmed: the tool pads them to a
+/// column that other versions may move. Empty when the file could not be read.
+inline QMap<QString, QString> pdfInfo(const QString& path)
+{
+    QMap<QString, QString> fields;
+    const ToolResult info = runTool(QStringLiteral("pdfinfo"), {path});
+    if (info.exitCode != 0)
+        return fields;
+    for (const QString& line : info.output.split(QLatin1Char('\n'))) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon > 0)
+            fields.insert(line.left(colon), line.mid(colon + 1).trimmed());
+    }
+    return fields;
 }
 
 /// Where a word is on the first page that holds it, in points from the page's top-left corner (empty when
