@@ -1,7 +1,7 @@
 #include "CertificateTemplate.h"
 
-#include "store/WorkshopIdentity.h"
 #include "store/RecordFields.h"
+#include "store/WorkshopIdentity.h"
 
 #include <array>
 

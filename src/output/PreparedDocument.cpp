@@ -14,8 +14,8 @@ namespace {
 
 constexpr quint32 fileMagic = 0x47504C50; // "GPLP"
 // The record is streamed field by field in the table's order: a field added there needs a new version.
-constexpr quint16 fileVersion = 3;        // 2: 64-bit record ids; 3: the workshop identity
-constexpr quint16 oldestVersion = 2;      // files without an identity show the defaults
+constexpr quint16 fileVersion = 3;   // 2: 64-bit record ids; 3: the workshop identity
+constexpr quint16 oldestVersion = 2; // files without an identity show the defaults
 
 QString tr(const char* text)
 {

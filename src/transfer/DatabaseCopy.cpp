@@ -14,8 +14,7 @@ constexpr int pageRows = 5000;
 
 void Checksum::add(const AttestationRecord& record)
 {
-    const QString text =
-        RecordCsv::formatLine(record) + QString::number(record.startDate, 'g', 17) + QLatin1Char('\n');
+    const QString text = RecordCsv::formatLine(record) + QString::number(record.startDate, 'g', 17) + QLatin1Char('\n');
     m_hash.addData(text.toUtf8());
     ++m_rows;
 }
