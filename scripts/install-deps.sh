@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that the program, its tests and its benchmarks need; skips what is present.
+# Installs the Debian 12 packages that the program, its tests and its benchmarks need, and any named as
+# arguments; skips what is present.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,9 @@ packages=(
   poppler-utils xvfb xauth
   desktop-file-utils appstream
 )
+
+# Further packages that one caller alone needs (the packaging tools) come as arguments.
+packages+=("$@")
 
 missing=()
 for package in "${packages[@]}"; do
