@@ -314,12 +314,10 @@ bool PgRecordStore::insertAll(const QList<AttestationRecord>& records,
         }
         PgResult result;
         // The rows of one VALUES list take their ids in the list's order.
-        if (!m_connection.exec(
-                QStringLiteral("INSERT INTO Attest_Install_Garantie (Appart, Vehicle_Immatricul, Marque, "
-                               "Type, N_Serie, Marque_Reservoir, N_Reservoir, Epreuve, Capacity, "
-                               "Cincere, Date_Start_Valid) VALUES %1")
-                    .arg(tuples.join(QLatin1String(", "))),
-                values, &result, error)) {
+        if (!m_connection.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                   .arg(QLatin1String(RecordFields::tableName), RecordFields::columnList(),
+                                        tuples.join(QLatin1String(", "))),
+                               values, &result, error)) {
             undo();
             return false;
         }
@@ -328,6 +326,11 @@ bool PgRecordStore::insertAll(const QList<AttestationRecord>& records,
         undo();
         return false;
     }
+    // Without fresh statistics the server's planner reads every match of a frequent prefix and sorts them,
+    // instead of walking the prefix index newest first: tens of milliseconds a keystroke after a bulk load.
+    // The records are in either way, so a failure here only leaves that to the server's own autovacuum.
+    DbError ignored;
+    (void)m_connection.exec(QStringLiteral("ANALYZE %1").arg(QLatin1String(RecordFields::tableName)), &ignored);
     return true;
 }
 
