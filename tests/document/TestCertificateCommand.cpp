@@ -6,6 +6,7 @@
 #include "store/RecordStore.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QtTest>
 
@@ -21,7 +22,8 @@ struct CommandResult
 
 /// Runs the companion tool in the working directory with no display and no platform chosen, as a script on a
 /// server would.
-CommandResult runCertificateCommand(const QString& number, const QString& pdfPath)
+/// options come before the command, as a user may write them (`--database FILE certificate ...`).
+CommandResult runCertificateCommand(const QString& number, const QString& pdfPath, const QStringList& options = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -30,7 +32,8 @@ CommandResult runCertificateCommand(const QString& number, const QString& pdfPat
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("fr_FR.UTF-8"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(GPL_ATTEST_DB_PATH), {QStringLiteral("certificate"), number, pdfPath});
+    process.start(QStringLiteral(GPL_ATTEST_DB_PATH),
+                  options + QStringList{QStringLiteral("certificate"), number, pdfPath});
     if (!process.waitForFinished(60000))
         return {};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -75,6 +78,7 @@ class TestCertificateCommand : public QObject
 private Q_SLOTS:
     void writesBothPagesWithWordsInTheirBoxes();
     void unknownNumberWritesNothing();
+    void databaseOptionBeforeTheCommand();
     void databaseFailureWritesNothing();
 };
 
@@ -133,6 +137,25 @@ void TestCertificateCommand::writesBothPagesWithWordsInTheirBoxes()
     QVERIFY(page1.contains(stored.certificateNumber));
     QVERIFY(page2.contains(QStringLiteral("13/01/2021")));
     QVERIFY(!page2.contains(stored.certificateNumber));
+}
+
+// Without a display the tool still draws offscreen when the command is not its first argument.
+void TestCertificateCommand::databaseOptionBeforeTheCommand()
+{
+    TestDatabase database;
+    QVERIFY(database.isValid());
+    const AttestationRecord stored = TestDatabase::sampleRecord(12);
+    {
+        RecordStore store;
+        DbError error;
+        QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.message));
+    }
+    const QString pdfPath = database.directory() + QStringLiteral("/certificate.pdf");
+    const CommandResult result = runCertificateCommand(
+        stored.certificateNumber, pdfPath,
+        {QStringLiteral("--database"), database.directory() + QStringLiteral("/gpl_database.mdb")});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errorOutput));
+    QVERIFY(QFileInfo(pdfPath).size() > 0);
 }
 
 void TestCertificateCommand::unknownNumberWritesNothing()

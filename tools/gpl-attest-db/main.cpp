@@ -24,6 +24,7 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTextStream>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -405,7 +406,9 @@ int identity(const QStringList& args)
 int main(int argc, char* argv[])
 {
     // Certificates need fonts and a paint system but never a window: without a display, draw offscreen.
-    const bool drawsPages = argc > 1 && std::strcmp(argv[1], "certificate") == 0;
+    // The command may follow --database URL; a file or value that happens to be named so only costs a paint system.
+    const bool drawsPages =
+        std::any_of(argv + 1, argv + argc, [](const char* arg) { return std::strcmp(arg, "certificate") == 0; });
     if (drawsPages && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !hasDisplay())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app;
