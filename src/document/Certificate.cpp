@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 
 namespace Certificate {
 
@@ -51,11 +52,6 @@ TextBlockLayout layoutFor(const PageObject& object, int stretch, qreal pointSize
     return TextBlockLayout(font, CertificateFonts::lineHeight(pointSize));
 }
 
-TextBlockLayout layoutFor(const PageObject& object, int stretch)
-{
-    return layoutFor(object, stretch, object.font.pointSize);
-}
-
 /// Line breaks and tabs of a stored value become spaces, and bidirectional controls are dropped: the
 /// value prints on its row, in the order it was typed ("R" U+202E "21" must not read "R12").
 QString printableValue(const QString& value)
@@ -73,9 +69,45 @@ bool everyLineShows(const PageObject& object, const QList<LaidOutLine>& lines)
     return true;
 }
 
-bool everyParagraphFits(const PageObject& object, int stretch)
+/// The widest setting at which a text fits: its own size and width, else condensed down to 80 %, then at
+/// 80 % smaller, a pixel (three quarters of a point) at a time, down to 9 pt.
+ValueFit widestFit(qreal size, const std::function<bool(int stretch, qreal pointSize)>& fits)
 {
-    const TextBlockLayout layout = layoutFor(object, stretch);
+    if (fits(100, size))
+        return {100, size, true};
+    if (fits(narrowestStretch, size)) {
+        // Widths shrink steadily with the stretch.
+        int fitting = narrowestStretch;
+        int overflowing = 100;
+        while (overflowing - fitting > 1) {
+            const int middle = (fitting + overflowing) / 2;
+            if (fits(middle, size))
+                fitting = middle;
+            else
+                overflowing = middle;
+        }
+        return {fitting, size, true};
+    }
+    QList<qreal> sizes;
+    for (qreal points = size - 0.75; points > smallestValuePoints; points -= 0.75)
+        sizes.append(points);
+    sizes.append(smallestValuePoints);
+    for (const qreal points : sizes) {
+        if (fits(narrowestStretch, points))
+            return {narrowestStretch, points, true};
+    }
+    return {narrowestStretch, smallestValuePoints, false};
+}
+
+bool textFits(const PageObject& object, const QString& text, int stretch, qreal pointSize)
+{
+    const TextBlockLayout layout = layoutFor(object, stretch, pointSize);
+    return everyLineShows(object, layout.layOut(text, textArea(object), object.horizontal, object.vertical));
+}
+
+bool everyParagraphFits(const PageObject& object, int stretch, qreal pointSize)
+{
+    const TextBlockLayout layout = layoutFor(object, stretch, pointSize);
     const qreal width = textArea(object).width();
     for (const QString& paragraph : object.text.split(QLatin1Char('\n'))) {
         if (layout.breakParagraph(paragraph, width).size() > 1)
@@ -84,24 +116,23 @@ bool everyParagraphFits(const PageObject& object, int stretch)
     return true;
 }
 
-int computeStretch(const PageObject& object)
+/// A fixed text keeps each of its lines on one line, except a single paragraph in a box of several lines
+/// (the attestation's sentence), which wraps there and must only show whole. Both are condensed, then set smaller, only
+/// when a workshop's own name or town is longer than the words the box was drawn for.
+ValueFit computeFixedFit(const PageObject& object)
 {
-    if (!object.isStatic() || everyParagraphFits(object, 100))
-        return 100;
-    // The widest stretch at which every line fits; widths shrink steadily with the stretch.
-    int fits = narrowestStretch;
-    int overflows = 100;
-    while (overflows - fits > 1) {
-        const int middle = (fits + overflows) / 2;
-        if (everyParagraphFits(object, middle))
-            fits = middle;
-        else
-            overflows = middle;
-    }
-    return fits;
+    const qreal size = object.font.pointSize;
+    if (!object.isStatic())
+        return {100, size, true};
+    const bool wraps =
+        !object.text.contains(QLatin1Char('\n')) && textArea(object).height() >= 2 * CertificateFonts::lineHeight(size);
+    return widestFit(size, [&object, wraps](int stretch, qreal pointSize) {
+        return wraps ? textFits(object, object.text, stretch, pointSize)
+                     : everyParagraphFits(object, stretch, pointSize);
+    });
 }
 
-int stretchOf(int pageIndex, const PageObject& object);
+ValueFit fixedFitOf(int pageIndex, const PageObject& object);
 
 /// How far a fixed text moves down (up when negative) so that its letters stay inside the box: the Arabic
 /// face reaches further below the baseline than the boxes were drawn for. Zero when the text already fits.
@@ -109,7 +140,8 @@ qreal computeInkShift(int pageIndex, const PageObject& object)
 {
     if (!object.isStatic())
         return 0;
-    const TextBlockLayout layout = layoutFor(object, stretchOf(pageIndex, object));
+    const ValueFit fit = fixedFitOf(pageIndex, object);
+    const TextBlockLayout layout = layoutFor(object, fit.stretch, fit.pointSize);
     QRectF ink;
     for (const LaidOutLine& line : layout.layOut(object.text, textArea(object), object.horizontal, object.vertical)) {
         if (line.baseline <= object.box.bottom())
@@ -148,16 +180,16 @@ QString settingKey(int pageIndex, const PageObject& object)
     return QString::number(pageIndex) + QLatin1Char('/') + object.name + QLatin1Char('/') + object.text;
 }
 
-int stretchOf(int pageIndex, const PageObject& object)
+ValueFit fixedFitOf(int pageIndex, const PageObject& object)
 {
-    static QHash<QString, int> cache;
+    static QHash<QString, ValueFit> cache;
     const QString key = settingKey(pageIndex, object);
     const auto found = cache.constFind(key);
     if (found != cache.constEnd())
         return *found;
-    const int stretch = computeStretch(object);
-    cache.insert(key, stretch);
-    return stretch;
+    const ValueFit fit = computeFixedFit(object);
+    cache.insert(key, fit);
+    return fit;
 }
 
 qreal inkShift(int pageIndex, const PageObject& object)
@@ -225,37 +257,9 @@ bool openRecord(Store& store, const QString& number, CertificateRecord* record, 
 
 ValueFit fitValue(const CertificateTemplate::PageObject& object, const QString& text)
 {
-    const QRectF area = textArea(object);
-    auto fits = [&](int stretch, qreal pointSize) {
-        const TextBlockLayout layout = layoutFor(object, stretch, pointSize);
-        return everyLineShows(object, layout.layOut(text, area, object.horizontal, object.vertical));
-    };
-    const qreal size = object.font.pointSize;
-    if (fits(100, size))
-        return {100, size, true};
-    if (fits(narrowestStretch, size)) {
-        // The widest stretch that fits; widths shrink steadily with the stretch.
-        int fitting = narrowestStretch;
-        int overflowing = 100;
-        while (overflowing - fitting > 1) {
-            const int middle = (fitting + overflowing) / 2;
-            if (fits(middle, size))
-                fitting = middle;
-            else
-                overflowing = middle;
-        }
-        return {fitting, size, true};
-    }
-    // Then smaller, a pixel (three quarters of a point) at a time, the smallest size last.
-    QList<qreal> sizes;
-    for (qreal points = size - 0.75; points > smallestValuePoints; points -= 0.75)
-        sizes.append(points);
-    sizes.append(smallestValuePoints);
-    for (const qreal points : sizes) {
-        if (fits(narrowestStretch, points))
-            return {narrowestStretch, points, true};
-    }
-    return {narrowestStretch, smallestValuePoints, false};
+    return widestFit(object.font.pointSize, [&object, &text](int stretch, qreal pointSize) {
+        return textFits(object, text, stretch, pointSize);
+    });
 }
 
 QString shownText(const CertificateTemplate::PageObject& object, const CertificateRecord& record)
@@ -292,8 +296,7 @@ PlacedText placeText(int pageIndex, const CertificateTemplate::PageObject& objec
 {
     const QString text = shownText(object, record);
     const QRectF area = textArea(object).translated(0, inkShift(pageIndex, object));
-    const ValueFit fit = object.isStatic() ? ValueFit{stretchOf(pageIndex, object), object.font.pointSize, true}
-                                           : fitValue(object, text);
+    const ValueFit fit = object.isStatic() ? fixedFitOf(pageIndex, object) : fitValue(object, text);
     TextBlockLayout layout = layoutFor(object, fit.stretch, fit.pointSize);
     QList<LaidOutLine> lines = layout.layOut(text, area, object.horizontal, object.vertical);
     if (fit.pointSize < object.font.pointSize && lines.size() == 1 &&
@@ -328,7 +331,7 @@ int textStretch(int pageIndex, const QString& objectName)
     if (found != cache.constEnd())
         return *found;
     const PageObject* object = CertificateTemplate::findObject(pageIndex, objectName);
-    const int stretch = object ? stretchOf(pageIndex, *object) : 100;
+    const int stretch = object ? fixedFitOf(pageIndex, *object).stretch : 100;
     cache.insert(key, stretch);
     return stretch;
 }

@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 Q_DECLARE_METATYPE(CertificateRecord)
 Q_DECLARE_METATYPE(WorkshopIdentity)
 
@@ -150,6 +152,8 @@ private Q_SLOTS:
     void valuesPrintWholeAndSafely();
     void staticTextShowsWhole_data();
     void staticTextShowsWhole();
+    void workshopNameAndTownPrintWhole_data();
+    void workshopNameAndTownPrintWhole();
     void valuesFollowTheirLabelsBaseline_data();
     void valuesFollowTheirLabelsBaseline();
     void drawnTextsLandInTheirBoxes_data();
@@ -377,6 +381,47 @@ void TestCertificatePages::staticTextShowsWhole()
                                                    .arg(object->box.height())));
     const int stretch = Certificate::textStretch(page, name);
     QVERIFY2(stretch >= 80 && stretch <= 100, qPrintable(QString::number(stretch)));
+    if (name == QLatin1String("Memo2"))
+        QCOMPARE(stretch, 100); // the sentence wraps at its own width, it is never condensed
+}
+
+void TestCertificatePages::workshopNameAndTownPrintWhole_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<QString>("expected");
+    // Longer than the default words the boxes were drawn for.
+    QTest::newRow("two-word name") << "name"
+                                   << "ATELIER TEST"
+                                   << "Memo16"
+                                   << "ATELIER TEST";
+    QTest::newRow("one long word") << "name"
+                                   << "ATELIERTESTNOM"
+                                   << "Memo16"
+                                   << "ATELIERTESTNOM";
+    QTest::newRow("three-word town") << "town"
+                                     << "Sidi Bel Abbes"
+                                     << "Memo14"
+                                     << "Sidi Bel Abbes Le,";
+}
+
+void TestCertificatePages::workshopNameAndTownPrintWhole()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, objectName);
+    QFETCH(QString, expected);
+    WorkshopIdentity identity;
+    identity.setValue(key, value);
+    QCOMPARE(joinedLines(Certificate::textLines(0, recordAtMidnight(), identity), objectName), expected);
+
+    const QList<PageObject> objects = CertificateTemplate::pageObjects(0, identity);
+    const auto object = std::find_if(objects.cbegin(), objects.cend(),
+                                     [&objectName](const PageObject& o) { return o.name == objectName; });
+    QVERIFY(object != objects.cend());
+    const QRectF ink = unclippedInk(0, *object);
+    QVERIFY2(object->box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(ink), qPrintable(objectName));
 }
 
 void TestCertificatePages::valuesFollowTheirLabelsBaseline_data()
