@@ -202,19 +202,27 @@ std::string randomOwnerPassword()
     return bytes.toHex().toStdString();
 }
 
+/// One number of a page's box as written: qpdf's own reading of a real follows the C library's locale, which
+/// under a French one stops at the decimal point.
+double boxNumber(QPDFObjectHandle box, int index)
+{
+    return QByteArray::fromStdString(box.getArrayItem(index).unparse()).toDouble();
+}
+
 /// The toolkit rounds the sheet to whole points; writes the paper's exact size instead, and moves the
 /// drawing by the difference in height so that it stays where it was measured from, the top-left corner.
 void setExactPageSize(QPDF& pdf, const QSizeF& paperPt)
 {
     for (QPDFObjectHandle page : pdf.getAllPages()) {
-        const QPDFObjectHandle::Rectangle box = page.getKey("/MediaBox").getArrayAsRectangle();
-        const double shift = paperPt.height() - (box.ury - box.lly);
+        const QPDFObjectHandle box = page.getKey("/MediaBox");
+        const double bottom = boxNumber(box, 1);
+        const double shift = paperPt.height() - (boxNumber(box, 3) - bottom);
         page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(
                                          QPDFObjectHandle::Rectangle(0, 0, paperPt.width(), paperPt.height())));
         for (const char* key : {"/CropBox", "/BleedBox", "/TrimBox", "/ArtBox"})
             page.removeKey(key);
         const QByteArray move =
-            QByteArrayLiteral("1 0 0 1 0 ") + QByteArray::number(shift - box.lly, 'f', 4) + QByteArrayLiteral(" cm\n");
+            QByteArrayLiteral("1 0 0 1 0 ") + QByteArray::number(shift - bottom, 'f', 4) + QByteArrayLiteral(" cm\n");
         page.addPageContents(QPDFObjectHandle::newStream(&pdf, move.toStdString()), true);
     }
 }

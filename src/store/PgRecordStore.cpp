@@ -414,6 +414,65 @@ bool PgRecordStore::fetchPage(Search search, const QString& prefix, qint64 befor
     return true;
 }
 
+bool PgRecordStore::readAll(std::optional<double> from, std::optional<double> before,
+                            const std::function<bool(const AttestationRecord&)>& visit, DbError* error)
+{
+    // Pages of the primary key inside one snapshot: the rows are one state of the table, and a million of them
+    // never sit in memory at once.
+    constexpr int pageRows = 5000;
+    QString filter;
+    QList<PgConnection::Value> dates;
+    if (from) {
+        dates << realText(*from);
+        filter += QStringLiteral(" AND Date_Start_Valid >= $%1").arg(dates.size() + 2);
+    }
+    if (before) {
+        dates << realText(*before);
+        filter += QStringLiteral(" AND Date_Start_Valid < $%1").arg(dates.size() + 2);
+    }
+    const QString sql = selectColumns + QStringLiteral("WHERE id < $1%1 ORDER BY id DESC LIMIT $2").arg(filter);
+    if (!m_connection.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), error))
+        return false;
+    const auto finish = [this] {
+        DbError ignored;
+        (void)m_connection.exec(QStringLiteral("ROLLBACK"), &ignored);
+    };
+    qint64 beforeId = std::numeric_limits<qint64>::max();
+    for (;;) {
+        PgResult result;
+        if (!m_connection.exec(sql,
+                               QList<PgConnection::Value>{QString::number(beforeId), QString::number(pageRows)} + dates,
+                               &result, error)) {
+            finish();
+            return false;
+        }
+        const QList<AttestationRecord> rows = readRecords(result);
+        for (const AttestationRecord& r : rows) {
+            if (!visit(r)) {
+                finish();
+                return false;
+            }
+        }
+        if (rows.size() < pageRows) {
+            finish();
+            return true;
+        }
+        beforeId = rows.last().id;
+    }
+}
+
+bool PgRecordStore::existingNumbers(QSet<QString>* numbers, DbError* error)
+{
+    numbers->clear();
+    PgResult result;
+    if (!m_connection.exec(QStringLiteral("SELECT DISTINCT Cincere FROM Attest_Install_Garantie"), {}, &result, error))
+        return false;
+    numbers->reserve(result.rowCount());
+    for (int i = 0; i < result.rowCount(); ++i)
+        numbers->insert(result.text(i, 0));
+    return true;
+}
+
 bool PgRecordStore::explainPage(Search search, const QString& prefix, QStringList* plan, DbError* error)
 {
     plan->clear();

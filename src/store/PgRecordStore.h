@@ -39,6 +39,9 @@ public:
     [[nodiscard]] bool insertAll(const QList<AttestationRecord>& records,
                                  const std::function<bool(DbError*)>& beforeCommit, int* failedIndex,
                                  DbError* error) override;
+    [[nodiscard]] bool readAll(std::optional<double> from, std::optional<double> before,
+                               const std::function<bool(const AttestationRecord&)>& visit, DbError* error) override;
+    [[nodiscard]] bool existingNumbers(QSet<QString>* numbers, DbError* error) override;
     [[nodiscard]] bool readIdentity(WorkshopIdentity* identity, DbError* error) override;
     [[nodiscard]] bool writeIdentity(const QMap<QString, QString>& changes, DbError* error) override;
     /// The workshop identity's key/value table, created only where it is missing.

@@ -368,6 +368,17 @@ bool RecordStore::explainPage(Search search, const QString& prefix, QStringList*
     return true;
 }
 
+bool RecordStore::readAll(std::optional<double> from, std::optional<double> before,
+                          const std::function<bool(const AttestationRecord&)>& visit, DbError* error)
+{
+    return RecordExchange::readAll(*this, from, before, visit, error);
+}
+
+bool RecordStore::existingNumbers(QSet<QString>* numbers, DbError* error)
+{
+    return RecordExchange::existingNumbers(*this, numbers, error);
+}
+
 bool RecordStore::insertAll(const QList<AttestationRecord>& records, const std::function<bool(DbError*)>& beforeCommit,
                             int* failedIndex, DbError* error)
 {

@@ -56,6 +56,9 @@ public:
     /// rows are found by reading the table, which takes longer on a large table.
     [[nodiscard]] bool fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
                                  QList<AttestationRecord>* rows, DbError* error) override;
+    [[nodiscard]] bool readAll(std::optional<double> from, std::optional<double> before,
+                               const std::function<bool(const AttestationRecord&)>& visit, DbError* error) override;
+    [[nodiscard]] bool existingNumbers(QSet<QString>* numbers, DbError* error) override;
     [[nodiscard]] bool readIdentity(WorkshopIdentity* identity, DbError* error) override;
     [[nodiscard]] bool writeIdentity(const QMap<QString, QString>& changes, DbError* error) override;
     /// The engine's query plan of fetchPage's statement, one line per step, to check which index it uses.

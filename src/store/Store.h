@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -62,6 +63,13 @@ public:
     [[nodiscard]] virtual bool insertAll(const QList<AttestationRecord>& records,
                                          const std::function<bool(DbError*)>& beforeCommit, int* failedIndex,
                                          DbError* error) = 0;
+    /// Every record, newest first, optionally only those whose start date (a day count) lies in [from, before),
+    /// read as one consistent state of the table. `visit` returning false stops the reading: the function then
+    /// returns false and leaves error alone.
+    [[nodiscard]] virtual bool readAll(std::optional<double> from, std::optional<double> before,
+                                       const std::function<bool(const AttestationRecord&)>& visit, DbError* error) = 0;
+    /// Every certificate number in the table.
+    [[nodiscard]] virtual bool existingNumbers(QSet<QString>* numbers, DbError* error) = 0;
     /// The workshop identity. A database made before the identity existed has no table for it and reads as
     /// the defaults, which is not an error.
     [[nodiscard]] virtual bool readIdentity(WorkshopIdentity* identity, DbError* error) = 0;

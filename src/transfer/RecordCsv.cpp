@@ -2,9 +2,7 @@
 
 #include "Csv.h"
 #include "store/DayCount.h"
-#include "store/RecordExchange.h"
 #include "store/RecordFields.h"
-#include "store/RecordStore.h"
 #include "store/Schema.h"
 #include "store/SearchIndex.h"
 
@@ -157,7 +155,7 @@ bool writeFile(const QString& path, const RecordSource& source, qint64* written,
     return true;
 }
 
-bool exportStore(RecordStore& store, const QString& path, QDate from, QDate to, qint64* written, QString* error)
+bool exportStore(Store& store, const QString& path, QDate from, QDate to, qint64* written, QString* error)
 {
     std::optional<double> start;
     std::optional<double> before;
@@ -170,8 +168,8 @@ bool exportStore(RecordStore& store, const QString& path, QDate from, QDate to, 
         [&](const std::function<bool(const AttestationRecord&)>& visit, QString* readError) {
             DbError dbError;
             bool visitFailed = false;
-            const bool ok = RecordExchange::readAll(
-                store, start, before,
+            const bool ok = store.readAll(
+                start, before,
                 [&](const AttestationRecord& r) {
                     visitFailed = !visit(r);
                     return !visitFailed;
@@ -211,8 +209,7 @@ bool exportSearch(Store& store, Store::Search search, const QString& prefix, con
         written, error);
 }
 
-bool importFile(RecordStore& store, const QString& path, const ImportOptions& options, ImportReport* report,
-                QString* error)
+bool importFile(Store& store, const QString& path, const ImportOptions& options, ImportReport* report, QString* error)
 {
     *report = {};
     QFile file(path);
@@ -270,7 +267,7 @@ bool importFile(RecordStore& store, const QString& path, const ImportOptions& op
 
     QSet<QString> numbers;
     DbError dbError;
-    if (!RecordExchange::existingNumbers(store, &numbers, &dbError)) {
+    if (!store.existingNumbers(&numbers, &dbError)) {
         *error = dbError.message;
         return false;
     }
@@ -340,7 +337,7 @@ bool importFile(RecordStore& store, const QString& path, const ImportOptions& op
     // The export lists the newest first: insert from the last line so that the first becomes the newest.
     QList<AttestationRecord> oldestFirst(records.crbegin(), records.crend());
     int failed = -1;
-    if (!RecordExchange::insertAll(store, oldestFirst, &failed, &dbError)) {
+    if (!store.insertAll(oldestFirst, {}, &failed, &dbError)) {
         *error = failed >= 0 ? QStringLiteral("line %1: %2; nothing imported")
                                    .arg(lineOf.at(lineOf.size() - 1 - failed))
                                    .arg(dbError.message)

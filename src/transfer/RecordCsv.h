@@ -10,8 +10,6 @@
 
 #include <functional>
 
-class RecordStore;
-
 /// Records as spreadsheet files: UTF-8 with a byte-order mark, ";" between fields, CRLF line ends, a
 /// header of the browser grid's column titles followed by "Date", the start date as dd/MM/yyyy HH:mm:ss.
 /// Reading also takes "," as separator, no byte-order mark, LF line ends and the columns in any order.
@@ -28,7 +26,7 @@ QString formatLine(const AttestationRecord& record);
 [[nodiscard]] bool writeFile(const QString& path, const RecordSource& source, qint64* written, QString* error);
 
 /// Every record of the store, newest first; with valid dates only those starting on from .. to (inclusive).
-[[nodiscard]] bool exportStore(RecordStore& store, const QString& path, QDate from, QDate to, qint64* written,
+[[nodiscard]] bool exportStore(Store& store, const QString& path, QDate from, QDate to, qint64* written,
                                QString* error);
 /// The rows of one browser search, newest first.
 [[nodiscard]] bool exportSearch(Store& store, Store::Search search, const QString& prefix, const QString& path,
@@ -58,7 +56,7 @@ struct ImportOptions
 /// line, or a duplicate number without allowDuplicates, means nothing is written. The lines are read as the
 /// export writes them, newest first: the first line becomes the newest record.
 /// Returns false when nothing was (or, in a dry run, would be) imported, with the reason in error.
-[[nodiscard]] bool importFile(RecordStore& store, const QString& path, const ImportOptions& options,
-                              ImportReport* report, QString* error);
+[[nodiscard]] bool importFile(Store& store, const QString& path, const ImportOptions& options, ImportReport* report,
+                              QString* error);
 
 } // namespace RecordCsv

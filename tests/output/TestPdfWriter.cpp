@@ -108,9 +108,15 @@ void TestPdfWriter::defaultFile()
         for (const char* key : {"/MediaBox", "/CropBox", "/BleedBox", "/TrimBox", "/ArtBox"}) {
             if (!page.hasKey(key))
                 continue;
-            const QPDFObjectHandle::Rectangle box = page.getKey(key).getArrayAsRectangle();
-            QVERIFY2(qAbs(box.urx - box.llx - 595.276) < 0.01, key);
-            QVERIFY2(qAbs(box.ury - box.lly - 841.890) < 0.01, key);
+            // Read as written: qpdf's own conversion of a real follows the C library's locale, and a French
+            // one would stop at the decimal point.
+            QPDFObjectHandle box = page.getKey(key);
+            QCOMPARE(box.getArrayNItems(), 4);
+            QList<double> corners;
+            for (int i = 0; i < 4; ++i)
+                corners << QByteArray::fromStdString(box.getArrayItem(i).unparse()).toDouble();
+            QVERIFY2(qAbs(corners.at(2) - corners.at(0) - 595.276) < 0.01, key);
+            QVERIFY2(qAbs(corners.at(3) - corners.at(1) - 841.890) < 0.01, key);
         }
         QVERIFY(page.hasKey("/MediaBox"));
     }

@@ -1,13 +1,14 @@
+#include "StoreEngine.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "TestRecords.h"
 #include "store/DayCount.h"
-#include "store/RecordExchange.h"
 #include "store/RecordStore.h"
 #include "transfer/Csv.h"
 #include "transfer/RecordCsv.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -27,12 +28,12 @@ bool writeAll(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-QList<AttestationRecord> allRecords(RecordStore& store)
+QList<AttestationRecord> allRecords(Store& store)
 {
     QList<AttestationRecord> rows;
     DbError error;
-    if (!RecordExchange::readAll(
-            store, std::nullopt, std::nullopt,
+    if (!store.readAll(
+            std::nullopt, std::nullopt,
             [&](const AttestationRecord& r) {
                 rows << r;
                 return true;
@@ -68,7 +69,9 @@ private Q_SLOTS:
     void parsing_data();
     void parsing();
     void exportFormat();
+    void exportDateRange_data();
     void exportDateRange();
+    void roundTripIsByteIdentical_data();
     void roundTripIsByteIdentical();
     void importReadsOtherSpreadsheetForms();
     void refusedLineMeansNothingImported_data();
@@ -191,18 +194,25 @@ void TestRecordCsv::exportFormat()
     QCOMPARE(readAll(path), expected);
 }
 
+void TestRecordCsv::exportDateRange_data()
+{
+    QTest::addColumn<QString>("engineName");
+    for (const QString& engine : StoreEngine::names())
+        QTest::newRow(qPrintable(engine)) << engine;
+}
+
 void TestRecordCsv::exportDateRange()
 {
-    TestDatabase db;
-    QVERIFY(db.isValid());
-    RecordStore store;
+    GPL_FETCH_ENGINE(engine);
+    Store& store = engine.store();
     DbError error;
     for (int day = 1; day <= 5; ++day) {
         AttestationRecord r = TestDatabase::sampleRecord(day);
         r.startDate = DayCount::fromDateTime(QDateTime(QDate(2025, 3, day), QTime(23, 59, 59)));
         QVERIFY2(store.insertRecord(r, &error), qPrintable(error.message));
     }
-    const QString path = db.directory() + QStringLiteral("/range.csv");
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("range.csv"));
     qint64 written = 0;
     QString message;
     QVERIFY2(RecordCsv::exportStore(store, path, QDate(2025, 3, 2), QDate(2025, 3, 4), &written, &message),
@@ -213,14 +223,19 @@ void TestRecordCsv::exportDateRange()
     QVERIFY(lines.at(3).startsWith("2-2020;"));
 }
 
+void TestRecordCsv::roundTripIsByteIdentical_data()
+{
+    exportDateRange_data();
+}
+
 void TestRecordCsv::roundTripIsByteIdentical()
 {
-    const QString first = QDir::temp().filePath(QStringLiteral("gpl-roundtrip-first.csv"));
+    GPL_FETCH_ENGINE(source);
+    QTemporaryDir folder;
+    const QString first = folder.filePath(QStringLiteral("first.csv"));
     QList<AttestationRecord> original;
     {
-        TestDatabase db;
-        QVERIFY(db.isValid());
-        RecordStore store;
+        Store& store = source.store();
         DbError error;
         const QStringList owners = {QStringLiteral("MARTIN; DUPONT"),
                                     QStringLiteral("LE \"GRAND\""),
@@ -234,26 +249,27 @@ void TestRecordCsv::roundTripIsByteIdentical()
         for (int i = 0; i < owners.size(); ++i)
             QVERIFY2(store.insertRecord(tricky(i + 1, owners.at(i)), &error), qPrintable(error.message));
         QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message)); // duplicate
-        QVERIFY2(store.deleteRecord(QStringLiteral("3"), &error), qPrintable(error.message));
+        const QList<AttestationRecord> inserted = allRecords(store);
+        QVERIFY(inserted.size() > 7);
+        QVERIFY2(store.deleteRecord(QString::number(inserted.at(7).id), &error), qPrintable(error.message));
         original = allRecords(store);
         qint64 written = 0;
         QString message;
         QVERIFY2(RecordCsv::exportStore(store, first, {}, {}, &written, &message), qPrintable(message));
     }
-    TestDatabase empty;
-    QVERIFY(empty.isValid());
-    RecordStore store;
+    StoreEngine empty(engineName);
+    QVERIFY2(empty.isValid(), qPrintable(empty.problem()));
+    Store& store = empty.store();
     RecordCsv::ImportReport report;
     QString message;
     QVERIFY2(RecordCsv::importFile(store, first, {.apply = true, .allowDuplicates = true}, &report, &message),
              qPrintable(message));
     QCOMPARE(report.accepted, original.size());
     QCOMPARE(report.duplicates.size(), 1);
-    const QString second = empty.directory() + QStringLiteral("/second.csv");
+    const QString second = folder.filePath(QStringLiteral("second.csv"));
     qint64 written = 0;
     QVERIFY2(RecordCsv::exportStore(store, second, {}, {}, &written, &message), qPrintable(message));
     QCOMPARE(readAll(second), readAll(first));
-    QFile::remove(first);
     // The values themselves came through (ids are new, the order is the same).
     const QList<AttestationRecord> imported = allRecords(store);
     QCOMPARE(imported.size(), original.size());

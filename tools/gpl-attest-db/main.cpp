@@ -30,22 +30,23 @@
 
 namespace {
 
-int usage()
+// Asked for with --help: on standard output, and a success; after a wrong command line: on standard error.
+int usage(bool asked = false)
 {
-    QTextStream(stderr)
-        << "usage: gpl-attest-db init [FILE]\n"
-           "       gpl-attest-db index [FILE]\n"
-           "       gpl-attest-db certificate NUMBER FILE.pdf\n"
-           "       gpl-attest-db backup [FILE]\n"
-           "       gpl-attest-db verify [FILE]\n"
-           "       gpl-attest-db restore BACKUP\n"
-           "       gpl-attest-db export FILE.csv [--from DD/MM/YYYY] [--to DD/MM/YYYY]\n"
-           "       gpl-attest-db import FILE.csv [--apply] [--allow-duplicates]\n"
-           "       gpl-attest-db copy SOURCE TARGET [--append]\n"
-           "       gpl-attest-db identity [KEY=VALUE ...]\n"
-           "every command takes --database FILE-OR-URL (else GPL_ATTEST_DATABASE, else [Database] url=\n"
-           "in the settings, else the file in the working directory); a postgresql:// URL is a server\n";
-    return 2;
+    const char* text = "usage: gpl-attest-db init [FILE]\n"
+                       "       gpl-attest-db index [FILE]\n"
+                       "       gpl-attest-db certificate NUMBER FILE.pdf\n"
+                       "       gpl-attest-db backup [FILE]\n"
+                       "       gpl-attest-db verify [FILE]\n"
+                       "       gpl-attest-db restore BACKUP\n"
+                       "       gpl-attest-db export FILE.csv [--from DD/MM/YYYY] [--to DD/MM/YYYY]\n"
+                       "       gpl-attest-db import FILE.csv [--apply] [--allow-duplicates]\n"
+                       "       gpl-attest-db copy SOURCE TARGET [--append]\n"
+                       "       gpl-attest-db identity [KEY=VALUE ...]\n"
+                       "every command takes --database FILE-OR-URL (else GPL_ATTEST_DATABASE, else [Database] url=\n"
+                       "in the settings, else the file in the working directory); a postgresql:// URL is a server\n";
+    QTextStream(asked ? stdout : stderr) << text;
+    return asked ? 0 : 2;
 }
 
 int fail(const QString& message)
@@ -79,9 +80,6 @@ bool refusesServer(const QString& command, const DatabaseChoice& choice, int* st
         QStringLiteral("%1 works on a database file only, not on %2: %3").arg(command, choice.description(), instead));
     return true;
 }
-
-const QString copyToFileFirst =
-    QStringLiteral("copy the records to a file first (gpl-attest-db copy URL FILE) and work on that file");
 
 // A store on the chosen database, opened; nullptr after printing why not.
 std::unique_ptr<Store> openChosenStore(const DatabaseChoice& choice)
@@ -316,13 +314,12 @@ int exportCsv(QStringList args)
         return fail(QStringLiteral("--from is after --to"));
     QElapsedTimer timer;
     timer.start();
-    int status = 0;
-    if (refusesServer(QStringLiteral("export"), chooseDatabase(), &status, copyToFileFirst))
-        return status;
-    RecordStore store(chooseDatabase().address());
+    const std::unique_ptr<Store> store = openChosenStore(chooseDatabase());
+    if (!store)
+        return 1;
     qint64 written = 0;
     QString error;
-    if (!RecordCsv::exportStore(store, path, from, to, &written, &error))
+    if (!RecordCsv::exportStore(*store, path, from, to, &written, &error))
         return fail(error);
     QTextStream(stdout) << "exported " << written << " records to " << path << " in " << timer.elapsed() << " ms\n";
     return 0;
@@ -344,14 +341,12 @@ int importCsv(QStringList args)
     }
     QElapsedTimer timer;
     timer.start();
-    int status = 0;
-    if (refusesServer(QStringLiteral("import"), chooseDatabase(), &status,
-                      QStringLiteral("import into a file, then gpl-attest-db copy FILE URL --append")))
-        return status;
-    RecordStore store(chooseDatabase().address());
+    const std::unique_ptr<Store> store = openChosenStore(chooseDatabase());
+    if (!store)
+        return 1;
     RecordCsv::ImportReport report;
     QString error;
-    const bool ok = RecordCsv::importFile(store, path, options, &report, &error);
+    const bool ok = RecordCsv::importFile(*store, path, options, &report, &error);
     QTextStream out(stdout);
     QTextStream err(stderr);
     for (const RecordCsv::Problem& problem : std::as_const(report.refused))
@@ -422,6 +417,8 @@ int main(int argc, char* argv[])
     if (args.isEmpty())
         return usage();
     const QString command = args.takeFirst();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h"))
+        return usage(true);
     if (command == QLatin1String("init"))
         return init(args);
     if (command == QLatin1String("index"))
