@@ -109,7 +109,14 @@ bool isPresentationForm(char16_t c)
     return (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
 }
 
-/// "<hex>" of a CMap destination: UTF-16BE. Contextual Arabic forms become the letters they show.
+bool isLamAlef(char16_t c)
+{
+    return c >= 0xFEF5 && c <= 0xFEFC;
+}
+
+/// "<hex>" of a CMap destination: UTF-16BE. Contextual Arabic forms become the letters they show, but for
+/// lam-alef: given as two letters for one glyph, poppler's readers (pdftotext, Evince, Okular) put them
+/// back in reverse order in right-to-left text; its own character reads right everywhere.
 QByteArray readableDestination(const QByteArray& hex)
 {
     const QByteArray bytes = QByteArray::fromHex(hex);
@@ -117,7 +124,8 @@ QByteArray readableDestination(const QByteArray& hex)
     for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
         text.append(
             QChar(static_cast<char16_t>((static_cast<uchar>(bytes[i]) << 8) | static_cast<uchar>(bytes[i + 1]))));
-    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return isPresentationForm(c.unicode()); }))
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return isPresentationForm(c.unicode()); }) ||
+        (text.size() == 1 && isLamAlef(text.front().unicode())))
         return hex;
     const QString letters = text.normalized(QString::NormalizationForm_KC);
     QByteArray out;

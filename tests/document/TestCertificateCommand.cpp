@@ -130,7 +130,9 @@ void TestCertificateCommand::writesBothPagesWithWordsInTheirBoxes()
     QString page2Text;
     QVERIFY2(PdfLayoutText::readPlain(pdfPath, 2, &page2Text, &error), qPrintable(error));
     page2Text = normalised(page2Text);
-    for (const char* arabic : {"إن هذه الشهادة ذات مسؤولية محدودة", "إمضاء و ختم المركب المعتمد"})
+    // Lam-alef included, in its order: "العلامة", not "العالمة".
+    for (const char* arabic :
+         {"إن هذه الشهادة ذات مسؤولية محدودة", "إمضاء و ختم المركب المعتمد", "العلامة", "الآتية", "إعلاناتك"})
         QVERIFY2(page2Text.contains(QString::fromUtf8(arabic)), arabic);
     QCOMPARE(page1.count(QStringLiteral("15/01/2020")), 2);
     QVERIFY(page1.contains(QStringLiteral("14/02/2020")));
