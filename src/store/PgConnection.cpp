@@ -10,6 +10,13 @@
 
 namespace {
 
+// libpq goes on with a sentence on a new line after a tab; in a message box it reads as one line.
+QString libpqMessage(const char* text)
+{
+    static const QRegularExpression continuation(QStringLiteral("\\s*\\n\\t\\s*"));
+    return QString::fromUtf8(text).trimmed().replace(continuation, QStringLiteral(" "));
+}
+
 // Every parameter of a parsed connection string, in libpq's order; empty if it does not parse.
 struct ConnInfo
 {
@@ -146,8 +153,7 @@ bool PgConnection::open(DbError* error)
     const char* const values[] = {"10", "gpl-attest", conninfo.constData(), "UTF8", nullptr};
     m_conn = PQconnectdbParams(keywords, values, 1);
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
-        const QString message =
-            m_conn ? QString::fromUtf8(PQerrorMessage(m_conn)).trimmed() : QStringLiteral("out of memory");
+        const QString message = m_conn ? libpqMessage(PQerrorMessage(m_conn)) : QStringLiteral("out of memory");
         close();
         *error = {connectionError,
                   QStringLiteral("cannot connect to %1: %2").arg(describe(m_conninfo), withoutPassword(message))};
@@ -196,7 +202,7 @@ bool PgConnection::exec(const QString& sql, const QList<Value>& values, PgResult
 
     if (PQstatus(m_conn) != CONNECTION_OK) {
         // Lost in the middle: this statement fails, the next one connects again.
-        const QString message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        const QString message = libpqMessage(PQerrorMessage(m_conn));
         close();
         *error = {
             connectionError,
@@ -206,7 +212,7 @@ bool PgConnection::exec(const QString& sql, const QList<Value>& values, PgResult
     }
     // The server's own sentence, without the DETAIL line that would repeat the whole row.
     const char* primary = raw ? PQresultErrorField(raw, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    const QString message = primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+    const QString message = primary ? QString::fromUtf8(primary) : libpqMessage(PQerrorMessage(m_conn));
     *error = {statementError, withoutPassword(message)};
     result->m_result.reset();
     return false;

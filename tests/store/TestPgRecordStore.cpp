@@ -112,6 +112,7 @@ void TestPgRecordStore::stoppedServerFailsTheStatementAndTheNextReconnects()
     QVERIFY2(lost.message.contains(QLatin1String("connection")), qPrintable(lost.message));
     QVERIFY2(lost.message.contains(db.conninfo().section(QStringLiteral("dbname='"), 1).chopped(1)),
              qPrintable(lost.message));
+    QVERIFY2(!lost.message.contains(QLatin1Char('\t')), qPrintable(lost.message)); // libpq's lines made one
     QVERIFY(!savedStillStopped);
     QCOMPARE(refused.code, PgConnection::connectionError);
     QVERIFY2(refused.message.startsWith(QLatin1String("cannot connect to PostgreSQL")), qPrintable(refused.message));
