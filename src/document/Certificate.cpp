@@ -359,8 +359,14 @@ QList<TextLine> textLines(int pageIndex, const CertificateRecord& record, const 
             const QRectF visible = line.rect.intersected(object.box);
             if (line.text.trimmed().isEmpty() || visible.isEmpty() || line.baseline > object.box.bottom())
                 continue;
+            QList<std::pair<qreal, qreal>> edges = placed.layout.characterEdges(line);
+            for (auto& [left, right] : edges) {
+                left += CertificateTemplate::marginPx;
+                right += CertificateTemplate::marginPx;
+            }
             result.append({object.name, line.text,
-                           visible.translated(CertificateTemplate::marginPx, CertificateTemplate::marginPx)});
+                           visible.translated(CertificateTemplate::marginPx, CertificateTemplate::marginPx),
+                           std::move(edges)});
         }
     }
     return result;

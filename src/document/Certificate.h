@@ -38,6 +38,8 @@ struct TextLine
     QString text;
     /// The visible part of the line, in 96-per-inch pixels from the paper's top-left corner.
     QRectF rect;
+    /// The left and right edge of each character of text across the paper, in the same pixels.
+    QList<std::pair<qreal, qreal>> characterEdges;
 };
 
 /// The non-blank text lines of a page whose baseline lies inside their box, laid out by the same code that paints them.

@@ -63,10 +63,16 @@ bool joinsToTheLeft(QChar c)
 /// Lam followed by an alef is drawn as its ligature's own character (U+FEF5 to U+FEFC), joined to a letter
 /// before it by a zero-width joiner. The shaper would otherwise make the ligature from a glyph that no
 /// character maps to, and the words would lose these two letters when copied out of a PDF.
-QString withLamAlefForms(const QString& text)
+/// drawnBy, if given, receives for each character of text the index of the result's character that draws it;
+/// both letters of a lam-alef are drawn by their ligature.
+QString withLamAlefForms(const QString& text, QList<qsizetype>* drawnBy = nullptr)
 {
     QString result;
     result.reserve(text.size());
+    if (drawnBy) {
+        drawnBy->clear();
+        drawnBy->reserve(text.size());
+    }
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c.unicode() == 0x0644 && i + 1 < text.size()) {
@@ -91,11 +97,17 @@ QString withLamAlefForms(const QString& text)
                 const bool joined = i > 0 && joinsToTheLeft(text.at(i - 1));
                 if (joined)
                     result.append(QChar(0x200D));
+                if (drawnBy) {
+                    drawnBy->append(result.size()); // the lam
+                    drawnBy->append(result.size()); // the alef
+                }
                 result.append(QChar(static_cast<char16_t>(joined ? isolated + 1 : isolated)));
                 ++i;
                 continue;
             }
         }
+        if (drawnBy)
+            drawnBy->append(result.size());
         result.append(c);
     }
     return result;
@@ -284,6 +296,23 @@ void TextBlockLayout::draw(QPainter& painter, const LaidOutLine& line) const
     prepare(layout, line.wordSpacing);
     const QTextLine textLine = layout.lineAt(0);
     layout.draw(&painter, QPointF(line.rect.left(), line.baseline - textLine.ascent()));
+}
+
+QList<std::pair<qreal, qreal>> TextBlockLayout::characterEdges(const LaidOutLine& line) const
+{
+    QList<qsizetype> drawnBy;
+    QTextLayout layout(withLamAlefForms(line.text, &drawnBy), m_font, CertificateFonts::layoutDevice());
+    prepare(layout, line.wordSpacing);
+    QList<std::pair<qreal, qreal>> edges;
+    edges.reserve(drawnBy.size());
+    for (const qsizetype at : std::as_const(drawnBy)) {
+        // The glyphs of one character, wherever the bidirectional order puts them.
+        QRectF box;
+        for (const QGlyphRun& run : layout.glyphRuns(static_cast<int>(at), 1))
+            box |= run.boundingRect();
+        edges.append({line.rect.left() + box.left(), line.rect.left() + box.right()});
+    }
+    return edges;
 }
 
 QRectF TextBlockLayout::inkBounds(const LaidOutLine& line) const

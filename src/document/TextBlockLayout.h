@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QStringList>
 
+#include <utility>
+
 class QPainter;
 class QTextLayout;
 
@@ -40,6 +42,9 @@ public:
     QList<LaidOutLine> layOut(const QString& text, const QRectF& area,
                               CertificateTemplate::HorizontalAlignment horizontal,
                               CertificateTemplate::VerticalAlignment vertical) const;
+    /// The left and right edge of each character of a laid-out line (its advance, where draw puts it), in
+    /// the area's coordinates.
+    QList<std::pair<qreal, qreal>> characterEdges(const LaidOutLine& line) const;
     /// The bounds of the glyphs' outlines of a laid-out line, where draw puts them; empty for blank lines.
     QRectF inkBounds(const LaidOutLine& line) const;
     /// Draws a line laid out by layOut; the painter's unit is the layout device's pixel.

@@ -48,9 +48,14 @@ QList<Certificate::TextLine> PreparedDocument::textLines(int pageIndex) const
 {
     QList<Certificate::TextLine> lines = Certificate::textLines(pageIndex, m_record, m_identity);
     const QMarginsF shift = m_marginsMm - PageGeometry::marginsMm();
-    for (Certificate::TextLine& line : lines)
-        line.rect.translate(shift.left() * PageGeometry::pixelsPerMillimetre,
-                            shift.top() * PageGeometry::pixelsPerMillimetre);
+    const qreal across = shift.left() * PageGeometry::pixelsPerMillimetre;
+    for (Certificate::TextLine& line : lines) {
+        line.rect.translate(across, shift.top() * PageGeometry::pixelsPerMillimetre);
+        for (auto& [left, right] : line.characterEdges) {
+            left += across;
+            right += across;
+        }
+    }
     return lines;
 }
 

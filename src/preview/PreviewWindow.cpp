@@ -57,16 +57,17 @@ struct FoundText
     QList<QRectF> rects;
 };
 
-/// The part of a laid-out line between two character positions. Lines carry no glyph positions, so the
-/// width is shared out evenly between the characters, from the right in a right-to-left line.
+/// Where the characters from `from` to before `to` of a laid-out line are drawn: from the leftmost edge of
+/// one of them to the rightmost, which covers a right-to-left run too.
 QRectF spanRect(const Certificate::TextLine& line, qsizetype from, qsizetype to)
 {
-    const qreal length = std::max<qsizetype>(1, line.text.size());
-    const qreal perCharacter = line.rect.width() / length;
-    qreal left = line.rect.left() + perCharacter * static_cast<qreal>(from);
-    if (line.text.isRightToLeft())
-        left = line.rect.right() - perCharacter * static_cast<qreal>(to);
-    return QRectF(left, line.rect.top(), perCharacter * static_cast<qreal>(to - from), line.rect.height());
+    qreal left = line.characterEdges.at(from).first;
+    qreal right = line.characterEdges.at(from).second;
+    for (qsizetype i = from + 1; i < to; ++i) {
+        left = std::min(left, line.characterEdges.at(i).first);
+        right = std::max(right, line.characterEdges.at(i).second);
+    }
+    return QRectF(left, line.rect.top(), right - left, line.rect.height()).intersected(line.rect);
 }
 
 /// Every occurrence of text in the lines of one page, ignoring case. The lines of one text object are read

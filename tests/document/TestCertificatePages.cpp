@@ -1,4 +1,5 @@
 #include "PdfLayoutText.h"
+#include "PdfTestTools.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "TextRecordingDevice.h"
@@ -107,15 +108,7 @@ QImage renderedPage(int pageIndex, const CertificateRecord& record)
 /// Pixels noticeably darker than the paper inside a rectangle given in page pixels from the printable corner.
 int darkPixels(const QImage& page, const QRectF& area)
 {
-    const QRect pixels = area.translated(paperOrigin).toAlignedRect().intersected(page.rect());
-    int count = 0;
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-        for (int x = pixels.left(); x <= pixels.right(); ++x) {
-            if (qGray(page.pixel(x, y)) < 160)
-                ++count;
-        }
-    }
-    return count;
+    return PdfTestTools::darkPixels(page, area.translated(paperOrigin));
 }
 
 /// A drawn run as the words it shows: lam-alef is drawn as its ligature's character after a joiner.

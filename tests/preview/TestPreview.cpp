@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -341,6 +342,39 @@ void TestPreview::findCrossesLineBreaksAndMarksWords()
             QVERIFY(inLine->rects.first().width() < line.rect.width() * 0.8);
             break;
         }
+
+        // Each mark covers its word's letters exactly: ink inside, blank paper (the spaces) just beside it.
+        // The attestation sentence is justified, with accents, so its words sit where no even share puts them.
+        QImage page(window->document().pageSizePx().toSize(), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            window->document().paintPage(painter, 0);
+        }
+        int checked = 0;
+        for (const Certificate::TextLine& line : lines) {
+            if (line.objectName != QLatin1String("Memo2"))
+                continue;
+            for (const QString& word : line.text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                if (word.size() < 4 || line.text.count(word, Qt::CaseInsensitive) != 1)
+                    continue;
+                window->find(word);
+                const auto inLine = std::find_if(
+                    window->matches().cbegin(), window->matches().cend(), [&line](const PreviewWindow::Match& match) {
+                        return match.page == 0 && line.rect.contains(match.rects.first().center());
+                    });
+                QVERIFY2(inLine != window->matches().cend(), qPrintable(word));
+                const QRectF mark = inLine->rects.first();
+                QVERIFY2(PdfTestTools::darkPixels(page, mark) > 0, qPrintable(word));
+                const QRectF before(mark.left() - 2.5, mark.top(), 2, mark.height());
+                const QRectF after(mark.right() + 0.5, mark.top(), 2, mark.height());
+                QVERIFY2(PdfTestTools::darkPixels(page, before) == 0,
+                         qPrintable(word + QStringLiteral(": ink before")));
+                QVERIFY2(PdfTestTools::darkPixels(page, after) == 0, qPrintable(word + QStringLiteral(": ink after")));
+                ++checked;
+            }
+        }
+        QVERIFY(checked >= 10);
     });
     QVERIFY(ran);
 }

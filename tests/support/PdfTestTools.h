@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFont>
+#include <QImage>
 #include <QMap>
 #include <QPainter>
 #include <QProcess>
@@ -12,8 +13,23 @@
 #include <QString>
 #include <QStringList>
 
-/// Helpers of the PDF and preview tests: pages with known French and Arabic words, and the PDF tools.
+/// Helpers of the PDF and preview tests: pages with known French and Arabic words, the PDF tools, and ink
+/// on a page drawn into an image.
 namespace PdfTestTools {
+
+/// Pixels noticeably darker than the paper inside area (in the image's pixels).
+inline int darkPixels(const QImage& page, const QRectF& area)
+{
+    const QRect pixels = area.toAlignedRect().intersected(page.rect());
+    int count = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            if (qGray(page.pixel(x, y)) < 160)
+                ++count;
+        }
+    }
+    return count;
+}
 
 inline const QString frenchWords = QStringLiteral("Attestation d'installation réservoir épreuve");
 inline const QString arabicWords = QStringLiteral("شهادة الضمان");
