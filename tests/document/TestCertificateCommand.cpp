@@ -187,7 +187,9 @@ void TestCertificateCommand::databaseFailureWritesNothing()
     const QString pdfPath = noDatabase.directory() + QStringLiteral("/certificate.pdf");
     const CommandResult result = runCertificateCommand(QStringLiteral("1-2020"), pdfPath);
     QVERIFY(result.exitCode > 0);
-    QVERIFY(!result.errorOutput.trimmed().isEmpty());
+    // The message names the file it could not open.
+    QVERIFY2(result.errorOutput.contains(noDatabase.directory() + QStringLiteral("/gpl_database.mdb")),
+             qPrintable(result.errorOutput));
     QVERIFY(!QFile::exists(pdfPath));
 }
 

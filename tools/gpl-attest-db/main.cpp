@@ -91,7 +91,10 @@ std::unique_ptr<Store> openChosenStore(const DatabaseChoice& choice)
     }
     std::unique_ptr<Store> store = choice.makeStore();
     if (!store->open(&error)) {
-        fail(error.message);
+        // The engine's message does not say which file; a server's names the server.
+        fail(choice.engine() == DatabaseChoice::Engine::File
+                 ? QStringLiteral("%1: %2").arg(QDir::current().absoluteFilePath(choice.address()), error.message)
+                 : error.message);
         return nullptr;
     }
     return store;
