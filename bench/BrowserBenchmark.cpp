@@ -188,12 +188,9 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int rows = 1000000;
     const QStringList args = app.arguments();
-    if (const qsizetype at = args.indexOf(QStringLiteral("--rows")); at >= 0 && at + 1 < args.size())
-        rows = args.at(at + 1).toInt();
-
-    const QString dataDir = QStringLiteral(GPL_BENCH_DATA_DIR) + QStringLiteral("/rows-%1").arg(rows);
+    const int rows = DatabaseGenerator::rowsArgument(args, 1000000);
+    const QString dataDir = DatabaseGenerator::dataFolder(rows);
     QDir().mkpath(dataDir);
     QDir::setCurrent(dataDir);
     const QString file = QDir(dataDir).filePath(RecordStore::defaultFileName());

@@ -135,4 +135,15 @@ bool generate(const QString& path, int rowCount, DbError* error)
     return true;
 }
 
+int rowsArgument(const QStringList& arguments, int fallback)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--rows"));
+    return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toInt() : fallback;
+}
+
+QString dataFolder(int rows)
+{
+    return QStringLiteral(GPL_BENCH_DATA_DIR) + QStringLiteral("/rows-%1").arg(rows);
+}
+
 } // namespace DatabaseGenerator

@@ -3,6 +3,7 @@
 #include "store/DbError.h"
 
 #include <QString>
+#include <QStringList>
 
 /// Writes a realistic attestation database for the benchmarks: numbers "N-YYYY" counted from 1 in each
 /// year (years of different sizes, so that the highest numbers exist only in the busiest, older years),
@@ -12,5 +13,10 @@
 namespace DatabaseGenerator {
 
 [[nodiscard]] bool generate(const QString& path, int rowCount, DbError* error);
+
+/// The benchmark's size: the value of --rows in arguments, else fallback.
+int rowsArgument(const QStringList& arguments, int fallback);
+/// Where the generated database of that size is kept between runs.
+QString dataFolder(int rows);
 
 } // namespace DatabaseGenerator

@@ -41,12 +41,8 @@ void report(const QString& step, qint64 ms, const QString& detail)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    int rows = 100000;
-    const QStringList args = app.arguments();
-    if (const qsizetype i = args.indexOf(QStringLiteral("--rows")); i >= 0 && i + 1 < args.size())
-        rows = args.at(i + 1).toInt();
-
-    const QString dataDir = QStringLiteral(GPL_BENCH_DATA_DIR) + QStringLiteral("/rows-%1").arg(rows);
+    const int rows = DatabaseGenerator::rowsArgument(app.arguments(), 100000);
+    const QString dataDir = DatabaseGenerator::dataFolder(rows);
     const QString source = dataDir + QStringLiteral("/") + RecordStore::defaultFileName();
     DbError error;
     if (!QFileInfo::exists(source)) {

@@ -180,28 +180,29 @@ QString settingKey(int pageIndex, const PageObject& object)
     return QString::number(pageIndex) + QLatin1Char('/') + object.name + QLatin1Char('/') + object.text;
 }
 
-ValueFit fixedFitOf(int pageIndex, const PageObject& object)
+/// A fixed text's setting, computed once for its page, name and text.
+template <typename Setting, typename Compute>
+Setting cachedSetting(QHash<QString, Setting>& cache, int pageIndex, const PageObject& object, Compute compute)
 {
-    static QHash<QString, ValueFit> cache;
     const QString key = settingKey(pageIndex, object);
     const auto found = cache.constFind(key);
     if (found != cache.constEnd())
         return *found;
-    const ValueFit fit = computeFixedFit(object);
-    cache.insert(key, fit);
-    return fit;
+    const Setting setting = compute();
+    cache.insert(key, setting);
+    return setting;
+}
+
+ValueFit fixedFitOf(int pageIndex, const PageObject& object)
+{
+    static QHash<QString, ValueFit> cache;
+    return cachedSetting(cache, pageIndex, object, [&object] { return computeFixedFit(object); });
 }
 
 qreal inkShift(int pageIndex, const PageObject& object)
 {
     static QHash<QString, qreal> cache;
-    const QString key = settingKey(pageIndex, object);
-    const auto found = cache.constFind(key);
-    if (found != cache.constEnd())
-        return *found;
-    const qreal shift = computeInkShift(pageIndex, object);
-    cache.insert(key, shift);
-    return shift;
+    return cachedSetting(cache, pageIndex, object, [&] { return computeInkShift(pageIndex, object); });
 }
 
 void paintObject(QPainter& painter, int pageIndex, const PageObject& object, const CertificateRecord& record)
