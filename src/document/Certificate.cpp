@@ -116,9 +116,9 @@ bool everyParagraphFits(const PageObject& object, int stretch, qreal pointSize)
     return true;
 }
 
-/// A fixed text keeps each of its lines on one line, except a single paragraph in a box of several lines
-/// (the attestation's sentence), which wraps there and must only show whole. Both are condensed, then set smaller, only
-/// when a workshop's own name or town is longer than the words the box was drawn for.
+/// A fixed text keeps each of its lines on one line, except a single paragraph in a box of several lines (the
+/// attestation's sentence), which wraps there and must only show whole. Either is condensed, then set smaller,
+/// only when a workshop's own name or town is longer than the words its box was drawn for.
 ValueFit computeFixedFit(const PageObject& object)
 {
     const qreal size = object.font.pointSize;
