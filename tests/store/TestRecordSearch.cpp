@@ -23,11 +23,6 @@ bool execOther(const QString& sql, DbError* error)
            other.exec(sql, error);
 }
 
-// Leaves the table alone, as a database made before the search index existed.
-const QString dropIndex = QStringLiteral("DROP TRIGGER Attest_Search_Insert; DROP TRIGGER Attest_Search_Delete; "
-                                         "DROP TRIGGER Attest_Search_Update; DROP TABLE Attest_Search_Terms; "
-                                         "DROP TABLE Attest_Search_Scratch;");
-
 // Every entry of the search index, in key order, as text.
 QStringList indexEntries(RecordStore& store, DbError* error)
 {
@@ -53,142 +48,14 @@ class TestRecordSearch : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void prefixSearch_data();
-    void prefixSearch();
-    void pagesFollowEachOther_data();
-    void pagesFollowEachOther();
     void otherWritersKeepTheIndex();
     void indexBuiltForOlderDatabase();
     void emptySearchWithoutTheIndexListsRowsWithoutTexts();
     void droppedTriggerLeavesNoStaleResults();
-    void longPrefixBeyondTheWindow();
     void foldMatchesTheTriggers();
     void servedByIndexes_data();
     void servedByIndexes();
 };
-
-void TestRecordSearch::prefixSearch_data()
-{
-    QTest::addColumn<int>("search");
-    QTest::addColumn<QString>("prefix");
-    QTest::addColumn<QStringList>("expected");
-
-    const auto number = static_cast<int>(Search::NumberPrefix);
-    const auto owner = static_cast<int>(Search::OwnerPrefix);
-    const QStringList all{"10-P", "9-U", "8-E", "7-D", "6-C", "5-B", "4-A", "12-2021", "1-2021", "11-2020"};
-    QTest::newRow("empty number box lists every row") << number << QString() << all;
-    QTest::newRow("empty owner box lists every row") << owner << QString() << all;
-    QTest::newRow("number, one character") << number << "1" << QStringList{"10-P", "12-2021", "1-2021", "11-2020"};
-    QTest::newRow("number, longer prefix") << number << "1-" << QStringList{"1-2021"};
-    QTest::newRow("number, whole text beyond the levels") << number << "12-2021" << QStringList{"12-2021"};
-    QTest::newRow("number, longer than any text") << number << "12-20211" << QStringList{};
-    QTest::newRow("owner, lower case finds upper case") << owner << "ben" << QStringList{"1-2021", "11-2020"};
-    QTest::newRow("owner, long prefix in lower case") << owner << "benali m" << QStringList{"1-2021"};
-    QTest::newRow("owner, accented lower finds upper") << owner << "éc" << QStringList{"7-D", "6-C"};
-    QTest::newRow("owner, accented upper finds lower") << owner << "ÉCOLE" << QStringList{"7-D", "6-C"};
-    QTest::newRow("apostrophe is literal") << owner << "D'A" << QStringList{"4-A"};
-    QTest::newRow("percent is literal") << owner << "50%" << QStringList{"5-B"};
-    QTest::newRow("percent matches nothing else") << owner << "%" << QStringList{};
-    QTest::newRow("underscore is literal") << owner << "A_" << QStringList{"8-E"};
-    QTest::newRow("underscore matches no other letter") << owner << "AX" << QStringList{"9-U"};
-    QTest::newRow("owner search ignores numbers") << owner << "1" << QStringList{};
-    QTest::newRow("no match") << number << "XYZ" << QStringList{};
-    QTest::newRow("last character at its highest")
-        << owner << QString::fromUcs4(U"P\U0010FFFF", 2) << QStringList{"10-P"};
-}
-
-void TestRecordSearch::prefixSearch()
-{
-    QFETCH(int, search);
-    QFETCH(QString, prefix);
-    QFETCH(QStringList, expected);
-
-    TestDatabase db;
-    QVERIFY(db.isValid());
-    RecordStore store;
-    DbError error;
-    const QList<AttestationRecord> rows{
-        ownedRecord("BENALI AHMED", "11-2020"),
-        ownedRecord("BENALI MOHAMED", "1-2021"),
-        ownedRecord("SAIDI", "12-2021"),
-        ownedRecord("D'ALEMBERT", "4-A"),
-        ownedRecord("50% PARTS", "5-B"),
-        ownedRecord(QStringLiteral("école"), "6-C"),
-        ownedRecord(QStringLiteral("ÉCOLE NORMALE"), "7-D"),
-        ownedRecord("A_B", "8-E"),
-        ownedRecord("AXB", "9-U"),
-        ownedRecord(QString::fromUcs4(U"P\U0010FFFF\U0010FFFF", 3), "10-P"),
-    };
-    for (const AttestationRecord& r : rows)
-        QVERIFY2(store.insertRecord(r, &error), qPrintable(error.message));
-
-    QList<AttestationRecord> found;
-    QVERIFY2(store.fetchPage(static_cast<Search>(search), prefix, 0, 100, &found, &error), qPrintable(error.message));
-    QCOMPARE(numbersOf(found), expected);
-
-    // Without the index the same rows are found, by the open store and after reopening.
-    QVERIFY2(execOther(dropIndex, &error), qPrintable(error.message));
-    QVERIFY2(store.fetchPage(static_cast<Search>(search), prefix, 0, 100, &found, &error), qPrintable(error.message));
-    QCOMPARE(numbersOf(found), expected);
-    RecordStore reopened;
-    QVERIFY2(reopened.fetchPage(static_cast<Search>(search), prefix, 0, 100, &found, &error),
-             qPrintable(error.message));
-    QCOMPARE(numbersOf(found), expected);
-}
-
-void TestRecordSearch::pagesFollowEachOther_data()
-{
-    QTest::addColumn<int>("search");
-    QTest::addColumn<QString>("prefix");
-    QTest::addColumn<bool>("indexed");
-    QTest::newRow("all rows") << static_cast<int>(Search::All) << QString() << true;
-    QTest::newRow("short prefix") << static_cast<int>(Search::OwnerPrefix) << "own" << true;
-    QTest::newRow("long prefix") << static_cast<int>(Search::OwnerPrefix) << "owner 1" << true;
-    QTest::newRow("all rows, without the index") << static_cast<int>(Search::All) << QString() << false;
-    QTest::newRow("prefix, without the index") << static_cast<int>(Search::OwnerPrefix) << "owner 1" << false;
-}
-
-// Keyset pages: each page starts below the last id of the one before; together they are the whole
-// result, newest first, without a row twice.
-void TestRecordSearch::pagesFollowEachOther()
-{
-    QFETCH(int, search);
-    QFETCH(QString, prefix);
-    QFETCH(bool, indexed);
-
-    TestDatabase db;
-    QVERIFY(db.isValid());
-    RecordStore store;
-    DbError error;
-    if (!indexed)
-        QVERIFY2(execOther(dropIndex, &error), qPrintable(error.message));
-    for (int n = 1; n <= 130; ++n) {
-        AttestationRecord r = TestDatabase::sampleRecord(n);
-        if (n % 3 == 0)
-            r.owner = QStringLiteral("SOMEONE ELSE");
-        QVERIFY2(store.insertRecord(r, &error), qPrintable(error.message));
-    }
-    QList<AttestationRecord> everything;
-    QVERIFY2(store.fetchPage(static_cast<Search>(search), prefix, 0, 1000, &everything, &error),
-             qPrintable(error.message));
-    QVERIFY(everything.size() > 20);
-
-    QList<AttestationRecord> paged;
-    qint64 before = 0;
-    for (;;) {
-        QList<AttestationRecord> page;
-        QVERIFY2(store.fetchPage(static_cast<Search>(search), prefix, before, 7, &page, &error),
-                 qPrintable(error.message));
-        QVERIFY(page.size() <= 7);
-        if (page.isEmpty())
-            break;
-        paged += page;
-        before = page.last().id;
-    }
-    QCOMPARE(paged, everything);
-    for (qsizetype i = 1; i < paged.size(); ++i)
-        QVERIFY(paged.at(i).id < paged.at(i - 1).id);
-}
 
 // Rows written by plain SQL on another connection are found, updated and forgotten like the program's own.
 void TestRecordSearch::otherWritersKeepTheIndex()
@@ -309,8 +176,9 @@ void TestRecordSearch::emptySearchWithoutTheIndexListsRowsWithoutTexts()
     TestDatabase db;
     QVERIFY(db.isValid());
     DbError error;
-    QVERIFY2(execOther(dropIndex + QStringLiteral("INSERT INTO Attest_Install_Garantie (Appart, Cincere) VALUES "
-                                                  "(NULL, '1-2020'), ('NOBODY', NULL), ('Ñandú', '3-2020');"),
+    QVERIFY2(execOther(TestDatabase::dropSearchIndexSql() +
+                           QStringLiteral("INSERT INTO Attest_Install_Garantie (Appart, Cincere) VALUES "
+                                          "(NULL, '1-2020'), ('NOBODY', NULL), ('Ñandú', '3-2020');"),
                        &error),
              qPrintable(error.message));
     RecordStore store;
@@ -361,33 +229,6 @@ void TestRecordSearch::droppedTriggerLeavesNoStaleResults()
     QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("ancienne"), 0, 10, &found, &error),
              qPrintable(error.message));
     QCOMPARE(numbersOf(found), QStringList{"2-2020"});
-}
-
-// The program folds the typed prefix in C++, the triggers fold the stored texts in SQL: both must agree.
-// A long prefix first tests the newest entries of its first characters; matches older than that window
-// are still found, and a window that holds a full page answers alone.
-void TestRecordSearch::longPrefixBeyondTheWindow()
-{
-    TestDatabase db;
-    QVERIFY(db.isValid());
-    RecordStore store;
-    DbError error;
-    QVERIFY2(store.insertRecord(ownedRecord("BENALI ZORO", "old-1"), &error), qPrintable(error.message));
-    QVERIFY2(store.connection().exec(QStringLiteral("BEGIN"), &error), qPrintable(error.message));
-    for (int n = 1; n <= SearchIndex::longPrefixWindow + 50; ++n)
-        QVERIFY2(store.insertRecord(ownedRecord("BENALI AHMED", QString::number(n)), &error),
-                 qPrintable(error.message));
-    QVERIFY2(store.connection().exec(QStringLiteral("COMMIT"), &error), qPrintable(error.message));
-
-    QList<AttestationRecord> found;
-    QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("benali z"), 0, 100, &found, &error),
-             qPrintable(error.message));
-    QCOMPARE(numbersOf(found), QStringList{"old-1"});
-    QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("benali a"), 0, 3, &found, &error),
-             qPrintable(error.message));
-    const QString newest = QString::number(SearchIndex::longPrefixWindow + 50);
-    QCOMPARE(numbersOf(found).first(), newest);
-    QCOMPARE(found.size(), 3);
 }
 
 void TestRecordSearch::foldMatchesTheTriggers()

@@ -45,14 +45,7 @@ class TestRecordStore : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void insertedRecordReadsBackExactly();
-    void lastRecordAndNumberOnEmptyAndFilledTable();
     void sameNumberTwiceFindsBothInOrder();
-    void tooLongTextIsRefusedAndNothingWritten_data();
-    void tooLongTextIsRefusedAndNothingWritten();
-    void updateAndDeleteOfMissingIdChangeNothing();
-    void updateAndDeleteOfExistingRow();
-    void deletedIdIsNeverReused();
     void openFailuresCarryTheEnginesMessage_data();
     void openFailuresCarryTheEnginesMessage();
     void failedOpenIsRetriedByTheNextStatement();
@@ -62,56 +55,6 @@ private Q_SLOTS:
     void fileFaultMendedOutsideNeedsNoRestart_data();
     void fileFaultMendedOutsideNeedsNoRestart();
 };
-
-void TestRecordStore::insertedRecordReadsBackExactly()
-{
-    TestDatabase db;
-    QVERIFY(db.isValid());
-    RecordStore store;
-    DbError error;
-    QVERIFY2(store.open(&error), qPrintable(error.message));
-
-    AttestationRecord record = TestDatabase::sampleRecord(17);
-    record.owner = QStringLiteral("  ÉLODIE D'ARC  "); // untrimmed, accented, apostrophe
-    record.testDate = QStringLiteral("mixed Case 03/2019");
-    record.make = QStringLiteral("مرسيدس");
-    QVERIFY2(store.insertRecord(record, &error), qPrintable(error.message));
-
-    QList<AttestationRecord> rows;
-    QVERIFY2(store.selectByNumber(record.certificateNumber, &rows, &error), qPrintable(error.message));
-    QCOMPARE(rows.size(), 1);
-    QVERIFY(rows[0].id > 0);
-    record.id = rows[0].id;
-    QCOMPARE(rows[0], record);
-    // The date comes back to the millisecond.
-    QCOMPARE(DayCount::toDateTime(rows[0].startDate), QDateTime(QDate(2020, 1, 15), QTime(9, 30, 15, 250)));
-
-    // Equality, not prefix: the sequence number alone finds nothing.
-    QVERIFY2(store.selectByNumber(QStringLiteral("17"), &rows, &error), qPrintable(error.message));
-    QVERIFY(rows.isEmpty());
-}
-
-void TestRecordStore::lastRecordAndNumberOnEmptyAndFilledTable()
-{
-    TestDatabase db;
-    RecordStore store;
-    DbError error;
-    std::optional<AttestationRecord> last;
-    QString number = QStringLiteral("stale");
-    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
-    QVERIFY(!last.has_value());
-    QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.message));
-    QVERIFY(number.isEmpty());
-
-    for (int n : {5, 3, 9})
-        QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.message));
-    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
-    QVERIFY(last.has_value());
-    QCOMPARE(last->certificateNumber, QStringLiteral("9-2020")); // newest = greatest id, not greatest number
-    QCOMPARE(last->owner, QStringLiteral("OWNER 9"));
-    QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.message));
-    QCOMPARE(number, QStringLiteral("9-2020"));
-}
 
 void TestRecordStore::sameNumberTwiceFindsBothInOrder()
 {
@@ -128,117 +71,6 @@ void TestRecordStore::sameNumberTwiceFindsBothInOrder()
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0].owner, first.owner);
     QCOMPARE(rows[1].owner, second.owner);
-}
-
-void TestRecordStore::tooLongTextIsRefusedAndNothingWritten_data()
-{
-    QTest::addColumn<int>("column");
-    QTest::addColumn<QString>("constraintName");
-    const char* names[] = {"Appart",           "Vehicle_Immatricul", "Marque",  "Type",     "N_Serie",
-                           "Marque_Reservoir", "N_Reservoir",        "Epreuve", "Capacity", "Cincere"};
-    for (int i = 0; i < 10; ++i)
-        QTest::newRow(names[i]) << i << QString::fromLatin1(names[i]);
-}
-
-void TestRecordStore::tooLongTextIsRefusedAndNothingWritten()
-{
-    QFETCH(int, column);
-    QFETCH(QString, constraintName);
-    TestDatabase db;
-    RecordStore store;
-    DbError error;
-    AttestationRecord existing = TestDatabase::sampleRecord(1);
-    QVERIFY2(store.insertRecord(existing, &error), qPrintable(error.message));
-
-    AttestationRecord record = TestDatabase::sampleRecord(2);
-    QString* fields[] = {&record.owner,        &record.registration,     &record.make,       &record.model,
-                         &record.serialNumber, &record.tankMake,         &record.tankNumber, &record.testDate,
-                         &record.capacity,     &record.certificateNumber};
-    *fields[column] = QString(255, QChar(0x00C9)); // 255 letters (510 UTF-8 bytes) still fit
-    QVERIFY2(store.insertRecord(record, &error), qPrintable(error.message));
-    QCOMPARE(rowCount(store), 2);
-
-    *fields[column] = QString(256, QLatin1Char('A'));
-    QVERIFY(!store.insertRecord(record, &error));
-    QCOMPARE(error.code & 0xff, SQLITE_CONSTRAINT);
-    QVERIFY2(error.message.contains(constraintName + QStringLiteral(" longer than 255 characters")),
-             qPrintable(error.message));
-    QCOMPARE(rowCount(store), 2);
-
-    // The same refusal on update, leaving the stored row as it was.
-    int changed = -1;
-    record.id = 1;
-    QVERIFY(!store.updateRecord(record, &changed, &error));
-    QCOMPARE(error.code & 0xff, SQLITE_CONSTRAINT);
-    QList<AttestationRecord> rows;
-    QVERIFY2(store.selectByNumber(existing.certificateNumber, &rows, &error), qPrintable(error.message));
-    QCOMPARE(rows.size(), 1);
-    existing.id = 1;
-    QCOMPARE(rows[0], existing);
-}
-
-void TestRecordStore::updateAndDeleteOfMissingIdChangeNothing()
-{
-    TestDatabase db;
-    RecordStore store;
-    DbError error;
-    const AttestationRecord original = TestDatabase::sampleRecord(1);
-    QVERIFY2(store.insertRecord(original, &error), qPrintable(error.message));
-
-    AttestationRecord ghost = TestDatabase::sampleRecord(2);
-    ghost.id = 999;
-    int changed = -1;
-    QVERIFY2(store.updateRecord(ghost, &changed, &error), qPrintable(error.message));
-    QCOMPARE(changed, 0);
-    QVERIFY2(store.deleteRecord(QStringLiteral("999"), &error), qPrintable(error.message));
-
-    std::optional<AttestationRecord> last;
-    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
-    QVERIFY(last.has_value());
-    AttestationRecord expected = original;
-    expected.id = last->id;
-    QCOMPARE(*last, expected);
-    QCOMPARE(rowCount(store), 1);
-}
-
-void TestRecordStore::updateAndDeleteOfExistingRow()
-{
-    TestDatabase db;
-    RecordStore store;
-    DbError error;
-    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
-    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(2), &error), qPrintable(error.message));
-
-    AttestationRecord changedRecord = TestDatabase::sampleRecord(3);
-    changedRecord.id = 1;
-    changedRecord.startDate = DayCount::fromDate(QDate(2021, 1, 15));
-    int changed = 0;
-    QVERIFY2(store.updateRecord(changedRecord, &changed, &error), qPrintable(error.message));
-    QCOMPARE(changed, 1);
-    QList<AttestationRecord> rows;
-    QVERIFY2(store.selectByNumber(changedRecord.certificateNumber, &rows, &error), qPrintable(error.message));
-    QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows[0], changedRecord);
-
-    // The id arrives as the text of a hidden field.
-    QVERIFY2(store.deleteRecord(QStringLiteral("1"), &error), qPrintable(error.message));
-    QVERIFY2(store.selectByNumber(changedRecord.certificateNumber, &rows, &error), qPrintable(error.message));
-    QVERIFY(rows.isEmpty());
-    QCOMPARE(rowCount(store), 1);
-}
-
-void TestRecordStore::deletedIdIsNeverReused()
-{
-    TestDatabase db;
-    RecordStore store;
-    DbError error;
-    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
-    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(2), &error), qPrintable(error.message));
-    QVERIFY2(store.deleteRecord(QStringLiteral("2"), &error), qPrintable(error.message));
-    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(3), &error), qPrintable(error.message));
-    std::optional<AttestationRecord> last;
-    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
-    QCOMPARE(last->id, 3);
 }
 
 void TestRecordStore::openFailuresCarryTheEnginesMessage_data()

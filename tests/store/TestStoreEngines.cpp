@@ -4,6 +4,7 @@
 
 #include "store/DayCount.h"
 #include "store/SearchIndex.h"
+#include "store/Sqlite.h"
 
 #include <QtTest>
 
@@ -151,6 +152,8 @@ void TestStoreEngines::tooLongTextIsRefusedAndNothingWritten()
     QVERIFY(!store.insertRecord(record, &error));
     QVERIFY2(error.message.contains(columnName + QStringLiteral(" longer than 255 characters")),
              qPrintable(error.message));
+    if (!engine.isPostgres())
+        QCOMPARE(error.code & 0xff, SQLITE_CONSTRAINT);
     QCOMPARE(engine.rowCount(), 2);
 
     // The same refusal on update, leaving the stored row as it was.
@@ -162,6 +165,8 @@ void TestStoreEngines::tooLongTextIsRefusedAndNothingWritten()
     QVERIFY(!store.updateRecord(record, &changed, &error));
     QVERIFY2(error.message.contains(columnName + QStringLiteral(" longer than 255 characters")),
              qPrintable(error.message));
+    if (!engine.isPostgres())
+        QCOMPARE(error.code & 0xff, SQLITE_CONSTRAINT);
     QCOMPARE(changed, 0);
     QList<AttestationRecord> rows;
     QVERIFY2(store.selectByNumber(existing.certificateNumber, &rows, &error), qPrintable(error.message));
@@ -320,6 +325,17 @@ void TestStoreEngines::prefixSearch()
     QList<AttestationRecord> found;
     QVERIFY2(store.fetchPage(static_cast<Search>(search), prefix, 0, 100, &found, &error), qPrintable(error.message));
     QCOMPARE(numbersOf(found), expected);
+    if (engine.isPostgres())
+        return;
+
+    // A file without the search index finds the same rows, by the open store and after reopening.
+    QVERIFY2(engine.exec(TestDatabase::dropSearchIndexSql(), &error), qPrintable(error.message));
+    QVERIFY2(store.fetchPage(static_cast<Search>(search), prefix, 0, 100, &found, &error), qPrintable(error.message));
+    QCOMPARE(numbersOf(found), expected);
+    const std::unique_ptr<Store> reopened = engine.openAnother();
+    QVERIFY2(reopened->fetchPage(static_cast<Search>(search), prefix, 0, 100, &found, &error),
+             qPrintable(error.message));
+    QCOMPARE(numbersOf(found), expected);
 }
 
 void TestStoreEngines::emptySearchListsRowsWithoutTexts()
@@ -352,13 +368,20 @@ void TestStoreEngines::pagesFollowEachOther_data()
     addEngineColumn();
     QTest::addColumn<int>("search");
     QTest::addColumn<QString>("prefix");
+    QTest::addColumn<bool>("indexed");
     for (const QString& engine : StoreEngine::names()) {
-        QTest::addRow("%s, all rows", qPrintable(engine)) << engine << static_cast<int>(Search::All) << QString();
+        QTest::addRow("%s, all rows", qPrintable(engine))
+            << engine << static_cast<int>(Search::All) << QString() << true;
         QTest::addRow("%s, short prefix", qPrintable(engine))
-            << engine << static_cast<int>(Search::OwnerPrefix) << "own";
+            << engine << static_cast<int>(Search::OwnerPrefix) << "own" << true;
         QTest::addRow("%s, long prefix", qPrintable(engine))
-            << engine << static_cast<int>(Search::OwnerPrefix) << "owner 1";
+            << engine << static_cast<int>(Search::OwnerPrefix) << "owner 1" << true;
     }
+    // A file made before the search index existed pages by reading the table.
+    QTest::newRow("sqlcipher, all rows, without the index")
+        << QStringLiteral("sqlcipher") << static_cast<int>(Search::All) << QString() << false;
+    QTest::newRow("sqlcipher, prefix, without the index")
+        << QStringLiteral("sqlcipher") << static_cast<int>(Search::OwnerPrefix) << "owner 1" << false;
 }
 
 // Keyset pages: each page starts below the last id of the one before; together they are the whole
@@ -367,9 +390,12 @@ void TestStoreEngines::pagesFollowEachOther()
 {
     QFETCH(int, search);
     QFETCH(QString, prefix);
+    QFETCH(bool, indexed);
     GPL_FETCH_ENGINE(engine);
     Store& store = engine.store();
     DbError error;
+    if (!indexed)
+        QVERIFY2(engine.exec(TestDatabase::dropSearchIndexSql(), &error), qPrintable(error.message));
     QVERIFY2(engine.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 130) "
                                         "INSERT INTO Attest_Install_Garantie (Appart, Cincere) "
                                         "SELECT CASE WHEN i % 3 = 0 THEN 'SOMEONE ELSE' ELSE 'OWNER ' || i END, "

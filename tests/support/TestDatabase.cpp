@@ -25,6 +25,13 @@ QString TestDatabase::path() const
     return m_dir.filePath(RecordStore::defaultFileName());
 }
 
+QString TestDatabase::dropSearchIndexSql()
+{
+    return QStringLiteral("DROP TRIGGER Attest_Search_Insert; DROP TRIGGER Attest_Search_Delete; "
+                          "DROP TRIGGER Attest_Search_Update; DROP TABLE Attest_Search_Terms; "
+                          "DROP TABLE Attest_Search_Scratch;");
+}
+
 AttestationRecord TestDatabase::sampleRecord(int n)
 {
     AttestationRecord r;

@@ -21,6 +21,8 @@ public:
 
     /// A plausible record, varied by n (owner "OWNER n", number "n-2020"...).
     static AttestationRecord sampleRecord(int n);
+    /// SQL that takes the search index away and leaves the table, as a database made before the index existed.
+    static QString dropSearchIndexSql();
 
 private:
     QTemporaryDir m_dir;
