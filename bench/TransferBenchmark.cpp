@@ -8,7 +8,7 @@
 #include "store/DatabaseCheck.h"
 #include "store/RecordStore.h"
 #include "store/Schema.h"
-#include "transfer/RecordCsv.h"
+#include "transfer/RecordExport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -85,7 +85,7 @@ int main(int argc, char* argv[])
     timer.restart();
     {
         RecordStore store;
-        if (!RecordCsv::exportStore(store, csv, {}, {}, &written, &message))
+        if (!RecordExport::exportStore(store, csv, {}, {}, &written, &message))
             fail(QStringLiteral("export"), message);
     }
     report(QStringLiteral("export"), timer.elapsed(),
@@ -113,7 +113,7 @@ int main(int argc, char* argv[])
     const QString again = scratch.filePath(QStringLiteral("again.csv"));
     {
         RecordStore store(empty);
-        if (!RecordCsv::exportStore(store, again, {}, {}, &written, &message))
+        if (!RecordExport::exportStore(store, again, {}, {}, &written, &message))
             fail(QStringLiteral("second export"), message);
     }
     QFile a(csv);

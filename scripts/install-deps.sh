@@ -9,10 +9,12 @@ packages=(
   libsqlcipher-dev sqlcipher
   libpq-dev postgresql
   libqpdf-dev qpdf
+  libxlsxwriter-dev
   fonts-liberation2 fonts-noto-core
   poppler-utils xvfb xauth
   desktop-file-utils appstream
   locales
+  libreoffice-calc-nogui python3-openpyxl
 )
 
 # Further packages that one caller alone needs (the packaging tools) come as arguments.

@@ -3,7 +3,7 @@
 #include "RecordsModel.h"
 #include "preview/PreviewDialogs.h"
 #include "store/Store.h"
-#include "transfer/RecordCsv.h"
+
 #include "widgets/FixedLayout.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/UiFonts.h"
@@ -96,35 +96,43 @@ void RecordsBrowser::buildLayout()
 
     setTabOrder(m_byNumber, m_searchEdit);
     setTabOrder(m_searchEdit, m_grid);
-    addExportAction();
+    addExportActions();
 }
 
-void RecordsBrowser::addExportAction()
+void RecordsBrowser::addExportActions()
 {
     // The grid's own actions make its right-click menu.
-    auto* exportAction = new QAction(QStringLiteral("Exporter la liste (CSV)…"), m_grid);
-    exportAction->setObjectName(QStringLiteral("ExportListAction"));
-    m_grid->addAction(exportAction);
+    const auto add = [this](const QString& text, const QString& name, RecordExport::Format format) {
+        auto* action = new QAction(text, m_grid);
+        action->setObjectName(name);
+        m_grid->addAction(action);
+        connect(action, &QAction::triggered, this, [this, format] { exportList(format); });
+    };
+    add(QStringLiteral("Exporter la liste (CSV)…"), QStringLiteral("ExportListAction"), RecordExport::Format::Csv);
+    add(QStringLiteral("Exporter la liste (Excel)…"), QStringLiteral("ExportListXlsxAction"),
+        RecordExport::Format::Xlsx);
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(exportAction, &QAction::triggered, this, &RecordsBrowser::exportList);
 }
 
-void RecordsBrowser::exportList()
+void RecordsBrowser::exportList(RecordExport::Format format)
 {
     if (!m_store)
         return;
+    const bool workbook = format == RecordExport::Format::Xlsx;
     PreviewDialogs::FileRequest request;
-    request.caption = QStringLiteral("Exporter la liste (CSV)");
-    request.proposedPath = QDir::current().filePath(QStringLiteral("liste.csv"));
-    request.filter = QStringLiteral("CSV (*.csv)");
-    request.defaultSuffix = QStringLiteral("csv");
+    request.caption =
+        workbook ? QStringLiteral("Exporter la liste (Excel)") : QStringLiteral("Exporter la liste (CSV)");
+    request.proposedPath =
+        QDir::current().filePath(workbook ? QStringLiteral("liste.xlsx") : QStringLiteral("liste.csv"));
+    request.filter = workbook ? QStringLiteral("Classeur Excel (*.xlsx)") : QStringLiteral("CSV (*.csv)");
+    request.defaultSuffix = workbook ? QStringLiteral("xlsx") : QStringLiteral("csv");
     const QString path = PreviewDialogs::current().askSaveFile(this, request);
     if (path.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     qint64 written = 0;
     QString error;
-    const bool ok = RecordCsv::exportSearch(*m_store, m_model->search(), m_model->prefix(), path, &written, &error);
+    const bool ok = RecordExport::exportSearch(*m_store, m_model->search(), m_model->prefix(), path, &written, &error);
     QApplication::restoreOverrideCursor();
     if (!ok)
         MessageBoxes::showError(this, error);

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "store/AttestationRecord.h"
+#include "transfer/RecordExport.h"
 
 class QLineEdit;
 class QRadioButton;
@@ -28,9 +29,10 @@ public:
 public Q_SLOTS:
     /// Opens the list again with its current statement (after a row was corrected or deleted).
     void reopenList();
-    /// "Exporter la liste (CSV)…" of the grid's context menu: writes every row of the current search to a
-    /// file chosen in the save dialog; a failure is shown in the error box.
-    void exportList();
+    /// "Exporter la liste (CSV)…" and "Exporter la liste (Excel)…" of the grid's context menu: writes every
+    /// row of the current search to a file chosen in the save dialog, in the format its name says (the entry
+    /// chosen proposes its own); a failure is shown in the error box.
+    void exportList(RecordExport::Format format);
 
 Q_SIGNALS:
     /// The operator asked to edit this row (double click or Enter on the grid).
@@ -46,7 +48,7 @@ private:
     void searchTextChanged(const QString& text);
     void openCurrentInEditor();
     void pageArrived();
-    void addExportAction();
+    void addExportActions();
 
     Store* m_store = nullptr;
     RecordsModel* m_model = nullptr;

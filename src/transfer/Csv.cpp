@@ -1,5 +1,7 @@
 #include "Csv.h"
 
+#include <array>
+
 namespace Csv {
 
 namespace {
@@ -53,16 +55,26 @@ QString readValue(const QString& field)
 
 QChar detectSeparator(const QString& text)
 {
+    // The separator that the title line uses most; a title line rarely holds a stray one of the others.
+    constexpr std::array<QChar, 3> candidates = {u';', u'\t', u','};
+    std::array<int, 3> counts{};
     bool quoted = false;
     for (const QChar c : text) {
         if (c == u'"')
             quoted = !quoted;
         else if (!quoted && (c == u'\n' || c == u'\r'))
             break;
-        else if (!quoted && c == u';')
-            return u';';
+        else if (!quoted) {
+            for (size_t k = 0; k < candidates.size(); ++k)
+                counts[k] += c == candidates[k] ? 1 : 0;
+        }
     }
-    return u',';
+    size_t best = candidates.size() - 1;
+    for (size_t k = candidates.size(); k-- > 0;) {
+        if (counts[k] >= counts[best])
+            best = k;
+    }
+    return candidates[best];
 }
 
 QList<Line> parse(const QString& text, QChar separator)
@@ -96,7 +108,7 @@ QList<Line> parse(const QString& text, QChar separator)
                         closed = true;
                         break;
                     }
-                    if (q == u'\n')
+                    if (q == u'\n' || (q == u'\r' && (i + 1 == n || text.at(i + 1) != u'\n')))
                         ++physical;
                     field += q;
                     ++i;
@@ -109,10 +121,9 @@ QList<Line> parse(const QString& text, QChar separator)
                     break;
                 }
                 // After the closing quote only a separator or the end of the line may follow.
-                if (i < n && text.at(i) != separator && text.at(i) != u'\n' &&
-                    !(text.at(i) == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')) {
+                if (i < n && text.at(i) != separator && text.at(i) != u'\n' && text.at(i) != u'\r') {
                     line.error = QStringLiteral("broken quote: text after a closing quote");
-                    while (i < n && text.at(i) != u'\n')
+                    while (i < n && text.at(i) != u'\n' && text.at(i) != u'\r')
                         ++i;
                 }
                 continue;
@@ -124,8 +135,9 @@ QList<Line> parse(const QString& text, QChar separator)
                 ++i;
                 continue;
             }
-            if (c == u'\n' || (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')) {
-                i += c == u'\r' ? 2 : 1;
+            if (c == u'\n' || c == u'\r') {
+                // LF, CRLF, or CR alone as older spreadsheets on a Mac end their lines.
+                i += c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n' ? 2 : 1;
                 ++physical;
                 lineEnded = true;
                 break;

@@ -1,6 +1,8 @@
 #include "RecordCsv.h"
 
 #include "Csv.h"
+#include "ExportFile.h"
+#include "Iconv.h"
 #include "store/DayCount.h"
 #include "store/RecordFields.h"
 #include "store/Schema.h"
@@ -8,10 +10,10 @@
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 
 namespace RecordCsv {
@@ -36,8 +38,8 @@ QString formatDate(double days)
     return DayCount::toDateTime(days).toString(dateFormat);
 }
 
-// Reads up to `maxDigits` digits at text[*at]; false when there is none.
-bool readNumber(const QString& text, qsizetype* at, int maxDigits, int* value)
+// Reads up to `maxDigits` digits at text[*at]; returns how many were read (0: none).
+int readNumber(const QString& text, qsizetype* at, int maxDigits, int* value)
 {
     int digits = 0;
     *value = 0;
@@ -46,7 +48,7 @@ bool readNumber(const QString& text, qsizetype* at, int maxDigits, int* value)
         ++*at;
         ++digits;
     }
-    return digits > 0;
+    return digits;
 }
 
 bool readSeparator(const QString& text, qsizetype* at, QChar separatorChar)
@@ -57,9 +59,11 @@ bool readSeparator(const QString& text, qsizetype* at, QChar separatorChar)
     return true;
 }
 
-// d/M/yyyy with an optional H:mm and an optional :ss, as the export writes it and spreadsheets shorten it
-// (this runs once per line, so it is written out rather than through the general date parser).
-bool parseDate(const QString& text, double* days)
+// d/M/yyyy or d/M/yy (a two-digit year in today's century, as the date field reads it) with an optional
+// H:mm and an optional :ss, as the export writes it and spreadsheets shorten it. Day first always: a
+// month-first date reads as an impossible one or as another day, never silently as both.
+// (This runs once per line, so it is written out rather than through the general date parser.)
+bool parseDate(const QString& text, QDate today, double* days)
 {
     const QString t = text.trimmed();
     qsizetype at = 0;
@@ -67,7 +71,12 @@ bool parseDate(const QString& text, double* days)
     int month = 0;
     int year = 0;
     if (!readNumber(t, &at, 2, &day) || !readSeparator(t, &at, u'/') || !readNumber(t, &at, 2, &month) ||
-        !readSeparator(t, &at, u'/') || !readNumber(t, &at, 4, &year) || year < 1000)
+        !readSeparator(t, &at, u'/'))
+        return false;
+    const int yearDigits = readNumber(t, &at, 4, &year);
+    if (yearDigits == 2)
+        year += today.year() / 100 * 100;
+    else if (yearDigits != 4 || year < 1000)
         return false;
     int hour = 0;
     int minute = 0;
@@ -92,6 +101,135 @@ bool parseDate(const QString& text, double* days)
 QString normalisedTitle(const QString& title)
 {
     return title.trimmed().toCaseFolded();
+}
+
+// The file's bytes as text: UTF-8 (its byte-order mark dropped), or the named encoding through iconv.
+bool decodeText(const QByteArray& bytes, const QString& path, const QByteArray& encoding, QString* text, QString* error)
+{
+    if (encoding.isEmpty()) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        *text = decoder(bytes);
+        if (decoder.hasError()) {
+            *error = QStringLiteral("%1 is not UTF-8 text; save it from the spreadsheet as \"CSV UTF-8\", or name "
+                                    "its encoding with --encoding (--encoding WINDOWS-1252 for a French Excel, "
+                                    "--encoding WINDOWS-1256 for an Arabic one)")
+                         .arg(path);
+            return false;
+        }
+    } else {
+        QByteArray utf8;
+        qsizetype failedAt = -1;
+        if (!Iconv::toUtf8(bytes, encoding, &utf8, &failedAt)) {
+            *error = failedAt < 0 ? QStringLiteral("unknown encoding \"%1\"").arg(QString::fromLatin1(encoding))
+                                  : QStringLiteral("%1 is not %2 text (byte %3)")
+                                        .arg(path, QString::fromLatin1(encoding))
+                                        .arg(failedAt + 1);
+            return false;
+        }
+        *text = QString::fromUtf8(utf8);
+    }
+    if (text->startsWith(QChar(0xFEFF)))
+        text->remove(0, 1);
+    return true;
+}
+
+bool onlySeparators(const Csv::Line& line)
+{
+    return line.error.isEmpty() && line.fields.size() > 1 &&
+           std::all_of(line.fields.cbegin(), line.fields.cend(), [](const QString& f) { return f.isEmpty(); });
+}
+
+// Where each value comes from in a line: the field of each of the export's columns, and of the old table's id.
+struct Columns
+{
+    QList<int> position; // by headerTitles() index
+    int id = -1;         // the old table's id column, -1 when absent
+};
+
+bool readHeader(const Csv::Line& header, Columns* columns, QString* error)
+{
+    const QStringList titles = headerTitles();
+    // Each column by its title in our export, or by its name in the old table (as mdb-export writes it).
+    QHash<QString, int> known;
+    for (int i = 0; i < titles.size(); ++i)
+        known.insert(normalisedTitle(titles.at(i)), i);
+    for (int i = 0; i < textColumns; ++i)
+        known.insert(normalisedTitle(QLatin1String(RecordFields::grid().at(i)->column)), i);
+    known.insert(normalisedTitle(QLatin1String(RecordFields::byMember(&AttestationRecord::startDate).column)),
+                 textColumns);
+    const QString idTitle = normalisedTitle(QLatin1String(RecordFields::idColumn));
+    columns->position = QList<int>(titles.size(), -1);
+    for (int f = 0; f < header.fields.size(); ++f) {
+        const QString title = Csv::readValue(header.fields.at(f));
+        if (normalisedTitle(title) == idTitle && columns->id < 0) {
+            columns->id = f;
+            continue;
+        }
+        const auto found = known.constFind(normalisedTitle(title));
+        if (found == known.cend()) {
+            *error = QStringLiteral("line %1: unknown column \"%2\" (the columns are: %3)")
+                         .arg(header.number)
+                         .arg(title, titles.join(QStringLiteral(", ")));
+            return false;
+        }
+        if (columns->position[*found] >= 0 || normalisedTitle(title) == idTitle) {
+            *error = QStringLiteral("line %1: the column \"%2\" appears twice").arg(header.number).arg(title);
+            return false;
+        }
+        columns->position[*found] = f;
+    }
+    for (int i = 0; i < titles.size(); ++i) {
+        if (columns->position.at(i) < 0) {
+            *error = QStringLiteral("line %1: the header has no column \"%2\"").arg(header.number).arg(titles.at(i));
+            return false;
+        }
+    }
+    return true;
+}
+
+struct ReadLine
+{
+    AttestationRecord record;
+    int line = 0;
+    qint64 oldId = 0; // the old table's id, when the file has that column
+};
+
+Order orderOf(const QList<ReadLine>& lines, bool hasIds)
+{
+    if (hasIds)
+        return Order::ById;
+    bool increases = false;
+    bool decreases = false;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        increases = increases || lines.at(i).record.startDate > lines.at(i - 1).record.startDate;
+        decreases = decreases || lines.at(i).record.startDate < lines.at(i - 1).record.startDate;
+    }
+    if (!increases)
+        return Order::NewestFirst; // as our export writes it, and as this import always read a file
+    if (!decreases)
+        return Order::OldestFirst;
+    return Order::ByDate;
+}
+
+// The lines in the order they are inserted: the oldest first, so the last gets the greatest id.
+QList<ReadLine> oldestFirst(QList<ReadLine> lines, Order order)
+{
+    switch (order) {
+    case Order::NewestFirst:
+        std::reverse(lines.begin(), lines.end());
+        break;
+    case Order::OldestFirst:
+        break;
+    case Order::ByDate:
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const ReadLine& a, const ReadLine& b) { return a.record.startDate < b.record.startDate; });
+        break;
+    case Order::ById:
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const ReadLine& a, const ReadLine& b) { return a.oldId < b.oldId; });
+        break;
+    }
+    return lines;
 }
 
 } // namespace
@@ -121,149 +259,66 @@ QString formatLine(const AttestationRecord& record)
 bool writeFile(const QString& path, const RecordSource& source, qint64* written, QString* error)
 {
     *written = 0;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    QByteArray buffer = QByteArrayLiteral("\xEF\xBB\xBF");
-    QStringList titles;
-    for (const QString& title : headerTitles())
-        titles << Csv::writeField(title, separator);
-    buffer += titles.join(separator).toUtf8() + "\r\n";
-    bool writeFailed = false;
-    const auto flush = [&] {
-        if (file.write(buffer) != buffer.size())
-            writeFailed = true;
-        buffer.clear();
-        return !writeFailed;
-    };
-    const bool read = source(
-        [&](const AttestationRecord& record) {
-            buffer += formatLine(record).toUtf8();
-            ++*written;
-            return buffer.size() < (1 << 20) || flush();
+    const bool ok = ExportFile::write(
+        path,
+        [&](const ExportFile::Put& put, QString* readError) {
+            QByteArray buffer = QByteArrayLiteral("\xEF\xBB\xBF");
+            QStringList titles;
+            for (const QString& title : headerTitles())
+                titles << Csv::writeField(title, separator);
+            buffer += titles.join(separator).toUtf8() + "\r\n";
+            bool putFailed = false;
+            const bool read = source(
+                [&](const AttestationRecord& record) {
+                    buffer += formatLine(record).toUtf8();
+                    ++*written;
+                    if (buffer.size() < (1 << 20))
+                        return true;
+                    putFailed = !put(buffer);
+                    buffer.clear();
+                    return !putFailed;
+                },
+                readError);
+            return read && !putFailed && put(buffer);
         },
         error);
-    if (!read || writeFailed || !flush() || !file.commit()) {
-        if (read)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-        file.cancelWriting();
+    if (!ok)
         *written = 0;
-        return false;
-    }
-    return true;
-}
-
-bool exportStore(Store& store, const QString& path, QDate from, QDate to, qint64* written, QString* error)
-{
-    std::optional<double> start;
-    std::optional<double> before;
-    if (from.isValid())
-        start = DayCount::fromDate(from);
-    if (to.isValid())
-        before = DayCount::fromDate(to.addDays(1));
-    return writeFile(
-        path,
-        [&](const std::function<bool(const AttestationRecord&)>& visit, QString* readError) {
-            DbError dbError;
-            bool visitFailed = false;
-            const bool ok = store.readAll(
-                start, before,
-                [&](const AttestationRecord& r) {
-                    visitFailed = !visit(r);
-                    return !visitFailed;
-                },
-                &dbError);
-            if (!ok && !visitFailed)
-                *readError = dbError.message;
-            return ok || visitFailed; // a write failure is reported by writeFile
-        },
-        written, error);
-}
-
-bool exportSearch(Store& store, Store::Search search, const QString& prefix, const QString& path, qint64* written,
-                  QString* error)
-{
-    return writeFile(
-        path,
-        [&](const std::function<bool(const AttestationRecord&)>& visit, QString* readError) {
-            constexpr int page = 5000;
-            qint64 before = 0;
-            for (;;) {
-                QList<AttestationRecord> rows;
-                DbError dbError;
-                if (!store.fetchPage(search, prefix, before, page, &rows, &dbError)) {
-                    *readError = dbError.message;
-                    return false;
-                }
-                for (const AttestationRecord& r : std::as_const(rows)) {
-                    if (!visit(r))
-                        return true; // a write failure is reported by writeFile
-                }
-                if (rows.size() < page)
-                    return true;
-                before = rows.last().id;
-            }
-        },
-        written, error);
+    return ok;
 }
 
 bool importFile(Store& store, const QString& path, const ImportOptions& options, ImportReport* report, QString* error)
 {
     *report = {};
+    const QDate today = options.today.isValid() ? options.today : QDate::currentDate();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder(bytes);
-    if (decoder.hasError()) {
-        *error = QStringLiteral("%1 is not UTF-8 text; save it from the spreadsheet as \"CSV UTF-8\"").arg(path);
+    QString text;
+    if (!decodeText(file.readAll(), path, options.encoding, &text, error))
         return false;
-    }
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    const QList<Csv::Line> lines = Csv::parse(text, Csv::detectSeparator(text));
+    QList<Csv::Line> lines = Csv::parse(text, Csv::detectSeparator(text));
+    text.clear();
+    // A spreadsheet saves the empty rows of its used range as separators only: nothing to import there.
+    const auto blank = std::remove_if(lines.begin() + (lines.isEmpty() ? 0 : 1), lines.end(), onlySeparators);
+    report->separatorRows = static_cast<int>(lines.end() - blank);
+    lines.erase(blank, lines.end());
     if (lines.isEmpty()) {
         *error = QStringLiteral("%1 holds no header line").arg(path);
         return false;
     }
 
-    // Which field of a line feeds which value: by the header's titles, in any order.
     const Csv::Line& header = lines.first();
     if (!header.error.isEmpty()) {
         *error = QStringLiteral("line %1: %2").arg(header.number).arg(header.error);
         return false;
     }
+    Columns columns;
+    if (!readHeader(header, &columns, error))
+        return false;
     const QStringList titles = headerTitles();
-    QHash<QString, int> known;
-    for (int i = 0; i < titles.size(); ++i)
-        known.insert(normalisedTitle(titles.at(i)), i);
-    QList<int> position(titles.size(), -1);
-    for (int f = 0; f < header.fields.size(); ++f) {
-        const QString title = Csv::readValue(header.fields.at(f));
-        const auto found = known.constFind(normalisedTitle(title));
-        if (found == known.cend()) {
-            *error = QStringLiteral("line %1: unknown column \"%2\" (the columns are: %3)")
-                         .arg(header.number)
-                         .arg(title, titles.join(QStringLiteral(", ")));
-            return false;
-        }
-        if (position[*found] >= 0) {
-            *error = QStringLiteral("line %1: the column \"%2\" appears twice").arg(header.number).arg(title);
-            return false;
-        }
-        position[*found] = f;
-    }
-    for (int i = 0; i < titles.size(); ++i) {
-        if (position.at(i) < 0) {
-            *error = QStringLiteral("line %1: the header has no column \"%2\"").arg(header.number).arg(titles.at(i));
-            return false;
-        }
-    }
 
     QSet<QString> numbers;
     DbError dbError;
@@ -272,8 +327,7 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
         return false;
     }
     QHash<QString, int> numbersInFile;
-    QList<AttestationRecord> records;
-    QList<int> lineOf;
+    QList<ReadLine> read;
     for (qsizetype l = 1; l < lines.size(); ++l) {
         const Csv::Line& line = lines.at(l);
         if (!line.error.isEmpty()) {
@@ -292,18 +346,29 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
                 QStringLiteral("too many fields: %1 instead of %2").arg(line.fields.size()).arg(header.fields.size())};
             continue;
         }
-        AttestationRecord record;
+        ReadLine entry;
+        entry.line = line.number;
+        AttestationRecord& record = entry.record;
         QString reason;
         const auto texts = textsOf(record);
         for (int c = 0; c < textColumns; ++c) {
-            *texts[static_cast<size_t>(c)] = Csv::readValue(line.fields.at(position.at(c)));
+            *texts[static_cast<size_t>(c)] = Csv::readValue(line.fields.at(columns.position.at(c)));
             if (reason.isEmpty() && SearchIndex::characterCount(*texts[static_cast<size_t>(c)]) > Schema::maxTextLength)
                 reason =
                     QStringLiteral("text over %1 characters in \"%2\"").arg(Schema::maxTextLength).arg(titles.at(c));
         }
-        const QString dateText = line.fields.at(position.at(textColumns));
-        if (reason.isEmpty() && !parseDate(dateText, &record.startDate))
-            reason = QStringLiteral("impossible date \"%1\" (expected dd/MM/yyyy HH:mm:ss)").arg(dateText);
+        const QString dateText = line.fields.at(columns.position.at(textColumns));
+        if (reason.isEmpty() && !parseDate(dateText, today, &record.startDate))
+            reason = QStringLiteral("impossible date \"%1\" (expected day first: dd/MM/yyyy HH:mm:ss)").arg(dateText);
+        // A date far ahead is a typing slip (a wrong year) that would stand as the newest record for years.
+        if (reason.isEmpty() && DayCount::toDateTime(record.startDate).date() > today.addYears(1))
+            reason = QStringLiteral("date \"%1\" is more than a year after today").arg(dateText);
+        if (reason.isEmpty() && columns.id >= 0) {
+            bool isNumber = false;
+            entry.oldId = line.fields.at(columns.id).trimmed().toLongLong(&isNumber);
+            if (!isNumber)
+                reason = QStringLiteral("impossible id \"%1\"").arg(line.fields.at(columns.id));
+        }
         if (!reason.isEmpty()) {
             report->refused << Problem{line.number, reason};
             continue;
@@ -319,10 +384,16 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
         } else {
             numbersInFile.insert(record.certificateNumber, line.number);
         }
-        records << record;
-        lineOf << line.number;
+        read << entry;
     }
-    report->accepted = static_cast<int>(records.size());
+    lines.clear();
+    report->accepted = static_cast<int>(read.size());
+    report->order = orderOf(read, columns.id >= 0);
+    read = oldestFirst(std::move(read), report->order);
+    if (!read.isEmpty()) {
+        report->newestLine = read.last().line;
+        report->newestNumber = read.last().record.certificateNumber;
+    }
     if (!report->refused.isEmpty()) {
         *error = QStringLiteral("%1 line(s) refused; nothing imported").arg(report->refused.size());
         return false;
@@ -334,14 +405,15 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
     }
     if (!options.apply)
         return true;
-    // The export lists the newest first: insert from the last line so that the first becomes the newest.
-    QList<AttestationRecord> oldestFirst(records.crbegin(), records.crend());
+    QList<AttestationRecord> records;
+    records.reserve(read.size());
+    for (const ReadLine& entry : std::as_const(read))
+        records << entry.record;
     int failed = -1;
-    if (!store.insertAll(oldestFirst, {}, &failed, &dbError)) {
-        *error = failed >= 0 ? QStringLiteral("line %1: %2; nothing imported")
-                                   .arg(lineOf.at(lineOf.size() - 1 - failed))
-                                   .arg(dbError.message)
-                             : dbError.message + QStringLiteral("; nothing imported");
+    if (!store.insertAll(records, {}, &failed, &dbError)) {
+        *error = failed >= 0
+                     ? QStringLiteral("line %1: %2; nothing imported").arg(read.at(failed).line).arg(dbError.message)
+                     : dbError.message + QStringLiteral("; nothing imported");
         return false;
     }
     report->applied = true;

@@ -12,7 +12,8 @@
 
 /// Records as spreadsheet files: UTF-8 with a byte-order mark, ";" between fields, CRLF line ends, a
 /// header of the browser grid's column titles followed by "Date", the start date as dd/MM/yyyy HH:mm:ss.
-/// Reading also takes "," as separator, no byte-order mark, LF line ends and the columns in any order.
+/// Reading also takes "," or tab as separator, no byte-order mark, LF or CR line ends, the columns in any
+/// order, the old table's column names as titles (with or without its id), and another encoding when named.
 namespace RecordCsv {
 
 /// Gives each record to `visit` in the order of the file; returns false (with the reason) on a failure.
@@ -22,15 +23,8 @@ QStringList headerTitles();
 /// One line of the file, with its CRLF.
 QString formatLine(const AttestationRecord& record);
 
-/// Writes the records of `source` to path (temporary file renamed into place when complete).
+/// Writes the records of `source` to path as a CSV file (temporary file renamed into place when complete).
 [[nodiscard]] bool writeFile(const QString& path, const RecordSource& source, qint64* written, QString* error);
-
-/// Every record of the store, newest first; with valid dates only those starting on from .. to (inclusive).
-[[nodiscard]] bool exportStore(Store& store, const QString& path, QDate from, QDate to, qint64* written,
-                               QString* error);
-/// The rows of one browser search, newest first.
-[[nodiscard]] bool exportSearch(Store& store, Store::Search search, const QString& prefix, const QString& path,
-                                qint64* written, QString* error);
 
 struct Problem
 {
@@ -38,23 +32,37 @@ struct Problem
     QString reason;
 };
 
+/// How the lines of a file are numbered, from the Date column (or the old table's id column when present).
+enum class Order {
+    NewestFirst, // dates never increase (as the export writes them): the first line becomes the newest record
+    OldestFirst, // dates never decrease: the last line becomes the newest record
+    ByDate,      // neither: numbered by date, lines with the same date in the file's order
+    ById,        // the old table's ids: numbered in their order, the greatest id the newest record
+};
+
 struct ImportReport
 {
     int accepted = 0;          // lines that would be (or were) imported
     QList<Problem> refused;    // lines that cannot be imported
     QList<Problem> duplicates; // lines whose number is already in the database or earlier in the file
-    bool applied = false;      // true only when the records were written
+    int separatorRows = 0;     // rows made only of separators, skipped
+    Order order = Order::NewestFirst;
+    int newestLine = 0;   // the line that becomes the newest record; 0 when no line is accepted
+    QString newestNumber; // its certificate number
+    bool applied = false; // true only when the records were written
 };
 
 struct ImportOptions
 {
     bool apply = false;
     bool allowDuplicates = false;
+    QByteArray encoding; // the file's encoding as iconv names it (WINDOWS-1252, ...); empty: UTF-8
+    QDate today;         // a date more than a year after it is refused; invalid: the current date
 };
 
 /// Reads the file and, with apply, adds its records in one transaction: all of them or none. Any refused
-/// line, or a duplicate number without allowDuplicates, means nothing is written. The lines are read as the
-/// export writes them, newest first: the first line becomes the newest record.
+/// line, or a duplicate number without allowDuplicates, means nothing is written. Dates are read day first;
+/// the records are numbered as report->order says.
 /// Returns false when nothing was (or, in a dry run, would be) imported, with the reason in error.
 [[nodiscard]] bool importFile(Store& store, const QString& path, const ImportOptions& options, ImportReport* report,
                               QString* error);

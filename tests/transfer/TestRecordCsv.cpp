@@ -6,6 +6,7 @@
 #include "store/RecordStore.h"
 #include "transfer/Csv.h"
 #include "transfer/RecordCsv.h"
+#include "transfer/RecordExport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -184,7 +185,7 @@ void TestRecordCsv::exportFormat()
     const QString path = db.directory() + QStringLiteral("/out.csv");
     qint64 written = 0;
     QString message;
-    QVERIFY2(RecordCsv::exportStore(store, path, {}, {}, &written, &message), qPrintable(message));
+    QVERIFY2(RecordExport::exportStore(store, path, {}, {}, &written, &message), qPrintable(message));
     QCOMPARE(written, 2);
     const QByteArray expected =
         "\xEF\xBB\xBF" + header +
@@ -215,7 +216,7 @@ void TestRecordCsv::exportDateRange()
     const QString path = folder.filePath(QStringLiteral("range.csv"));
     qint64 written = 0;
     QString message;
-    QVERIFY2(RecordCsv::exportStore(store, path, QDate(2025, 3, 2), QDate(2025, 3, 4), &written, &message),
+    QVERIFY2(RecordExport::exportStore(store, path, QDate(2025, 3, 2), QDate(2025, 3, 4), &written, &message),
              qPrintable(message));
     QCOMPARE(written, 3); // both ends included, to the last second of the last day
     const QList<QByteArray> lines = readAll(path).split('\n');
@@ -255,7 +256,7 @@ void TestRecordCsv::roundTripIsByteIdentical()
         original = allRecords(store);
         qint64 written = 0;
         QString message;
-        QVERIFY2(RecordCsv::exportStore(store, first, {}, {}, &written, &message), qPrintable(message));
+        QVERIFY2(RecordExport::exportStore(store, first, {}, {}, &written, &message), qPrintable(message));
     }
     StoreEngine empty(engineName);
     QVERIFY2(empty.isValid(), qPrintable(empty.problem()));
@@ -268,7 +269,7 @@ void TestRecordCsv::roundTripIsByteIdentical()
     QCOMPARE(report.duplicates.size(), 1);
     const QString second = folder.filePath(QStringLiteral("second.csv"));
     qint64 written = 0;
-    QVERIFY2(RecordCsv::exportStore(store, second, {}, {}, &written, &message), qPrintable(message));
+    QVERIFY2(RecordExport::exportStore(store, second, {}, {}, &written, &message), qPrintable(message));
     QCOMPARE(readAll(second), readAll(first));
     // The values themselves came through (ids are new, the order is the same).
     const QList<AttestationRecord> imported = allRecords(store);

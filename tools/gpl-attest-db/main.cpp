@@ -13,7 +13,7 @@
 #include "store/Schema.h"
 #include "store/WorkshopIdentity.h"
 #include "transfer/DatabaseCopy.h"
-#include "transfer/RecordCsv.h"
+#include "transfer/RecordExport.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -39,8 +39,8 @@ int usage(bool asked = false)
                        "       gpl-attest-db backup [FILE]\n"
                        "       gpl-attest-db verify [FILE]\n"
                        "       gpl-attest-db restore BACKUP\n"
-                       "       gpl-attest-db export FILE.csv [--from DD/MM/YYYY] [--to DD/MM/YYYY]\n"
-                       "       gpl-attest-db import FILE.csv [--apply] [--allow-duplicates]\n"
+                       "       gpl-attest-db export FILE.csv|FILE.xlsx [--from DD/MM/YYYY] [--to DD/MM/YYYY]\n"
+                       "       gpl-attest-db import FILE.csv [--apply] [--allow-duplicates] [--encoding NAME]\n"
                        "       gpl-attest-db copy SOURCE TARGET [--append]\n"
                        "       gpl-attest-db identity [KEY=VALUE ...]\n"
                        "every command takes --database FILE-OR-URL (else GPL_ATTEST_DATABASE, else [Database] url=\n"
@@ -298,7 +298,7 @@ bool parseDay(const QString& text, QDate* date)
     return false;
 }
 
-int exportCsv(QStringList args)
+int exportRecords(QStringList args)
 {
     if (args.isEmpty())
         return usage();
@@ -322,10 +322,36 @@ int exportCsv(QStringList args)
         return 1;
     qint64 written = 0;
     QString error;
-    if (!RecordCsv::exportStore(*store, path, from, to, &written, &error))
+    if (!RecordExport::exportStore(*store, path, from, to, &written, &error))
         return fail(error);
     QTextStream(stdout) << "exported " << written << " records to " << path << " in " << timer.elapsed() << " ms\n";
     return 0;
+}
+
+// What a dry run shows beyond the count: how the dates were read and which record becomes the newest.
+QString importSummary(const RecordCsv::ImportReport& report)
+{
+    QString text = QStringLiteral("dates read day first (dd/mm/yyyy)\n");
+    if (report.separatorRows > 0)
+        text += QStringLiteral("skipped %1 row(s) made only of separators\n").arg(report.separatorRows);
+    if (report.newestLine == 0)
+        return text;
+    const auto order = [&] {
+        switch (report.order) {
+        case RecordCsv::Order::NewestFirst:
+            return QStringLiteral("the file lists the newest first");
+        case RecordCsv::Order::OldestFirst:
+            return QStringLiteral("the file lists the oldest first");
+        case RecordCsv::Order::ByDate:
+            return QStringLiteral("the file is in no date order: numbered by date, equal dates in the file's order");
+        case RecordCsv::Order::ById:
+            return QStringLiteral("numbered in the order of the file's id column");
+        }
+        return QString();
+    }();
+    return text + QStringLiteral("%1; the newest record will be %2 (line %3)\n")
+                      .arg(order, report.newestNumber)
+                      .arg(report.newestLine);
 }
 
 int importCsv(QStringList args)
@@ -334,11 +360,14 @@ int importCsv(QStringList args)
         return usage();
     const QString path = args.takeFirst();
     RecordCsv::ImportOptions options;
-    for (const QString& option : std::as_const(args)) {
+    while (!args.isEmpty()) {
+        const QString option = args.takeFirst();
         if (option == QLatin1String("--apply"))
             options.apply = true;
         else if (option == QLatin1String("--allow-duplicates"))
             options.allowDuplicates = true;
+        else if (option == QLatin1String("--encoding") && !args.isEmpty())
+            options.encoding = args.takeFirst().toLatin1();
         else
             return usage();
     }
@@ -363,6 +392,7 @@ int importCsv(QStringList args)
         out << "imported " << report.accepted << " records in " << timer.elapsed() << " ms\n";
     else
         out << "would import " << report.accepted << " records (dry run; --apply imports them)\n";
+    out << importSummary(report);
     return 0;
 }
 
@@ -435,7 +465,7 @@ int main(int argc, char* argv[])
     if (command == QLatin1String("restore"))
         return restore(args);
     if (command == QLatin1String("export"))
-        return exportCsv(args);
+        return exportRecords(args);
     if (command == QLatin1String("import"))
         return importCsv(args);
     if (command == QLatin1String("copy"))
