@@ -95,17 +95,20 @@ int main(int argc, char* argv[])
     if (!Schema::createDatabaseFile(empty, RecordStore::password(), &error))
         fail(QStringLiteral("empty database"), error.message);
     RecordCsv::ImportReport imported;
+    RecordCsv::ImportOptions options;
+    options.allowDuplicates = true;
     timer.restart();
     {
         RecordStore store(empty);
-        if (!RecordCsv::importFile(store, csv, {.apply = false, .allowDuplicates = true}, &imported, &message))
+        if (!RecordCsv::importFile(store, csv, options, &imported, &message))
             fail(QStringLiteral("import (dry run)"), message);
     }
     report(QStringLiteral("import, dry run"), timer.elapsed(), QStringLiteral("%1 records").arg(imported.accepted));
+    options.apply = true;
     timer.restart();
     {
         RecordStore store(empty);
-        if (!RecordCsv::importFile(store, csv, {.apply = true, .allowDuplicates = true}, &imported, &message))
+        if (!RecordCsv::importFile(store, csv, options, &imported, &message))
             fail(QStringLiteral("import"), message);
     }
     report(QStringLiteral("import, applied"), timer.elapsed(), QStringLiteral("%1 records").arg(imported.accepted));

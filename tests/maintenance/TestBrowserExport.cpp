@@ -125,9 +125,12 @@ void TestBrowserExport::contextMenuOffersTheExport()
     auto* grid = m_browser->findChild<QTableView*>(QStringLiteral("DBGrid1"));
     QCOMPARE(grid->contextMenuPolicy(), Qt::ActionsContextMenu);
     QAction* action = exportAction();
+    QAction* workbook = grid->findChild<QAction*>(QStringLiteral("ExportListXlsxAction"));
     QVERIFY(action);
-    QCOMPARE(grid->actions(), QList<QAction*>{action});
+    QVERIFY(workbook);
+    QCOMPARE(grid->actions(), (QList<QAction*>{action, workbook}));
     QCOMPARE(action->text(), QStringLiteral("Exporter la liste (CSV)…"));
+    QCOMPARE(workbook->text(), QStringLiteral("Exporter la liste (Excel)…"));
 }
 
 void TestBrowserExport::exportWritesTheCurrentSearch_data()

@@ -58,6 +58,18 @@ QByteArray line(const QByteArray& number, const QByteArray& date = "15/01/2020 0
     return number + ";OWNER;12-116-16;RENAULT;CLIO;VF1;TOMASETTO;T1;01/2020;60 L;" + date + "\r\n";
 }
 
+// The day the dates of the files are judged against (a date more than a year after it is refused).
+const QDate today(2026, 12, 13);
+
+RecordCsv::ImportOptions importOptions(bool apply, bool allowDuplicates = false)
+{
+    RecordCsv::ImportOptions options;
+    options.apply = apply;
+    options.allowDuplicates = allowDuplicates;
+    options.today = today;
+    return options;
+}
+
 } // namespace
 
 class TestRecordCsv : public QObject
@@ -81,6 +93,15 @@ private Q_SLOTS:
     void dryRunWritesNothing();
     void badHeaderIsRefused_data();
     void badHeaderIsRefused();
+    void dateForms_data();
+    void dateForms();
+    void recordsNumberedByTheFilesOrder_data();
+    void recordsNumberedByTheFilesOrder();
+    void readsWhatMdbExportWrites();
+    void readsCalcFiles_data();
+    void readsCalcFiles();
+    void otherEncodingNeedsItsName_data();
+    void otherEncodingNeedsItsName();
 };
 
 void TestRecordCsv::fieldQuoting_data()
@@ -249,7 +270,11 @@ void TestRecordCsv::roundTripIsByteIdentical()
                                     QString()};
         for (int i = 0; i < owners.size(); ++i)
             QVERIFY2(store.insertRecord(tricky(i + 1, owners.at(i)), &error), qPrintable(error.message));
-        QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message)); // duplicate
+        // A duplicate number, dated after the others as the program dates its records: the file lists the
+        // newest first, so the import numbers the records as they were.
+        AttestationRecord duplicate = TestDatabase::sampleRecord(1);
+        duplicate.startDate = DayCount::fromDateTime(QDateTime(QDate(2024, 3, 1), QTime(8, 0)));
+        QVERIFY2(store.insertRecord(duplicate, &error), qPrintable(error.message));
         const QList<AttestationRecord> inserted = allRecords(store);
         QVERIFY(inserted.size() > 7);
         QVERIFY2(store.deleteRecord(QString::number(inserted.at(7).id), &error), qPrintable(error.message));
@@ -263,8 +288,7 @@ void TestRecordCsv::roundTripIsByteIdentical()
     Store& store = empty.store();
     RecordCsv::ImportReport report;
     QString message;
-    QVERIFY2(RecordCsv::importFile(store, first, {.apply = true, .allowDuplicates = true}, &report, &message),
-             qPrintable(message));
+    QVERIFY2(RecordCsv::importFile(store, first, importOptions(true, true), &report, &message), qPrintable(message));
     QCOMPARE(report.accepted, original.size());
     QCOMPARE(report.duplicates.size(), 1);
     const QString second = folder.filePath(QStringLiteral("second.csv"));
@@ -292,21 +316,21 @@ void TestRecordCsv::importReadsOtherSpreadsheetForms()
     // No byte-order mark, ",", LF, the columns in another order and titles in another case, short dates.
     const QByteArray text = "date,CINCERE,Appartenant,Matricule Vehicule,Marque,Type,N° Serie,Marque Reservoir,"
                             "N° Reservoir,Epreuve,Capacity\n"
-                            "3/4/2021,7-2021,\"BENALI, KARIM\",1-116-16,PEUGEOT,206,VF3,GZ,R7,2019,50 L\n"
-                            "03/04/2021 08:05,8-2021,سعيد,2-116-16,KIA,PICANTO,KN,GZ,R8,2019,40\n";
+                            "03/04/2021 08:05,7-2021,\"BENALI, KARIM\",1-116-16,PEUGEOT,206,VF3,GZ,R7,2019,50 L\n"
+                            "3/4/2021,8-2021,سعيد,2-116-16,KIA,PICANTO,KN,GZ,R8,2019,40\n";
     const QString path = db.directory() + QStringLiteral("/sheet.csv");
     QVERIFY(writeAll(path, text));
     RecordCsv::ImportReport report;
     QString message;
-    QVERIFY2(RecordCsv::importFile(store, path, {.apply = true}, &report, &message), qPrintable(message));
+    QVERIFY2(RecordCsv::importFile(store, path, importOptions(true), &report, &message), qPrintable(message));
     const QList<AttestationRecord> rows = allRecords(store);
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.at(0).certificateNumber, QStringLiteral("7-2021")); // the first line is the newest
     QCOMPARE(rows.at(0).owner, QStringLiteral("BENALI, KARIM"));
     QCOMPARE(rows.at(0).capacity, QStringLiteral("50 L"));
-    QCOMPARE(DayCount::toDateTime(rows.at(0).startDate), QDateTime(QDate(2021, 4, 3), QTime(0, 0)));
+    QCOMPARE(DayCount::toDateTime(rows.at(0).startDate), QDateTime(QDate(2021, 4, 3), QTime(8, 5)));
     QCOMPARE(rows.at(1).owner, QStringLiteral("سعيد"));
-    QCOMPARE(DayCount::toDateTime(rows.at(1).startDate), QDateTime(QDate(2021, 4, 3), QTime(8, 5)));
+    QCOMPARE(DayCount::toDateTime(rows.at(1).startDate), QDateTime(QDate(2021, 4, 3), QTime(0, 0)));
 }
 
 void TestRecordCsv::refusedLineMeansNothingImported_data()
@@ -335,7 +359,7 @@ void TestRecordCsv::refusedLineMeansNothingImported()
     QVERIFY(writeAll(path, "\xEF\xBB\xBF" + header + line("5-2020") + line("6-2020") + badLine + line("7-2020")));
     RecordCsv::ImportReport report;
     QString message;
-    QVERIFY(!RecordCsv::importFile(store, path, {.apply = true, .allowDuplicates = true}, &report, &message));
+    QVERIFY(!RecordCsv::importFile(store, path, importOptions(true, true), &report, &message));
     QVERIFY(message.contains(QStringLiteral("nothing imported")));
     QCOMPARE(report.refused.size(), 1);
     QCOMPARE(report.refused.first().line, 4);
@@ -356,7 +380,7 @@ void TestRecordCsv::duplicatesNeedPermission()
     QVERIFY(writeAll(path, header + line("4-2020") + line("5-2020") + line("4-2020")));
     RecordCsv::ImportReport report;
     QString message;
-    QVERIFY(!RecordCsv::importFile(store, path, {.apply = true}, &report, &message));
+    QVERIFY(!RecordCsv::importFile(store, path, importOptions(true), &report, &message));
     QCOMPARE(report.duplicates.size(), 2);
     QCOMPARE(report.duplicates.at(0).line, 3);
     QVERIFY(report.duplicates.at(0).reason.contains(QStringLiteral("already in the database")));
@@ -364,8 +388,7 @@ void TestRecordCsv::duplicatesNeedPermission()
     QVERIFY(report.duplicates.at(1).reason.contains(QStringLiteral("also on line 2")));
     QCOMPARE(allRecords(store).size(), 1);
 
-    QVERIFY2(RecordCsv::importFile(store, path, {.apply = true, .allowDuplicates = true}, &report, &message),
-             qPrintable(message));
+    QVERIFY2(RecordCsv::importFile(store, path, importOptions(true, true), &report, &message), qPrintable(message));
     QVERIFY(report.applied);
     QCOMPARE(allRecords(store).size(), 4);
 }
@@ -379,7 +402,7 @@ void TestRecordCsv::dryRunWritesNothing()
     QVERIFY(writeAll(path, header + line("4-2020") + line("5-2020")));
     RecordCsv::ImportReport report;
     QString message;
-    QVERIFY2(RecordCsv::importFile(store, path, {}, &report, &message), qPrintable(message));
+    QVERIFY2(RecordCsv::importFile(store, path, importOptions(false), &report, &message), qPrintable(message));
     QCOMPARE(report.accepted, 2);
     QVERIFY(!report.applied);
     QCOMPARE(allRecords(store).size(), 0);
@@ -407,8 +430,230 @@ void TestRecordCsv::badHeaderIsRefused()
     QVERIFY(writeAll(path, text));
     RecordCsv::ImportReport report;
     QString message;
-    QVERIFY(!RecordCsv::importFile(store, path, {.apply = true}, &report, &message));
+    QVERIFY(!RecordCsv::importFile(store, path, importOptions(true), &report, &message));
     QVERIFY2(message.contains(reason), qPrintable(message));
+}
+
+void TestRecordCsv::dateForms_data()
+{
+    QTest::addColumn<QByteArray>("date");
+    QTest::addColumn<QString>("stored"); // ISO; empty: the line is refused
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("two-digit year, no seconds") << QByteArray("08/06/26 10:15") << "2026-06-08T10:15:00"
+                                                << "";
+    QTest::newRow("short day and month") << QByteArray("8/6/2026") << "2026-06-08T00:00:00"
+                                         << "";
+    QTest::newRow("no seconds") << QByteArray("08/06/2026 10:15") << "2026-06-08T10:15:00"
+                                << "";
+    QTest::newRow("as exported") << QByteArray("08/06/2026 10:15:00") << "2026-06-08T10:15:00"
+                                 << "";
+    QTest::newRow("a year ahead to the day") << QByteArray("13/12/27 23:59") << "2027-12-13T23:59:00"
+                                             << "";
+    QTest::newRow("ISO") << QByteArray("2026-06-08") << ""
+                         << "impossible date";
+    QTest::newRow("spreadsheet serial number") << QByteArray("46181") << ""
+                                               << "impossible date";
+    QTest::newRow("31 June") << QByteArray("31/06/2026") << ""
+                             << "impossible date";
+    QTest::newRow("month first") << QByteArray("12/31/2026") << ""
+                                 << "impossible date";
+    QTest::newRow("three-digit year") << QByteArray("08/06/202") << ""
+                                      << "impossible date";
+    QTest::newRow("hour 25") << QByteArray("08/06/26 25:00") << ""
+                             << "impossible date";
+    QTest::newRow("a year and a day ahead") << QByteArray("14/12/2027") << ""
+                                            << "more than a year after today";
+    QTest::newRow("two years ahead") << QByteArray("08/06/28 10:15") << ""
+                                     << "more than a year after today";
+}
+
+void TestRecordCsv::dateForms()
+{
+    QFETCH(QByteArray, date);
+    QFETCH(QString, stored);
+    QFETCH(QString, reason);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    RecordStore store;
+    const QString path = db.directory() + QStringLiteral("/in.csv");
+    QVERIFY(writeAll(path, header + line("2-2026", date) + line("1-2026", "01/01/2020")));
+    RecordCsv::ImportReport report;
+    QString message;
+    const bool ok = RecordCsv::importFile(store, path, importOptions(true), &report, &message);
+    if (stored.isEmpty()) {
+        QVERIFY(!ok);
+        QCOMPARE(report.refused.size(), 1);
+        QCOMPARE(report.refused.first().line, 2);
+        QVERIFY2(report.refused.first().reason.contains(reason), qPrintable(report.refused.first().reason));
+        QVERIFY2(report.refused.first().reason.contains(QString::fromUtf8(date)),
+                 qPrintable(report.refused.first().reason));
+        QCOMPARE(allRecords(store).size(), 0);
+        return;
+    }
+    QVERIFY2(ok, qPrintable(message));
+    const QList<AttestationRecord> rows = allRecords(store);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(DayCount::toDateTime(rows.first().startDate).toString(Qt::ISODate), stored);
+}
+
+void TestRecordCsv::recordsNumberedByTheFilesOrder_data()
+{
+    // Each line's number is its line in the file; "newest" lists them as the store does, newest first.
+    QTest::addColumn<QList<QByteArray>>("dates");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("newest");
+    QTest::newRow("newest first, as exported")
+        << QList<QByteArray>{"03/01/2026 10:00", "02/01/2026 10:00", "02/01/2026 10:00", "01/01/2026 09:00"}
+        << int(RecordCsv::Order::NewestFirst) << QStringList{"L2", "L3", "L4", "L5"};
+    QTest::newRow("oldest first, as a workshop lists them")
+        << QList<QByteArray>{"01/01/2026 09:00", "02/01/2026 10:00", "02/01/2026 10:00", "03/01/2026 10:00"}
+        << int(RecordCsv::Order::OldestFirst) << QStringList{"L5", "L4", "L3", "L2"};
+    QTest::newRow("unsorted: by date, equal dates in the file's order")
+        << QList<QByteArray>{"02/01/2026 10:00", "03/01/2026 10:00", "01/01/2026 09:00", "02/01/2026 10:00"}
+        << int(RecordCsv::Order::ByDate) << QStringList{"L3", "L5", "L2", "L4"};
+    QTest::newRow("one date for all: the first line the newest")
+        << QList<QByteArray>{"02/01/2026", "02/01/2026", "02/01/2026"} << int(RecordCsv::Order::NewestFirst)
+        << QStringList{"L2", "L3", "L4"};
+}
+
+void TestRecordCsv::recordsNumberedByTheFilesOrder()
+{
+    QFETCH(QList<QByteArray>, dates);
+    QFETCH(int, order);
+    QFETCH(QStringList, newest);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    RecordStore store;
+    QByteArray text = header;
+    for (qsizetype i = 0; i < dates.size(); ++i)
+        text += line("L" + QByteArray::number(i + 2), dates.at(i));
+    const QString path = db.directory() + QStringLiteral("/in.csv");
+    QVERIFY(writeAll(path, text));
+    RecordCsv::ImportReport report;
+    QString message;
+    // The dry run already says which record becomes the newest.
+    QVERIFY2(RecordCsv::importFile(store, path, importOptions(false), &report, &message), qPrintable(message));
+    QCOMPARE(int(report.order), order);
+    QCOMPARE(report.newestNumber, newest.first());
+    QCOMPARE(QStringLiteral("L%1").arg(report.newestLine), newest.first());
+    QVERIFY2(RecordCsv::importFile(store, path, importOptions(true), &report, &message), qPrintable(message));
+    QStringList numbers;
+    for (const AttestationRecord& r : allRecords(store))
+        numbers << r.certificateNumber;
+    QCOMPARE(numbers, newest);
+    // The entry window's last number is the newest record's.
+    QString last;
+    DbError error;
+    QVERIFY2(store.selectLastNumber(&last, &error), qPrintable(error.message));
+    QCOMPARE(last, newest.first());
+}
+
+void TestRecordCsv::readsWhatMdbExportWrites()
+{
+    // mdb-export -T '%d/%m/%Y %H:%M:%S' gpl_database.mdb Attest_Install_Garantie: the table's own column names
+    // bare, commas, numbers bare, texts and dates quoted with inner quotes doubled, LF line ends; the rows in
+    // the file's storage order, which the ids put right.
+    const QByteArray text =
+        "id,Appart,Vehicle_Immatricul,Marque,Type,N_Serie,Marque_Reservoir,N_Reservoir,Epreuve,Capacity,Cincere,"
+        "Date_Start_Valid\n"
+        "12,\"BENALI \"\"LE GRAND\"\"\",\"0012-116-16\",\"RENAULT\",\"CLIO, 1.2\",\"VF1\",\"TOMASETTO\",\"T1\","
+        "\"01/2020\",\"60 L\",\"000781\",\"08/06/2026 10:15:00\"\n"
+        "3,\"سعيد\",\"0003-116-16\",\"KIA\",\"PICANTO\",\"KN\",\"GZ\",\"R8\",\"2019\",\"40\",\"000702\","
+        "\"09/06/2026 11:00:00\"\n"
+        "7,\"MANSOURI\",\"0007-116-16\",\"PEUGEOT\",\"206\",\"VF3\",\"GZ\",\"R7\",\"2019\",\"50\",\"000750\","
+        "\"01/06/2026 08:00:00\"\n";
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    RecordStore store;
+    const QString path = db.directory() + QStringLiteral("/ancien.csv");
+    QVERIFY(writeAll(path, text));
+    RecordCsv::ImportReport report;
+    QString message;
+    QVERIFY2(RecordCsv::importFile(store, path, importOptions(true), &report, &message), qPrintable(message));
+    QCOMPARE(report.order, RecordCsv::Order::ById);
+    QCOMPARE(report.newestNumber, QStringLiteral("000781"));
+    const QList<AttestationRecord> rows = allRecords(store);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.at(0).certificateNumber, QStringLiteral("000781"));
+    QCOMPARE(rows.at(0).owner, QStringLiteral("BENALI \"LE GRAND\""));
+    QCOMPARE(rows.at(0).registration, QStringLiteral("0012-116-16"));
+    QCOMPARE(rows.at(0).model, QStringLiteral("CLIO, 1.2"));
+    QCOMPARE(DayCount::toDateTime(rows.at(0).startDate), QDateTime(QDate(2026, 6, 8), QTime(10, 15)));
+    QCOMPARE(rows.at(1).certificateNumber, QStringLiteral("000750"));
+    QCOMPARE(rows.at(2).certificateNumber, QStringLiteral("000702"));
+    QCOMPARE(rows.at(2).owner, QStringLiteral("سعيد"));
+}
+
+void TestRecordCsv::readsCalcFiles_data()
+{
+    // Saved by LibreOffice Calc from a workshop's list, oldest first (tests/transfer/calc/make-fixtures.sh).
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("separatorRows");
+    QTest::addColumn<QString>("owner"); // of the oldest record
+    QTest::newRow("UTF-8, semicolons") << "atelier-fr.csv" << QByteArray() << 23 << 1 << "MÉLANIE GARÇON";
+    QTest::newRow("UTF-8, tabs") << "atelier-tab.csv" << QByteArray() << 23 << 1 << "MÉLANIE GARÇON";
+    QTest::newRow("Windows-1252") << "atelier-1252.csv" << QByteArray("WINDOWS-1252") << 23 << 1 << "MÉLANIE GARÇON";
+    QTest::newRow("Windows-1256") << "atelier-1256.csv" << QByteArray("WINDOWS-1256") << 3 << 0 << "محمد بن علي";
+}
+
+void TestRecordCsv::readsCalcFiles()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QByteArray, encoding);
+    QFETCH(int, records);
+    QFETCH(int, separatorRows);
+    QFETCH(QString, owner);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    RecordStore store;
+    RecordCsv::ImportOptions options = importOptions(true);
+    options.encoding = encoding;
+    RecordCsv::ImportReport report;
+    QString message;
+    QVERIFY2(RecordCsv::importFile(store, QStringLiteral(GPL_CALC_FIXTURES "/") + fixture, options, &report, &message),
+             qPrintable(message));
+    QCOMPARE(report.accepted, records);
+    QCOMPARE(report.separatorRows, separatorRows);
+    QCOMPARE(report.order, RecordCsv::Order::OldestFirst);
+    const QList<AttestationRecord> rows = allRecords(store);
+    QCOMPARE(rows.size(), records);
+    // The last line is the newest record, the text cells keep their leading zeros, the dates their year.
+    QCOMPARE(rows.first().certificateNumber, QStringLiteral("%1").arg(759 + records - 1, 6, 10, QLatin1Char('0')));
+    QCOMPARE(rows.last().certificateNumber, QStringLiteral("000759"));
+    QCOMPARE(rows.last().owner, owner);
+    QCOMPARE(rows.last().tankNumber, QStringLiteral("04410"));
+    QCOMPARE(DayCount::toDateTime(rows.last().startDate), QDateTime(QDate(2026, 5, 11), QTime(8, 30)));
+}
+
+void TestRecordCsv::otherEncodingNeedsItsName_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("Windows-1252 read as UTF-8") << "atelier-1252.csv" << QByteArray() << "--encoding WINDOWS-1252";
+    QTest::newRow("Windows-1256 read as UTF-8") << "atelier-1256.csv" << QByteArray() << "--encoding WINDOWS-1256";
+    QTest::newRow("unknown encoding") << "atelier-fr.csv" << QByteArray("KLINGON-1")
+                                      << "unknown encoding \"KLINGON-1\"";
+    QTest::newRow("UTF-8 read as ASCII") << "atelier-fr.csv" << QByteArray("ASCII") << "is not ASCII text";
+}
+
+void TestRecordCsv::otherEncodingNeedsItsName()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QByteArray, encoding);
+    QFETCH(QString, reason);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    RecordStore store;
+    RecordCsv::ImportOptions options = importOptions(true);
+    options.encoding = encoding;
+    RecordCsv::ImportReport report;
+    QString message;
+    QVERIFY(!RecordCsv::importFile(store, QStringLiteral(GPL_CALC_FIXTURES "/") + fixture, options, &report, &message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QCOMPARE(allRecords(store).size(), 0);
 }
 
 GPL_TEST_MAIN(TestRecordCsv)
