@@ -2,6 +2,24 @@
 
 #include "Sqlite.h"
 
+#include <QFile>
+
+namespace {
+
+// The old program kept its records in a Microsoft Access file of the same name; Access files open with these
+// bytes (Jet for .mdb, ACE for .accdb).
+bool isAccessFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray start = file.read(19);
+    return start.startsWith(QByteArray("\x00\x01\x00\x00", 4)) &&
+           (start.mid(4) == "Standard Jet DB" || start.mid(4) == "Standard ACE DB");
+}
+
+} // namespace
+
 Connection::~Connection()
 {
     close();
@@ -47,6 +65,10 @@ bool Connection::open(const QString& path, const QByteArray& key, OpenMode mode,
                              "PRAGMA foreign_keys = ON;"),
               error)) {
         close();
+        if ((error->code & 0xFF) == SQLITE_NOTADB && isAccessFile(path))
+            error->message = QStringLiteral("this is a Microsoft Access file (the old program's database?), not a "
+                                            "database of this program: to bring its records over, see \"Coming "
+                                            "from the old program\" in the README");
         return false;
     }
     return true;

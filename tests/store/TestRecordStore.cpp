@@ -83,6 +83,17 @@ void TestRecordStore::openFailuresCarryTheEnginesMessage_data()
                                     << "file is encrypted or is not a database";
     QTest::newRow("not a database") << "garbage"
                                     << "file is encrypted or is not a database";
+    // The old program's file under our name: its first bytes say so, and the message says where to go.
+    QTest::newRow("Access file") << "access"
+                                 << "this is a Microsoft Access file (the old program's database?), not a database "
+                                    "of this program: to bring its records over, see \"Coming from the old "
+                                    "program\" in the README";
+    QTest::newRow("Access 2007 file") << "accdb"
+                                      << "this is a Microsoft Access file (the old program's database?), not a "
+                                         "database of this program: to bring its records over, see \"Coming from "
+                                         "the old program\" in the README";
+    QTest::newRow("Access-like text") << "jet text"
+                                      << "file is encrypted or is not a database";
 }
 
 void TestRecordStore::openFailuresCarryTheEnginesMessage()
@@ -99,6 +110,17 @@ void TestRecordStore::openFailuresCarryTheEnginesMessage()
         QFile file(db.path());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'x'));
+    } else if (situation == QLatin1String("access") || situation == QLatin1String("accdb") ||
+               situation == QLatin1String("jet text")) {
+        // An Access file's first page starts with a version word and its engine's name.
+        const QByteArray engine = situation == QLatin1String("accdb") ? "Standard ACE DB" : "Standard Jet DB";
+        const QByteArray version =
+            situation == QLatin1String("jet text") ? QByteArray("JET:") : QByteArray("\x00\x01\x00\x00", 4);
+        QFile file(db.path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray page = version + engine;
+        page.append(4096 - page.size(), '\0');
+        file.write(page);
     }
     const QByteArray before = QFile::exists(db.path()) ? [&] {
         QFile f(db.path());
