@@ -10,6 +10,8 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <clocale>
+#include <locale.h>
 
 namespace RecordXlsx {
 
@@ -21,6 +23,25 @@ constexpr int textColumns = RecordFields::gridColumnCount;
 constexpr double minWidth = 8;
 constexpr double maxWidth = 60;
 constexpr double dateWidth = 20; // "dd/mm/yyyy hh:mm:ss"
+
+// libxlsxwriter prints its numbers (dates, widths) with the C library, in the current locale: under a French
+// one "46181,43" would make the sheet unreadable. This thread writes them the C way while it lives.
+class NumbersInCLocale
+{
+public:
+    NumbersInCLocale() : m_c(newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr))), m_previous(uselocale(m_c)) {}
+    ~NumbersInCLocale()
+    {
+        uselocale(m_previous);
+        freelocale(m_c);
+    }
+    NumbersInCLocale(const NumbersInCLocale&) = delete;
+    NumbersInCLocale& operator=(const NumbersInCLocale&) = delete;
+
+private:
+    locale_t m_c;
+    locale_t m_previous;
+};
 
 QString failure(const QString& path, lxw_error code)
 {
@@ -40,6 +61,7 @@ lxw_datetime toCellDate(double days)
 bool buildBook(const QString& path, const QByteArray& bookPath, QByteArray folder,
                const RecordCsv::RecordSource& source, qint64* written, QString* error)
 {
+    const NumbersInCLocale cNumbers;
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = folder.data();
