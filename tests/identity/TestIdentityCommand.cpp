@@ -1,34 +1,19 @@
 #include "PdfLayoutText.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
+#include "ToolRunner.h"
 #include "output/PreparedDocument.h"
 #include "store/RecordStore.h"
 
 #include <QBuffer>
 #include <QDataStream>
-#include <QProcess>
 #include <QtTest>
 
 namespace {
 
-struct ToolResult
-{
-    int exitCode = -1;
-    QString output;
-    QString errorOutput;
-};
-
 ToolResult runTool(const QStringList& arguments)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("fr_FR.UTF-8"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(GPL_ATTEST_DB_PATH), arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    return runTool(QStringLiteral(GPL_ATTEST_DB_PATH), arguments);
 }
 
 QString identityLines(const QMap<QString, QString>& changes)

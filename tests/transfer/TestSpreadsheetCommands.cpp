@@ -1,0 +1,171 @@
+#include "TestDatabase.h"
+#include "TestEnvironment.h"
+#include "ToolRunner.h"
+#include "store/DayCount.h"
+#include "store/RecordStore.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString calcFixtures = QStringLiteral(GPL_CALC_FIXTURES);
+
+ToolResult tool(const QStringList& arguments)
+{
+    return runTool(QStringLiteral(GPL_ATTEST_DB_PATH), arguments);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What a workshop's records hold, dated in the order they were saved, as the program dates them.
+QList<AttestationRecord> workshopRecords()
+{
+    const QStringList owners = {QStringLiteral("BENALI KARIM"),        QStringLiteral("MARTIN; DUPONT"),
+                                QStringLiteral("LE \"GRAND\" GARAGE"), QStringLiteral("محمد بن علي"),
+                                QStringLiteral("MÉLANIE GARÇON"),      QStringLiteral("=SOMME(A1:A3)"),
+                                QStringLiteral("+213 555 12 34 56"),   QStringLiteral("-"),
+                                QStringLiteral("0555123456"),          QStringLiteral("1E5")};
+    QList<AttestationRecord> records;
+    QDateTime at(QDate(2025, 11, 3), QTime(8, 15, 7));
+    for (int i = 0; i < owners.size(); ++i) {
+        AttestationRecord r = TestDatabase::sampleRecord(i + 1);
+        r.certificateNumber = QStringLiteral("%1").arg(770 + i, 6, 10, QLatin1Char('0'));
+        r.owner = owners.at(i);
+        r.registration = QStringLiteral("%1-116-16").arg(i + 1, 5, 10, QLatin1Char('0'));
+        r.testDate = i % 2 ? QStringLiteral("03/2025") : QStringLiteral("12/12/24");
+        r.capacity = i % 2 ? QStringLiteral("60") : QStringLiteral("60,5 L");
+        r.startDate = DayCount::fromDateTime(at);
+        records << r;
+        at = at.addSecs(86400 + 3600 * i + 59);
+    }
+    return records;
+}
+
+} // namespace
+
+class TestSpreadsheetCommands : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void importDryRunSaysHowItReads();
+    void encodingRefusalNamesTheOption();
+    void accessFileInPlaceOfTheDatabase_data();
+    void accessFileInPlaceOfTheDatabase();
+    void roundTripThroughCalc();
+};
+
+void TestSpreadsheetCommands::importDryRunSaysHowItReads()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    const ToolResult result = tool({QStringLiteral("import"), calcFixtures + QStringLiteral("/atelier-fr.csv")});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errorOutput));
+    QCOMPARE(result.output, QStringLiteral("would import 23 records (dry run; --apply imports them)\n"
+                                           "dates read day first (dd/mm/yyyy)\n"
+                                           "skipped 1 row(s) made only of separators\n"
+                                           "the file lists the oldest first; the newest record will be 000781 "
+                                           "(line 25)\n"));
+}
+
+void TestSpreadsheetCommands::encodingRefusalNamesTheOption()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    const QString file = calcFixtures + QStringLiteral("/atelier-1252.csv");
+    ToolResult result = tool({QStringLiteral("import"), file, QStringLiteral("--apply")});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.errorOutput.contains(QStringLiteral("--encoding WINDOWS-1252")), qPrintable(result.errorOutput));
+    result = tool({QStringLiteral("import"), file, QStringLiteral("--apply"), QStringLiteral("--encoding"),
+                   QStringLiteral("WINDOWS-1252")});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errorOutput));
+    QVERIFY2(result.output.startsWith(QStringLiteral("imported 23 records")), qPrintable(result.output));
+}
+
+void TestSpreadsheetCommands::accessFileInPlaceOfTheDatabase_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("export") << QStringList{QStringLiteral("export"), QStringLiteral("liste.xlsx")};
+    QTest::newRow("import") << QStringList{QStringLiteral("import"), calcFixtures + QStringLiteral("/atelier-fr.csv"),
+                                           QStringLiteral("--apply")};
+    QTest::newRow("identity") << QStringList{QStringLiteral("identity")};
+}
+
+void TestSpreadsheetCommands::accessFileInPlaceOfTheDatabase()
+{
+    QFETCH(QStringList, arguments);
+    TestDatabase db(TestDatabase::Content::NoDatabase);
+    QVERIFY(db.isValid());
+    QByteArray page = QByteArray("\x00\x01\x00\x00", 4) + "Standard Jet DB";
+    page.append(4096 - page.size(), '\0');
+    QFile access(db.path());
+    QVERIFY(access.open(QIODevice::WriteOnly));
+    access.write(page);
+    access.close();
+    const ToolResult result = tool(arguments);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.errorOutput.contains(QStringLiteral("Microsoft Access file")), qPrintable(result.errorOutput));
+    QVERIFY2(result.errorOutput.contains(QStringLiteral("\"Coming from the old program\" in the README")),
+             qPrintable(result.errorOutput));
+    QCOMPARE(readAll(db.path()), page);
+    QCOMPARE(QDir(db.directory()).entryList(QDir::Files), QStringList{RecordStore::defaultFileName()});
+}
+
+void TestSpreadsheetCommands::roundTripThroughCalc()
+{
+    // The workbook as a user edits it: opened in LibreOffice Calc and saved as CSV (";", UTF-8, cells as shown).
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    QVERIFY2(!soffice.isEmpty(), "LibreOffice is missing: scripts/install-deps.sh installs libreoffice-calc-nogui");
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    {
+        RecordStore store;
+        DbError error;
+        for (const AttestationRecord& r : workshopRecords())
+            QVERIFY2(store.insertRecord(r, &error), qPrintable(error.message));
+    }
+    ToolResult result = tool({QStringLiteral("export"), QStringLiteral("first.csv")});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errorOutput));
+    result = tool({QStringLiteral("export"), QStringLiteral("liste.xlsx")});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errorOutput));
+
+    QTemporaryDir calc;
+    QElapsedTimer timer;
+    timer.start();
+    QProcess convert;
+    convert.setWorkingDirectory(db.directory());
+    convert.start(soffice,
+                  {QStringLiteral("-env:UserInstallation=file://") + calc.path(), QStringLiteral("--headless"),
+                   QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76"),
+                   QStringLiteral("--outdir"), calc.filePath(QStringLiteral("out")), QStringLiteral("liste.xlsx")});
+    QVERIFY2(convert.waitForFinished(240000), "LibreOffice did not finish in 4 minutes");
+    QVERIFY2(convert.exitCode() == 0, convert.readAllStandardError().constData());
+    qInfo("LibreOffice converted the workbook in %lld ms", timer.elapsed());
+    const QString edited = calc.filePath(QStringLiteral("out/liste.csv"));
+    QVERIFY2(QFile::exists(edited), convert.readAllStandardOutput().constData());
+
+    // Into an empty database, and out again: the same file as the first export.
+    QTemporaryDir second;
+    QVERIFY(QDir::setCurrent(second.path()));
+    result = tool({QStringLiteral("init")});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errorOutput));
+    result = tool({QStringLiteral("import"), edited, QStringLiteral("--apply")});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errorOutput + readAll(edited)));
+    result = tool({QStringLiteral("export"), QStringLiteral("second.csv")});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errorOutput));
+    QVERIFY(QDir::setCurrent(db.directory())); // the fixture puts its own directory back at the end
+    const QByteArray first = readAll(db.directory() + QStringLiteral("/first.csv"));
+    QVERIFY(first.count('\n') == workshopRecords().size() + 1);
+    QCOMPARE(readAll(second.filePath(QStringLiteral("second.csv"))), first);
+}
+
+GPL_TEST_MAIN(TestSpreadsheetCommands)
+#include "TestSpreadsheetCommands.moc"
