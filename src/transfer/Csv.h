@@ -22,9 +22,9 @@ struct Line
     QString error; // non-empty when the line could not be read (a broken quote)
 };
 
-/// ";" when the first line holds one outside quotes, otherwise ",".
+/// The one of ";", tab and "," that the first line holds most often outside quotes (";" first on a tie).
 QChar detectSeparator(const QString& text);
-/// Splits text into records: CRLF or LF ends a record outside quotes; empty lines are skipped.
+/// Splits text into records: CRLF, LF or CR alone ends a record outside quotes; empty lines are skipped.
 QList<Line> parse(const QString& text, QChar separator);
 
 } // namespace Csv

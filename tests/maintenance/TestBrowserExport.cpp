@@ -2,6 +2,7 @@
 #include "MaintenanceFixture.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
+#include "XlsxCells.h"
 
 #include "maintenance/RecordEditor.h"
 #include "maintenance/RecordsBrowser.h"
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void contextMenuOffersTheExport();
     void exportWritesTheCurrentSearch_data();
     void exportWritesTheCurrentSearch();
+    void workbookExportWritesTheCurrentSearch();
     void cancelledDialogWritesNothing();
     void failureGoesToTheErrorBox();
 
@@ -163,6 +165,28 @@ void TestBrowserExport::exportWritesTheCurrentSearch()
         QCOMPARE(numbers.first(), first);
     for (const QString& number : numbers)
         QVERIFY(byOwner ? number.section('-', 0, 0).toInt() % 2 == 0 : number.startsWith(text));
+}
+
+void TestBrowserExport::workbookExportWritesTheCurrentSearch()
+{
+    search(false, QStringLiteral("7"));
+    const QString path = m_db->directory() + QStringLiteral("/liste.xlsx");
+    SaveAnswer answer(path);
+    m_browser->findChild<QTableView*>(QStringLiteral("DBGrid1"))
+        ->findChild<QAction*>(QStringLiteral("ExportListXlsxAction"))
+        ->trigger();
+    QCOMPARE(answer.asked, QStringList{QStringLiteral("Exporter la liste (Excel)")});
+    QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join('\n')));
+    XlsxSheet sheet;
+    QString error;
+    QVERIFY2(readXlsx(path, &sheet, &error), qPrintable(error));
+    QStringList numbers;
+    for (qsizetype r = 1; r < sheet.rows.size(); ++r)
+        numbers << sheet.rows.at(r).first().value;
+    QCOMPARE(numbers.size(), 12); // the rows of the search, not only those the grid has read
+    QCOMPARE(numbers.first(), QStringLiteral("700-2020"));
+    for (const QString& number : std::as_const(numbers))
+        QVERIFY(number.startsWith(QLatin1Char('7')));
 }
 
 void TestBrowserExport::cancelledDialogWritesNothing()

@@ -81,6 +81,8 @@ private Q_SLOTS:
     void fieldQuoting();
     void parsing_data();
     void parsing();
+    void separatorOfTheTitleLine_data();
+    void separatorOfTheTitleLine();
     void exportFormat();
     void exportDateRange_data();
     void exportDateRange();
@@ -167,6 +169,8 @@ void TestRecordCsv::parsing_data()
     QTest::newRow("CRLF") << "a;b\r\nc;d\r\n" << QStringList{"c", "d"} << 2 << "";
     QTest::newRow("LF") << "a;b\nc;d\n" << QStringList{"c", "d"} << 2 << "";
     QTest::newRow("no final line end") << "a;b\nc;d" << QStringList{"c", "d"} << 2 << "";
+    QTest::newRow("CR only") << "a;b\rc;d\r" << QStringList{"c", "d"} << 2 << "";
+    QTest::newRow("CR only, line break in quotes") << "a;b\r\"x\ry\";z\rc;d" << QStringList{"c", "d"} << 4 << "";
     QTest::newRow("empty lines skipped") << "a;b\n\n\nc;\n" << QStringList{"c", ""} << 4 << "";
     QTest::newRow("line break in quotes counts lines") << "\"a\nb\";x\nc;d\n" << QStringList{"c", "d"} << 3 << "";
     QTest::newRow("quote never closed") << "a;b\n\"c;d\ne;f\n" << QStringList{"", "b"} << 2 << "never closed";
@@ -192,6 +196,31 @@ void TestRecordCsv::parsing()
     }
     if (QTest::currentDataTag() == QByteArrayLiteral("text after closing quote"))
         QVERIFY(lines.at(1).error.contains(QStringLiteral("after a closing quote")));
+}
+
+void TestRecordCsv::separatorOfTheTitleLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("separator");
+    QTest::newRow("semicolons") << "Cincere;Appartenant;Date\n1,5;2,5;3"
+                                << ";";
+    QTest::newRow("commas") << "Cincere,Appartenant,Date\n1;2;3"
+                            << ",";
+    QTest::newRow("tabs") << "Cincere\tAppartenant\tDate\n1,5\t2\t3"
+                          << "\t";
+    QTest::newRow("a comma in a title") << "Cincere;\"Nom, prénom\";Date\n"
+                                        << ";";
+    QTest::newRow("most wins") << "id,Appart,Cincere;x\n"
+                               << ",";
+    QTest::newRow("CR only") << "a\tb\rc,d,e,f\r"
+                             << "\t";
+}
+
+void TestRecordCsv::separatorOfTheTitleLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, separator);
+    QCOMPARE(QString(Csv::detectSeparator(text)), separator);
 }
 
 void TestRecordCsv::exportFormat()
