@@ -24,6 +24,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void withoutDatabaseTwoErrorBoxesThenTheWindow();
+    void accessFileInPlaceOfTheDatabaseIsNamed();
     void firstStartInAnEmptyHomeMakesTheDatabaseSilently();
     void withDatabaseTheLastRecordLineIsFilled_data();
     void withDatabaseTheLastRecordLineIsFilled();
@@ -75,6 +76,27 @@ void TestStartup::withoutDatabaseTwoErrorBoxesThenTheWindow()
     QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("sDateEdit1"))->text(), QStringLiteral("11/12/2026"));
     QVERIFY(!app.store().isOpen());
     QVERIFY(!QFile::exists(directory.path()));
+}
+
+void TestStartup::accessFileInPlaceOfTheDatabaseIsNamed()
+{
+    // The old program's gpl_database.mdb left in the folder: the box says what it is and where to turn.
+    TemporaryHome home;
+    TestDatabase directory(TestDatabase::Content::NoDatabase);
+    QByteArray page = QByteArray("\x00\x01\x00\x00", 4) + "Standard Jet DB";
+    page.append(2048 - page.size(), '\0');
+    QFile access(directory.path());
+    QVERIFY(access.open(QIODevice::WriteOnly));
+    access.write(page);
+    access.close();
+    Application app;
+    QCOMPARE(m_boxes->boxes().size(), 1);
+    const QString text = m_boxes->boxes().first().text;
+    QVERIFY2(text.contains(QStringLiteral("Microsoft Access file")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("\"Coming from the old program\" in the README")), qPrintable(text));
+    QVERIFY(!app.store().isOpen());
+    QVERIFY(access.open(QIODevice::ReadOnly));
+    QCOMPARE(access.readAll(), page);
 }
 
 void TestStartup::firstStartInAnEmptyHomeMakesTheDatabaseSilently()

@@ -99,6 +99,7 @@ private Q_SLOTS:
     void dateForms();
     void recordsNumberedByTheFilesOrder_data();
     void recordsNumberedByTheFilesOrder();
+    void readsWhatMdbExportWrites_data();
     void readsWhatMdbExportWrites();
     void readsCalcFiles_data();
     void readsCalcFiles();
@@ -577,12 +578,22 @@ void TestRecordCsv::recordsNumberedByTheFilesOrder()
     QCOMPARE(last, newest.first());
 }
 
+void TestRecordCsv::readsWhatMdbExportWrites_data()
+{
+    QTest::addColumn<bool>("withId");
+    QTest::addColumn<QStringList>("newest"); // the numbers as the store lists them, newest first
+    QTest::newRow("with id: in the order of the ids") << true << QStringList{"000781", "000750", "000702"};
+    QTest::newRow("without id: by date") << false << QStringList{"000702", "000781", "000750"};
+}
+
 void TestRecordCsv::readsWhatMdbExportWrites()
 {
     // mdb-export -T '%d/%m/%Y %H:%M:%S' gpl_database.mdb Attest_Install_Garantie: the table's own column names
     // bare, commas, numbers bare, texts and dates quoted with inner quotes doubled, LF line ends; the rows in
     // the file's storage order, which the ids put right.
-    const QByteArray text =
+    QFETCH(bool, withId);
+    QFETCH(QStringList, newest);
+    QByteArray text =
         "id,Appart,Vehicle_Immatricul,Marque,Type,N_Serie,Marque_Reservoir,N_Reservoir,Epreuve,Capacity,Cincere,"
         "Date_Start_Valid\n"
         "12,\"BENALI \"\"LE GRAND\"\"\",\"0012-116-16\",\"RENAULT\",\"CLIO, 1.2\",\"VF1\",\"TOMASETTO\",\"T1\","
@@ -591,6 +602,13 @@ void TestRecordCsv::readsWhatMdbExportWrites()
         "\"09/06/2026 11:00:00\"\n"
         "7,\"MANSOURI\",\"0007-116-16\",\"PEUGEOT\",\"206\",\"VF3\",\"GZ\",\"R7\",\"2019\",\"50\",\"000750\","
         "\"01/06/2026 08:00:00\"\n";
+    if (!withId) {
+        // The same rows without the key column, as Access itself may export them.
+        QList<QByteArray> lines = text.split('\n');
+        for (QByteArray& l : lines)
+            l = l.mid(l.indexOf(',') + 1);
+        text = lines.join('\n');
+    }
     TestDatabase db;
     QVERIFY(db.isValid());
     RecordStore store;
@@ -599,18 +617,19 @@ void TestRecordCsv::readsWhatMdbExportWrites()
     RecordCsv::ImportReport report;
     QString message;
     QVERIFY2(RecordCsv::importFile(store, path, importOptions(true), &report, &message), qPrintable(message));
-    QCOMPARE(report.order, RecordCsv::Order::ById);
-    QCOMPARE(report.newestNumber, QStringLiteral("000781"));
+    QCOMPARE(report.order, withId ? RecordCsv::Order::ById : RecordCsv::Order::ByDate);
+    QCOMPARE(report.newestNumber, newest.first());
     const QList<AttestationRecord> rows = allRecords(store);
-    QCOMPARE(rows.size(), 3);
-    QCOMPARE(rows.at(0).certificateNumber, QStringLiteral("000781"));
-    QCOMPARE(rows.at(0).owner, QStringLiteral("BENALI \"LE GRAND\""));
-    QCOMPARE(rows.at(0).registration, QStringLiteral("0012-116-16"));
-    QCOMPARE(rows.at(0).model, QStringLiteral("CLIO, 1.2"));
-    QCOMPARE(DayCount::toDateTime(rows.at(0).startDate), QDateTime(QDate(2026, 6, 8), QTime(10, 15)));
-    QCOMPARE(rows.at(1).certificateNumber, QStringLiteral("000750"));
-    QCOMPARE(rows.at(2).certificateNumber, QStringLiteral("000702"));
-    QCOMPARE(rows.at(2).owner, QStringLiteral("سعيد"));
+    QStringList numbers;
+    for (const AttestationRecord& r : rows)
+        numbers << r.certificateNumber;
+    QCOMPARE(numbers, newest);
+    const AttestationRecord& grand = rows.at(numbers.indexOf(QStringLiteral("000781")));
+    QCOMPARE(grand.owner, QStringLiteral("BENALI \"LE GRAND\""));
+    QCOMPARE(grand.registration, QStringLiteral("0012-116-16"));
+    QCOMPARE(grand.model, QStringLiteral("CLIO, 1.2"));
+    QCOMPARE(DayCount::toDateTime(grand.startDate), QDateTime(QDate(2026, 6, 8), QTime(10, 15)));
+    QCOMPARE(rows.at(numbers.indexOf(QStringLiteral("000702"))).owner, QStringLiteral("سعيد"));
 }
 
 void TestRecordCsv::readsCalcFiles_data()
