@@ -3,7 +3,6 @@
 #include "RecordsModel.h"
 #include "preview/PreviewDialogs.h"
 #include "store/Store.h"
-
 #include "widgets/FixedLayout.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/UiFonts.h"

@@ -161,7 +161,11 @@ bool readHeader(const Csv::Line& header, Columns* columns, QString* error)
     columns->position = QList<int>(titles.size(), -1);
     for (int f = 0; f < header.fields.size(); ++f) {
         const QString title = Csv::readValue(header.fields.at(f));
-        if (normalisedTitle(title) == idTitle && columns->id < 0) {
+        if (normalisedTitle(title) == idTitle) {
+            if (columns->id >= 0) {
+                *error = QStringLiteral("line %1: the column \"%2\" appears twice").arg(header.number).arg(title);
+                return false;
+            }
             columns->id = f;
             continue;
         }
@@ -172,7 +176,7 @@ bool readHeader(const Csv::Line& header, Columns* columns, QString* error)
                          .arg(title, titles.join(QStringLiteral(", ")));
             return false;
         }
-        if (columns->position[*found] >= 0 || normalisedTitle(title) == idTitle) {
+        if (columns->position[*found] >= 0) {
             *error = QStringLiteral("line %1: the column \"%2\" appears twice").arg(header.number).arg(title);
             return false;
         }

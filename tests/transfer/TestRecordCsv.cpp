@@ -445,6 +445,9 @@ void TestRecordCsv::badHeaderIsRefused_data()
     QTest::newRow("missing Date") << QByteArray(header).replace(";Date", "") << "no column \"Date\"";
     QTest::newRow("unknown column") << QByteArray(header).replace("Epreuve", "Epreuves") << "unknown column";
     QTest::newRow("twice") << QByteArray(header).replace("Type", "Marque") << "appears twice";
+    QTest::newRow("title and column name of one field")
+        << QByteArray(header).replace("Type", "Appart") << "\"Appart\" appears twice";
+    QTest::newRow("id twice") << "id;ID;" + header << "\"ID\" appears twice";
     QTest::newRow("not UTF-8") << QByteArray(header + "1-2020;M\xE9lanie\r\n") << "not UTF-8";
     QTest::newRow("empty") << QByteArray() << "no header";
 }

@@ -88,6 +88,8 @@ void TestSpreadsheetCommands::encodingRefusalNamesTheOption()
                    QStringLiteral("WINDOWS-1252")});
     QVERIFY2(result.exitCode == 0, qPrintable(result.errorOutput));
     QVERIFY2(result.output.startsWith(QStringLiteral("imported 23 records")), qPrintable(result.output));
+    QVERIFY2(result.output.endsWith(QStringLiteral("the newest record is 000781 (line 25)\n")),
+             qPrintable(result.output));
 }
 
 void TestSpreadsheetCommands::accessFileInPlaceOfTheDatabase_data()

@@ -349,9 +349,10 @@ QString importSummary(const RecordCsv::ImportReport& report)
         }
         return QString();
     }();
-    return text + QStringLiteral("%1; the newest record will be %2 (line %3)\n")
-                      .arg(order, report.newestNumber)
-                      .arg(report.newestLine);
+    return text +
+           QStringLiteral("%1; the newest record %2 %3 (line %4)\n")
+               .arg(order, report.applied ? QStringLiteral("is") : QStringLiteral("will be"), report.newestNumber)
+               .arg(report.newestLine);
 }
 
 int importCsv(QStringList args)
