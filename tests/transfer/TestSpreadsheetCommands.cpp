@@ -32,7 +32,9 @@ QList<AttestationRecord> workshopRecords()
                                 QStringLiteral("LE \"GRAND\" GARAGE"), QStringLiteral("محمد بن علي"),
                                 QStringLiteral("MÉLANIE GARÇON"),      QStringLiteral("=SOMME(A1:A3)"),
                                 QStringLiteral("+213 555 12 34 56"),   QStringLiteral("-"),
-                                QStringLiteral("0555123456"),          QStringLiteral("1E5")};
+                                QStringLiteral("0555123456"),          QStringLiteral("1E5"),
+                                QStringLiteral("RUE 1\nBATNA"),        QStringLiteral(" ESPACES AUTOUR "),
+                                QStringLiteral("TAB\tDEDANS")};
     QList<AttestationRecord> records;
     QDateTime at(QDate(2025, 11, 3), QTime(8, 15, 7));
     for (int i = 0; i < owners.size(); ++i) {
@@ -165,7 +167,7 @@ void TestSpreadsheetCommands::roundTripThroughCalc()
     QVERIFY2(result.exitCode == 0, qPrintable(result.errorOutput));
     QVERIFY(QDir::setCurrent(db.directory())); // the fixture puts its own directory back at the end
     const QByteArray first = readAll(db.directory() + QStringLiteral("/first.csv"));
-    QVERIFY(first.count('\n') == workshopRecords().size() + 1);
+    QCOMPARE(first.count("\r\n"), workshopRecords().size() + 1); // every record was exported
     QCOMPARE(readAll(second.filePath(QStringLiteral("second.csv"))), first);
 }
 
