@@ -91,6 +91,17 @@ int main(int argc, char* argv[])
     report(QStringLiteral("export"), timer.elapsed(),
            QStringLiteral("%1 records, %2 KiB").arg(written).arg(QFileInfo(csv).size() / 1024));
 
+    const QString workbook = scratch.filePath(QStringLiteral("all.xlsx"));
+    qint64 inWorkbook = 0;
+    timer.restart();
+    {
+        RecordStore store;
+        if (!RecordExport::exportStore(store, workbook, {}, {}, &inWorkbook, &message))
+            fail(QStringLiteral("export (.xlsx)"), message);
+    }
+    report(QStringLiteral("export (.xlsx)"), timer.elapsed(),
+           QStringLiteral("%1 records, %2 KiB").arg(inWorkbook).arg(QFileInfo(workbook).size() / 1024));
+
     const QString empty = scratch.filePath(QStringLiteral("empty.mdb"));
     if (!Schema::createDatabaseFile(empty, RecordStore::password(), &error))
         fail(QStringLiteral("empty database"), error.message);
