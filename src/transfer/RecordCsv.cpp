@@ -63,7 +63,7 @@ bool readSeparator(const QString& text, qsizetype* at, QChar separatorChar)
 // H:mm and an optional :ss, as the export writes it and spreadsheets shorten it. Day first always: a
 // month-first date reads as an impossible one or as another day, never silently as both.
 // (This runs once per line, so it is written out rather than through the general date parser.)
-bool parseDate(const QString& text, QDate today, double* days)
+bool parseDate(const QString& text, QDate today, double* days, bool* twoDigitYear)
 {
     const QString t = text.trimmed();
     qsizetype at = 0;
@@ -74,6 +74,7 @@ bool parseDate(const QString& text, QDate today, double* days)
         !readSeparator(t, &at, u'/'))
         return false;
     const int yearDigits = readNumber(t, &at, 4, &year);
+    *twoDigitYear = yearDigits == 2;
     if (yearDigits == 2)
         year += today.year() / 100 * 100;
     else if (yearDigits != 4 || year < 1000)
@@ -142,8 +143,9 @@ bool onlySeparators(const Csv::Line& line)
 // Where each value comes from in a line: the field of each of the export's columns, and of the old table's id.
 struct Columns
 {
-    QList<int> position; // by headerTitles() index
-    int id = -1;         // the old table's id column, -1 when absent
+    QList<int> position;      // by headerTitles() index
+    int id = -1;              // the old table's id column, -1 when absent
+    bool oldDateName = false; // the date column is named as in the old table
 };
 
 bool readHeader(const Csv::Line& header, Columns* columns, QString* error)
@@ -155,8 +157,9 @@ bool readHeader(const Csv::Line& header, Columns* columns, QString* error)
         known.insert(normalisedTitle(titles.at(i)), i);
     for (int i = 0; i < textColumns; ++i)
         known.insert(normalisedTitle(QLatin1String(RecordFields::grid().at(i)->column)), i);
-    known.insert(normalisedTitle(QLatin1String(RecordFields::byMember(&AttestationRecord::startDate).column)),
-                 textColumns);
+    const QString oldDateTitle =
+        normalisedTitle(QLatin1String(RecordFields::byMember(&AttestationRecord::startDate).column));
+    known.insert(oldDateTitle, textColumns);
     const QString idTitle = normalisedTitle(QLatin1String(RecordFields::idColumn));
     columns->position = QList<int>(titles.size(), -1);
     for (int f = 0; f < header.fields.size(); ++f) {
@@ -181,6 +184,8 @@ bool readHeader(const Csv::Line& header, Columns* columns, QString* error)
             return false;
         }
         columns->position[*found] = f;
+        if (normalisedTitle(title) == oldDateTitle)
+            columns->oldDateName = true;
     }
     for (int i = 0; i < titles.size(); ++i) {
         if (columns->position.at(i) < 0) {
@@ -362,8 +367,15 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
                     QStringLiteral("text over %1 characters in \"%2\"").arg(Schema::maxTextLength).arg(titles.at(c));
         }
         const QString dateText = line.fields.at(columns.position.at(textColumns));
-        if (reason.isEmpty() && !parseDate(dateText, today, &record.startDate))
+        bool twoDigitYear = false;
+        if (reason.isEmpty() && !parseDate(dateText, today, &record.startDate, &twoDigitYear))
             reason = QStringLiteral("impossible date \"%1\" (expected day first: dd/MM/yyyy HH:mm:ss)").arg(dateText);
+        // mdb-export without -T writes the month first with a two-digit year: read day first, 06/08/26 would
+        // quietly become 6 August.
+        if (reason.isEmpty() && twoDigitYear && columns.oldDateName)
+            reason = QStringLiteral("date \"%1\" with a two-digit year in the old table's export: mdb-export writes "
+                                    "the month first unless it is run with -T '%d/%m/%Y %H:%M:%S'")
+                         .arg(dateText);
         // A date far ahead is a typing slip (a wrong year) that would stand as the newest record for years.
         if (reason.isEmpty() && DayCount::toDateTime(record.startDate).date() > today.addYears(1))
             reason = QStringLiteral("date \"%1\" is more than a year after today").arg(dateText);

@@ -101,6 +101,7 @@ private Q_SLOTS:
     void recordsNumberedByTheFilesOrder();
     void readsWhatMdbExportWrites_data();
     void readsWhatMdbExportWrites();
+    void mdbExportDefaultDatesAreRefused();
     void readsCalcFiles_data();
     void readsCalcFiles();
     void otherEncodingNeedsItsName_data();
@@ -633,6 +634,29 @@ void TestRecordCsv::readsWhatMdbExportWrites()
     QCOMPARE(grand.model, QStringLiteral("CLIO, 1.2"));
     QCOMPARE(DayCount::toDateTime(grand.startDate), QDateTime(QDate(2026, 6, 8), QTime(10, 15)));
     QCOMPARE(rows.at(numbers.indexOf(QStringLiteral("000702"))).owner, QStringLiteral("سعيد"));
+}
+
+void TestRecordCsv::mdbExportDefaultDatesAreRefused()
+{
+    // mdb-export run without -T: month first, two-digit year. 06/08/26 is 8 June, not 6 August.
+    const QByteArray text =
+        "id,Appart,Vehicle_Immatricul,Marque,Type,N_Serie,Marque_Reservoir,N_Reservoir,Epreuve,Capacity,Cincere,"
+        "Date_Start_Valid\n"
+        "1,\"BENALI\",\"12-116-16\",\"RENAULT\",\"CLIO\",\"VF1\",\"T\",\"T1\",\"2020\",\"60\",\"000781\","
+        "\"06/08/26 10:15:00\"\n";
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    RecordStore store;
+    const QString path = db.directory() + QStringLiteral("/ancien.csv");
+    QVERIFY(writeAll(path, text));
+    RecordCsv::ImportReport report;
+    QString message;
+    QVERIFY(!RecordCsv::importFile(store, path, importOptions(true), &report, &message));
+    QCOMPARE(report.refused.size(), 1);
+    QCOMPARE(report.refused.first().line, 2);
+    QVERIFY2(report.refused.first().reason.contains(QStringLiteral("-T '%d/%m/%Y %H:%M:%S'")),
+             qPrintable(report.refused.first().reason));
+    QCOMPARE(allRecords(store).size(), 0);
 }
 
 void TestRecordCsv::readsCalcFiles_data()
