@@ -311,7 +311,7 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
     QList<Csv::Line> lines = Csv::parse(text, Csv::detectSeparator(text));
     text.clear();
     // A spreadsheet saves the empty rows of its used range as separators only: nothing to import there.
-    const auto blank = std::remove_if(lines.begin() + (lines.isEmpty() ? 0 : 1), lines.end(), onlySeparators);
+    const auto blank = std::remove_if(lines.begin(), lines.end(), onlySeparators);
     report->separatorRows = static_cast<int>(lines.end() - blank);
     lines.erase(blank, lines.end());
     if (lines.isEmpty()) {

@@ -105,7 +105,7 @@ bool buildBook(const QString& path, const QByteArray& bookPath, QByteArray folde
             for (int c = 0; c < textColumns; ++c) {
                 const QString& value = record.*RecordFields::grid().at(c)->text;
                 check(worksheet_write_string(sheet, row, lxw_col_t(c), value.toUtf8().constData(), text));
-                widths[c] = std::clamp(double(value.size()) + 2, widths.at(c), maxWidth);
+                widths[c] = std::max(widths.at(c), std::min(double(value.size()) + 2, maxWidth));
             }
             lxw_datetime start = toCellDate(record.startDate);
             check(worksheet_write_datetime(sheet, row, lxw_col_t(textColumns), &start, date));

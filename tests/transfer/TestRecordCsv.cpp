@@ -93,6 +93,7 @@ private Q_SLOTS:
     void refusedLineMeansNothingImported();
     void duplicatesNeedPermission();
     void dryRunWritesNothing();
+    void separatorRowsAreSkippedAndCounted();
     void badHeaderIsRefused_data();
     void badHeaderIsRefused();
     void dateForms_data();
@@ -437,6 +438,24 @@ void TestRecordCsv::dryRunWritesNothing()
     QCOMPARE(report.accepted, 2);
     QVERIFY(!report.applied);
     QCOMPARE(allRecords(store).size(), 0);
+}
+
+void TestRecordCsv::separatorRowsAreSkippedAndCounted()
+{
+    // What a spreadsheet writes for empty rows of its used range: above the titles, between and after records.
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    RecordStore store;
+    const QString path = db.directory() + QStringLiteral("/in.csv");
+    QVERIFY(writeAll(path, ";;;;;;;;;;\r\n" + header + line("5-2020") + ";;;;;;;;;;\r\n;;\r\n" + line("4-2020") +
+                               ";;;;;;;;;;\r\n"));
+    RecordCsv::ImportReport report;
+    QString message;
+    QVERIFY2(RecordCsv::importFile(store, path, importOptions(true), &report, &message), qPrintable(message));
+    QCOMPARE(report.accepted, 2);
+    QCOMPARE(report.separatorRows, 4);
+    QVERIFY(report.refused.isEmpty());
+    QCOMPARE(allRecords(store).size(), 2);
 }
 
 void TestRecordCsv::badHeaderIsRefused_data()
