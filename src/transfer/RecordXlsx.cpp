@@ -10,7 +10,6 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <clocale>
 #include <locale.h>
 
 namespace RecordXlsx {
@@ -29,9 +28,15 @@ constexpr double dateWidth = 20; // "dd/mm/yyyy hh:mm:ss"
 class NumbersInCLocale
 {
 public:
-    NumbersInCLocale() : m_c(newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr))), m_previous(uselocale(m_c)) {}
+    NumbersInCLocale() : m_c(newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr)))
+    {
+        if (m_c)
+            m_previous = uselocale(m_c);
+    }
     ~NumbersInCLocale()
     {
+        if (!m_c)
+            return;
         uselocale(m_previous);
         freelocale(m_c);
     }
@@ -40,7 +45,7 @@ public:
 
 private:
     locale_t m_c;
-    locale_t m_previous;
+    locale_t m_previous = nullptr;
 };
 
 QString failure(const QString& path, lxw_error code)
