@@ -290,6 +290,13 @@ bool restore(const QString& databasePath, const QString& backupPath, const QByte
         restored = copyFileSafely(backupPath, databasePath, error);
     }
     if (!restored) {
+        // A write that failed half-way (a full disk) leaves the engine's journal; reading the file once puts
+        // the pages it holds back and removes it, so the live file is whole again now and not at the next open.
+        Connection reread;
+        DbError ignored;
+        if (reread.open(databasePath, key, Connection::OpenMode::ExistingOnly, &ignored))
+            (void)reread.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"), &ignored);
+        reread.close();
         // The live file is as it was: the copy kept of it would only fill the disk, one more at each attempt.
         if (!result->keptAs.isEmpty() && QFile::remove(result->keptAs))
             result->keptAs.clear();

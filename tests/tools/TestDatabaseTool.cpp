@@ -1,6 +1,10 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "ToolRunner.h"
+#include "store/DatabaseCheck.h"
+#include "store/PendingFile.h"
+#include "store/RecordStore.h"
+#include "store/Schema.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -35,6 +39,35 @@ ToolRun toolIn(const QString& folder, const QStringList& arguments)
     return run;
 }
 
+/// A new database at path holding `count` sample records.
+bool makeDatabase(const QString& path, int count, DbError* error)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
+        !Schema::createDatabaseFile(path, RecordStore::password(), error))
+        return false;
+    QList<AttestationRecord> records;
+    for (int n = 1; n <= count; ++n)
+        records << TestDatabase::sampleRecord(n);
+    RecordStore store(path);
+    int failed = -1;
+    return store.insertAll(records, {}, &failed, error);
+}
+
+qint64 rowsOf(const QString& path)
+{
+    DatabaseCheck::Report report;
+    DbError error;
+    if (!DatabaseCheck::verify(path, RecordStore::password(), DatabaseCheck::SearchIndexRule::IfPresent, &report,
+                               &error))
+        return -1;
+    return report.rows;
+}
+
+QString today()
+{
+    return QDate::currentDate().toString(Qt::ISODate);
+}
+
 } // namespace
 
 class TestDatabaseTool : public QObject
@@ -44,6 +77,13 @@ class TestDatabaseTool : public QObject
 private Q_SLOTS:
     void addressIsServerFileOrRefused_data();
     void addressIsServerFileOrRefused();
+    void leftoversAreRemoved_data();
+    void leftoversAreRemoved();
+    void aLiveBackupKeepsItsTemporaryCopy();
+    void databaseFollowsTheProgramsRule_data();
+    void databaseFollowsTheProgramsRule();
+    void certificateWithAnUnreachableDisplay();
+    void backupsAreNamedAfterTheirDatabase();
 };
 
 void TestDatabaseTool::addressIsServerFileOrRefused_data()
@@ -103,9 +143,201 @@ void TestDatabaseTool::addressIsServerFileOrRefused()
         expected << createdFile << QStringLiteral("out.csv");
     expected.sort();
     const QStringList names = namesUnder(folder.path());
-    QCOMPARE(names, expected);
+    QCOMPARE(names.join(QLatin1String(", ")), expected.join(QLatin1String(", ")));
     for (const QString& name : names)
         QVERIFY2(!name.contains(secret), qPrintable(name));
+}
+
+void TestDatabaseTool::leftoversAreRemoved_data()
+{
+    QTest::addColumn<QStringList>("interrupted");  // the command stopped by a full disk or a kill
+    QTest::addColumn<double>("limit");             // the largest file it may write, in live databases
+    QTest::addColumn<bool>("killed");              // killed at the limit, as by a switched-off machine
+    QTest::addColumn<QStringList>("afterFailure"); // the folder's names right after it
+    QTest::addColumn<QStringList>("again");        // the same command with room enough
+    QTest::addColumn<QStringList>("afterwards");   // the folder's names once it went through
+
+    const QString copy = QStringLiteral("backups/gpl_database-%1.mdb").arg(today());
+    const QStringList live{QStringLiteral("big.mdb"), QStringLiteral("gpl_database.mdb"), QStringLiteral("home")};
+    QTest::newRow("interrupted backup") << QStringList{QStringLiteral("backup")} << 0.5 << true << QStringList()
+                                        << QStringList{QStringLiteral("backup")}
+                                        << (QStringList(live) << QStringLiteral("backups") << copy);
+    QTest::newRow("copy to a new file on a full disk")
+        << QStringList{QStringLiteral("copy"), QStringLiteral("big.mdb"), QStringLiteral("new.mdb")} << 2.0 << false
+        << live << QStringList{QStringLiteral("copy"), QStringLiteral("big.mdb"), QStringLiteral("new.mdb")}
+        << (QStringList(live) << QStringLiteral("new.mdb"));
+    QTest::newRow("copy to a new file killed")
+        << QStringList{QStringLiteral("copy"), QStringLiteral("big.mdb"), QStringLiteral("new.mdb")} << 2.0 << true
+        << QStringList() << QStringList{QStringLiteral("copy"), QStringLiteral("big.mdb"), QStringLiteral("new.mdb")}
+        << (QStringList(live) << QStringLiteral("new.mdb"));
+    QTest::newRow("restore on a full disk") << QStringList{QStringLiteral("restore"), QStringLiteral("big.mdb")} << 2.0
+                                            << false << live << QStringList() << live;
+}
+
+void TestDatabaseTool::leftoversAreRemoved()
+{
+    QFETCH(QStringList, interrupted);
+    QFETCH(double, limit);
+    QFETCH(bool, killed);
+    QFETCH(QStringList, afterFailure);
+    QFETCH(QStringList, again);
+    QFETCH(QStringList, afterwards);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    DbError error;
+    // The live database is small; big.mdb does not fit under the limit.
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 20, &error), qPrintable(error.message));
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("big.mdb")), 3000, &error), qPrintable(error.message));
+    const qint64 liveSize = QFileInfo(folder.filePath(QStringLiteral("gpl_database.mdb"))).size();
+    QVERIFY(QFileInfo(folder.filePath(QStringLiteral("big.mdb"))).size() > 4 * liveSize);
+
+    ToolRun stopped = toolIn(folder.path(), interrupted);
+    stopped.fileSizeLimit = static_cast<qint64>(limit * static_cast<double>(liveSize));
+    stopped.killedAtTheLimit = killed;
+    const ToolResult failure = stopped.run();
+    QVERIFY2(killed ? failure.killed : failure.exitCode == 1, qPrintable(failure.all()));
+    if (!afterFailure.isEmpty()) { // a failure reported while running leaves nothing behind
+        afterFailure.sort();
+        QCOMPARE(namesUnder(folder.path()).join(QLatin1String(", ")), afterFailure.join(QLatin1String(", ")));
+    }
+    QVERIFY2(!QFile::exists(folder.filePath(QStringLiteral("new.mdb"))), "a half-made copy took the target's name");
+    QCOMPARE(rowsOf(folder.filePath(QStringLiteral("gpl_database.mdb"))), 20);
+
+    if (!again.isEmpty()) {
+        const ToolResult result = toolIn(folder.path(), again).run();
+        QVERIFY2(result.exitCode == 0, qPrintable(result.all()));
+    }
+    afterwards.sort();
+    QCOMPARE(namesUnder(folder.path()).join(QLatin1String(", ")), afterwards.join(QLatin1String(", ")));
+    if (afterwards.contains(QStringLiteral("new.mdb")))
+        QCOMPARE(rowsOf(folder.filePath(QStringLiteral("new.mdb"))), 3000);
+}
+
+void TestDatabaseTool::aLiveBackupKeepsItsTemporaryCopy()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    DbError error;
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 20, &error), qPrintable(error.message));
+    // Another backup at work (yesterday's start, still copying) holds its temporary copy.
+    const QString yesterday = folder.filePath(
+        QStringLiteral("backups/gpl_database-%1.mdb").arg(QDate::currentDate().addDays(-1).toString(Qt::ISODate)));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("backups"))));
+    PendingFile live(yesterday);
+    QVERIFY2(live.open(&error), qPrintable(error.message));
+    const ToolResult result = toolIn(folder.path(), {QStringLiteral("backup")}).run();
+    QVERIFY2(result.exitCode == 0, qPrintable(result.all()));
+    QVERIFY2(QFile::exists(live.path()), "a live backup's copy was removed");
+}
+
+void TestDatabaseTool::databaseFollowsTheProgramsRule_data()
+{
+    QTest::addColumn<bool>("inWorkingFolder");
+    QTest::addColumn<QString>("configuredFolder"); // "[Database] folder=" below home; empty for none
+    QTest::addColumn<bool>("inDataFolder");
+    QTest::addColumn<QString>("expected"); // the file the tool works on, below the test folder
+    QTest::newRow("working folder first")
+        << true << QStringLiteral("Atelier") << true << QStringLiteral("gpl_database.mdb");
+    QTest::newRow("else the data folder")
+        << false << QString() << true << QStringLiteral("home/.local/share/gpl-attest/gpl_database.mdb");
+    QTest::newRow("else the configured folder")
+        << false << QStringLiteral("Atelier") << true << QStringLiteral("home/Atelier/gpl_database.mdb");
+    QTest::newRow("nothing there: named, not made")
+        << false << QString() << false << QStringLiteral("home/.local/share/gpl-attest/gpl_database.mdb");
+}
+
+void TestDatabaseTool::databaseFollowsTheProgramsRule()
+{
+    QFETCH(bool, inWorkingFolder);
+    QFETCH(QString, configuredFolder);
+    QFETCH(bool, inDataFolder);
+    QFETCH(QString, expected);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const ToolRun base = toolIn(folder.path(), {});
+    DbError error;
+    if (!configuredFolder.isEmpty()) {
+        QDir().mkpath(folder.filePath(QStringLiteral("home/.config/gpl-attest")));
+        QFile settings(folder.filePath(QStringLiteral("home/.config/gpl-attest/gpl-attest.conf")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[Database]\nfolder=" + configuredFolder.toUtf8() + "\n");
+    }
+    if (inWorkingFolder)
+        QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 1, &error),
+                 qPrintable(error.message));
+    const QString dataFolder = configuredFolder.isEmpty() ? QStringLiteral("home/.local/share/gpl-attest")
+                                                          : QStringLiteral("home/") + configuredFolder;
+    if (inDataFolder)
+        QVERIFY2(makeDatabase(folder.filePath(dataFolder + QStringLiteral("/gpl_database.mdb")), 2, &error),
+                 qPrintable(error.message));
+    const QStringList before = namesUnder(folder.path());
+    const QString path = folder.filePath(expected);
+
+    ToolRun verify = base;
+    verify.arguments = {QStringLiteral("verify")};
+    ToolResult result = verify.run();
+    if (inWorkingFolder || inDataFolder) {
+        QVERIFY2(result.exitCode == 0, qPrintable(result.all()));
+        QVERIFY2(result.output.startsWith(path + QStringLiteral(": ok, ")), qPrintable(result.all()));
+    }
+    // Every command that fails names the file it looked for, and none of them makes a database.
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("verify")}, QStringList{QStringLiteral("identity")},
+          QStringList{QStringLiteral("export"), QStringLiteral("out.csv")}, QStringList{QStringLiteral("backup")},
+          QStringList{QStringLiteral("certificate"), QStringLiteral("404-2020"), QStringLiteral("out.pdf")}}) {
+        if (inWorkingFolder || inDataFolder)
+            break;
+        ToolRun run = base;
+        run.arguments = arguments;
+        result = run.run();
+        QVERIFY2(result.exitCode == 1, qPrintable(arguments.first() + QStringLiteral(": ") + result.all()));
+        QVERIFY2(result.errorOutput.contains(path),
+                 qPrintable(arguments.first() + QStringLiteral(": ") + result.all()));
+        QCOMPARE(namesUnder(folder.path()).join(QLatin1String(", ")), before.join(QLatin1String(", ")));
+    }
+    if (!inWorkingFolder && !inDataFolder) {
+        // init makes the database where the program would look for it.
+        ToolRun init = base;
+        init.arguments = {QStringLiteral("init")};
+        result = init.run();
+        QVERIFY2(result.exitCode == 0, qPrintable(result.all()));
+        QCOMPARE(rowsOf(path), 0);
+    }
+}
+
+void TestDatabaseTool::certificateWithAnUnreachableDisplay()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    DbError error;
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 3, &error), qPrintable(error.message));
+    ToolRun run =
+        toolIn(folder.path(), {QStringLiteral("certificate"), QStringLiteral("2-2020"), QStringLiteral("out.pdf")});
+    // An X server that nobody runs, asked for by name.
+    run.environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":97"));
+    run.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const ToolResult result = run.run();
+    QVERIFY2(!result.killed && result.exitCode == 0, qPrintable(result.all()));
+    QFile pdf(folder.filePath(QStringLiteral("out.pdf")));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+}
+
+void TestDatabaseTool::backupsAreNamedAfterTheirDatabase()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    DbError error;
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 2, &error), qPrintable(error.message));
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("atelier2.mdb")), 5, &error), qPrintable(error.message));
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("backup")},
+          QStringList{QStringLiteral("backup"), QStringLiteral("--database"), QStringLiteral("atelier2.mdb")}}) {
+        const ToolResult result = toolIn(folder.path(), arguments).run();
+        QVERIFY2(result.exitCode == 0, qPrintable(result.all()));
+    }
+    QCOMPARE(rowsOf(folder.filePath(QStringLiteral("backups/gpl_database-%1.mdb").arg(today()))), 2);
+    QCOMPARE(rowsOf(folder.filePath(QStringLiteral("backups/atelier2-%1.mdb").arg(today()))), 5);
 }
 
 GPL_TEST_MAIN(TestDatabaseTool)

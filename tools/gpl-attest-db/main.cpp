@@ -143,7 +143,7 @@ int copy(QStringList args)
         copied = DatabaseCopy::copy(*source, *target, append, &result, &message);
     } // the stores close their files here
     if (!copied)
-        return fail(message);
+        return fail(QStringLiteral("cannot copy %1 to %2: %3").arg(from.description(), to.description(), message));
     if (newFile && !newFile->commit(PendingFile::Replace::Never, &error))
         return failOn(to, error.message);
     QTextStream(stdout) << "copied " << result.rows << " records from " << from.description() << " to "
