@@ -283,6 +283,7 @@ bool PgRecordStore::insertRecord(const AttestationRecord& record, DbError* error
 }
 
 bool PgRecordStore::insertAll(const QList<AttestationRecord>& records,
+                              const std::function<bool(DbError*)>& beforeInsert,
                               const std::function<bool(DbError*)>& beforeCommit, int* failedIndex, DbError* error)
 {
     *failedIndex = -1;
@@ -294,6 +295,16 @@ bool PgRecordStore::insertAll(const QList<AttestationRecord>& records,
         DbError ignored;
         (void)m_connection.exec(QStringLiteral("ROLLBACK"), &ignored);
     };
+    // This mode conflicts with itself and with every other writer's, not with readers: two bulk inserts run
+    // one after the other, and what beforeInsert reads (each statement sees what was committed before it)
+    // stays true until the commit.
+    if (!m_connection.exec(
+            QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(QLatin1String(RecordFields::tableName)),
+            error) ||
+        (beforeInsert && !beforeInsert(error))) {
+        undo();
+        return false;
+    }
     QList<PgConnection::Value> values;
     QList<PgConnection::Value> rowValues;
     for (qsizetype start = 0; start < records.size(); start += rowsPerStatement) {

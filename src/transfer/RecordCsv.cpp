@@ -336,8 +336,29 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
         return true;
     // The export lists the newest first: insert from the last line so that the first becomes the newest.
     QList<AttestationRecord> oldestFirst(records.crbegin(), records.crend());
+    // The numbers read above may be stale: another import may have committed since. Read again under the
+    // table's write lock, which holds off any other writer until this one commits.
+    const auto recheck = [&](DbError* checkError) {
+        if (options.allowDuplicates)
+            return true;
+        QSet<QString> present;
+        if (!store.existingNumbers(&present, checkError))
+            return false;
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            if (present.contains(records.at(i).certificateNumber))
+                report->duplicates << Problem{lineOf.at(i), QStringLiteral("number %1 was added meanwhile by another "
+                                                                           "program")
+                                                                .arg(records.at(i).certificateNumber)};
+        }
+        if (report->duplicates.isEmpty())
+            return true;
+        *checkError = {0, QStringLiteral("%1 number(s) were added meanwhile by another program (an import at the "
+                                         "same time?)")
+                              .arg(report->duplicates.size())};
+        return false;
+    };
     int failed = -1;
-    if (!store.insertAll(oldestFirst, {}, &failed, &dbError)) {
+    if (!store.insertAll(oldestFirst, recheck, {}, &failed, &dbError)) {
         *error = failed >= 0 ? QStringLiteral("line %1: %2; nothing imported")
                                    .arg(lineOf.at(lineOf.size() - 1 - failed))
                                    .arg(dbError.message)

@@ -50,7 +50,7 @@ bool makeDatabase(const QString& path, int count, DbError* error)
         records << TestDatabase::sampleRecord(n);
     RecordStore store(path);
     int failed = -1;
-    return store.insertAll(records, {}, &failed, error);
+    return store.insertAll(records, {}, {}, &failed, error);
 }
 
 qint64 rowsOf(const QString& path)

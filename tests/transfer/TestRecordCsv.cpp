@@ -10,6 +10,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <latch>
+#include <thread>
+#include <vector>
+
 namespace {
 
 const QByteArray header =
@@ -78,6 +82,8 @@ private Q_SLOTS:
     void refusedLineMeansNothingImported();
     void duplicatesNeedPermission();
     void dryRunWritesNothing();
+    void twoImportsAtOnceGoInOnce_data();
+    void twoImportsAtOnceGoInOnce();
     void badHeaderIsRefused_data();
     void badHeaderIsRefused();
 };
@@ -382,6 +388,60 @@ void TestRecordCsv::dryRunWritesNothing()
     QCOMPARE(report.accepted, 2);
     QVERIFY(!report.applied);
     QCOMPARE(allRecords(store).size(), 0);
+}
+
+void TestRecordCsv::twoImportsAtOnceGoInOnce_data()
+{
+    QTest::addColumn<QString>("engineName");
+    for (const QString& engine : StoreEngine::names())
+        QTest::newRow(qPrintable(engine)) << engine;
+}
+
+void TestRecordCsv::twoImportsAtOnceGoInOnce()
+{
+    // Both once read the numbers before either wrote, and both went in.
+    GPL_FETCH_ENGINE(engine);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("records.csv"));
+    constexpr int rows = 5000;
+    QByteArray bytes = header;
+    for (int n = rows; n >= 1; --n)
+        bytes += line(QByteArray::number(n) + "-2024");
+    QVERIFY(writeAll(path, bytes));
+
+    struct Outcome
+    {
+        bool ok = false;
+        QString error;
+        RecordCsv::ImportReport report;
+    };
+    Outcome outcomes[2];
+    std::unique_ptr<Store> stores[2] = {engine.openAnother(), engine.openAnother()};
+    std::latch start(2);
+    std::vector<std::thread> imports;
+    for (int i = 0; i < 2; ++i) {
+        imports.emplace_back([&, i] {
+            RecordCsv::ImportOptions options;
+            options.apply = true;
+            start.arrive_and_wait();
+            outcomes[i].ok = RecordCsv::importFile(*stores[i], path, options, &outcomes[i].report, &outcomes[i].error);
+        });
+    }
+    for (std::thread& import : imports)
+        import.join();
+
+    QCOMPARE(engine.rowCount(), rows);
+    QSet<QString> numbers;
+    DbError error;
+    QVERIFY2(engine.store().existingNumbers(&numbers, &error), qPrintable(error.message));
+    QCOMPARE(numbers.size(), rows);
+    QVERIFY2(outcomes[0].ok != outcomes[1].ok, qPrintable(outcomes[0].error + QLatin1Char('|') + outcomes[1].error));
+    const Outcome& refused = outcomes[0].ok ? outcomes[1] : outcomes[0];
+    // One clear refusal: either it found the numbers at once, or it found them once the other had committed.
+    QVERIFY2(refused.error.contains(QStringLiteral("nothing imported")), qPrintable(refused.error));
+    QCOMPARE(refused.report.duplicates.size(), rows);
+    QVERIFY(!refused.report.applied);
 }
 
 void TestRecordCsv::badHeaderIsRefused_data()
