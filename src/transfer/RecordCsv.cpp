@@ -126,6 +126,9 @@ bool writeFile(const QString& path, const RecordSource& source, qint64* written,
         *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
         return false;
     }
+    // The records are the customers' data, kept like the database: for the owner only. A file system without
+    // modes (a FAT stick) refuses, and the file is written all the same.
+    (void)file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QByteArray buffer = QByteArrayLiteral("\xEF\xBB\xBF");
     QStringList titles;
     for (const QString& title : headerTitles())

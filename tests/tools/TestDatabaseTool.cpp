@@ -9,6 +9,8 @@
 #include <QDirIterator>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 /// Every file and folder name under root, relative to it.
@@ -84,6 +86,7 @@ private Q_SLOTS:
     void databaseFollowsTheProgramsRule();
     void certificateWithAnUnreachableDisplay();
     void backupsAreNamedAfterTheirDatabase();
+    void writtenFilesModes();
 };
 
 void TestDatabaseTool::addressIsServerFileOrRefused_data()
@@ -338,6 +341,53 @@ void TestDatabaseTool::backupsAreNamedAfterTheirDatabase()
     }
     QCOMPARE(rowsOf(folder.filePath(QStringLiteral("backups/gpl_database-%1.mdb").arg(today()))), 2);
     QCOMPARE(rowsOf(folder.filePath(QStringLiteral("backups/atelier2-%1.mdb").arg(today()))), 5);
+}
+
+void TestDatabaseTool::writtenFilesModes()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    DbError error;
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 3, &error), qPrintable(error.message));
+    // An export over an older one made readable by all keeps the records to the owner too.
+    QFile old(folder.filePath(QStringLiteral("again.csv")));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.close();
+    QVERIFY(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                               QFileDevice::ReadOther));
+    const QList<QStringList> commands{
+        {QStringLiteral("init"), QStringLiteral("other.mdb")},
+        {QStringLiteral("backup")},
+        {QStringLiteral("backup"), QStringLiteral("copy.mdb")},
+        {QStringLiteral("copy"), QStringLiteral("gpl_database.mdb"), QStringLiteral("new.mdb")},
+        {QStringLiteral("export"), QStringLiteral("records.csv")},
+        {QStringLiteral("export"), QStringLiteral("again.csv")},
+        {QStringLiteral("restore"), QStringLiteral("copy.mdb")},
+        {QStringLiteral("certificate"), QStringLiteral("2-2020"), QStringLiteral("out.pdf")},
+    };
+    for (const QStringList& arguments : commands) {
+        const ToolResult result = toolIn(folder.path(), arguments).run();
+        QVERIFY2(result.exitCode == 0,
+                 qPrintable(arguments.join(QLatin1Char(' ')) + QStringLiteral(": ") + result.all()));
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    for (const QString& name : namesUnder(folder.path())) {
+        const QFileInfo info(folder.filePath(name));
+        if (info.isDir())
+            continue;
+        // Qt reports ReadUser/WriteUser along with the owner's bits: compare the owner, group and other bits.
+        const QFileDevice::Permissions bits =
+            info.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        if (name.endsWith(QLatin1String(".pdf"))) {
+            // A certificate is a document like any other the user writes: the usual mode.
+            QCOMPARE(bits & QFileDevice::ReadOther,
+                     (mask & S_IROTH) ? QFileDevice::Permissions() : QFileDevice::ReadOther);
+            continue;
+        }
+        QVERIFY2(bits == ownerOnly, qPrintable(QStringLiteral("%1: %2").arg(name).arg(int(bits), 0, 16)));
+    }
 }
 
 GPL_TEST_MAIN(TestDatabaseTool)
