@@ -299,10 +299,18 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
         QString reason;
         const auto texts = textsOf(record);
         for (int c = 0; c < textColumns; ++c) {
-            *texts[static_cast<size_t>(c)] = Csv::readValue(line.fields.at(position.at(c)));
-            if (reason.isEmpty() && SearchIndex::characterCount(*texts[static_cast<size_t>(c)]) > Schema::maxTextLength)
+            const QString& value = *texts[static_cast<size_t>(c)] = Csv::readValue(line.fields.at(position.at(c)));
+            if (!reason.isEmpty())
+                continue;
+            if (SearchIndex::characterCount(value) > Schema::maxTextLength)
                 reason =
                     QStringLiteral("text over %1 characters in \"%2\"").arg(Schema::maxTextLength).arg(titles.at(c));
+            // The windows' rule: no field may be empty (spaces count as text). Old data may need them anyway.
+            else if (value.isEmpty() && !options.allowEmpty)
+                reason = QStringLiteral("empty \"%1\" (--allow-empty imports it)").arg(titles.at(c));
+            // Nothing types a NUL; the engine would cut the text there or keep a character no window shows.
+            else if (value.contains(QChar(u'\0')))
+                reason = QStringLiteral("NUL character in \"%1\"").arg(titles.at(c));
         }
         const QString dateText = line.fields.at(position.at(textColumns));
         if (reason.isEmpty() && !parseDate(dateText, &record.startDate))

@@ -50,6 +50,7 @@ struct ImportOptions
 {
     bool apply = false;
     bool allowDuplicates = false;
+    bool allowEmpty = false; // empty texts, which the windows refuse, as old data may hold them
 };
 
 /// Reads the file and, with apply, adds its records in one transaction: all of them or none. Any refused

@@ -61,6 +61,14 @@ QByteArray line(const QByteArray& number, const QByteArray& date = "15/01/2020 0
     return number + ";OWNER;12-116-16;RENAULT;CLIO;VF1;TOMASETTO;T1;01/2020;60 L;" + date + "\r\n";
 }
 
+// A good line with one field (0 the number ... 9 the capacity) replaced.
+QByteArray lineWith(int field, const QByteArray& value)
+{
+    QList<QByteArray> fields = line("9-2020").chopped(2).split(';');
+    fields[field] = value;
+    return fields.join(';') + "\r\n";
+}
+
 } // namespace
 
 class TestRecordCsv : public QObject
@@ -80,6 +88,7 @@ private Q_SLOTS:
     void importReadsOtherSpreadsheetForms();
     void refusedLineMeansNothingImported_data();
     void refusedLineMeansNothingImported();
+    void allowEmptyTakesEmptyFieldsButNeverNul();
     void duplicatesNeedPermission();
     void dryRunWritesNothing();
     void twoImportsAtOnceGoInOnce_data();
@@ -268,7 +277,9 @@ void TestRecordCsv::roundTripIsByteIdentical()
     Store& store = empty.store();
     RecordCsv::ImportReport report;
     QString message;
-    QVERIFY2(RecordCsv::importFile(store, first, {.apply = true, .allowDuplicates = true}, &report, &message),
+    // The empty owner, which the windows would refuse, is old data: it comes back with --allow-empty.
+    QVERIFY2(RecordCsv::importFile(store, first, {.apply = true, .allowDuplicates = true, .allowEmpty = true}, &report,
+                                   &message),
              qPrintable(message));
     QCOMPARE(report.accepted, original.size());
     QCOMPARE(report.duplicates.size(), 1);
@@ -322,6 +333,14 @@ void TestRecordCsv::refusedLineMeansNothingImported_data()
     QTest::newRow("missing column") << QByteArray("9-2020;OWNER;12-116-16;RENAULT\r\n") << "missing column";
     QTest::newRow("impossible date") << line("9-2020", "31/02/2020 10:00:00") << "impossible date";
     QTest::newRow("no date") << line("9-2020", "") << "impossible date";
+    // The windows refuse an empty field; so does the import, unless told otherwise.
+    QTest::newRow("empty Cincere") << lineWith(0, "") << "empty \"Cincere\"";
+    QTest::newRow("empty Appartenant") << lineWith(1, "") << "empty \"Appartenant\"";
+    QTest::newRow("empty Type") << lineWith(4, "") << "empty \"Type\"";
+    QTest::newRow("empty N° Reservoir") << lineWith(7, "") << "empty \"N° Reservoir\"";
+    QTest::newRow("empty Epreuve") << lineWith(8, "") << "empty \"Epreuve\"";
+    QTest::newRow("empty Capacity, quoted") << lineWith(9, "\"\"") << "empty \"Capacity\"";
+    QTest::newRow("NUL in Marque") << lineWith(3, QByteArray("REN\0AULT", 8)) << "NUL character in \"Marque\"";
     QTest::newRow("broken quote") << QByteArray(
                                          "\"9-2020\"X;OWNER;12-116-16;RENAULT;CLIO;VF1;T;T1;01;60;15/01/2020\r\n")
                                   << "broken quote";
@@ -347,6 +366,30 @@ void TestRecordCsv::refusedLineMeansNothingImported()
     QVERIFY2(report.refused.first().reason.contains(reason), qPrintable(report.refused.first().reason));
     QVERIFY(!report.applied);
     QCOMPARE(allRecords(store).size(), 1);
+}
+
+void TestRecordCsv::allowEmptyTakesEmptyFieldsButNeverNul()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    RecordStore store;
+    const QString path = db.directory() + QStringLiteral("/in.csv");
+    RecordCsv::ImportReport report;
+    QString message;
+    const RecordCsv::ImportOptions options{.apply = true, .allowEmpty = true};
+    // A field of spaces is text, as in the windows, and needs no permission.
+    QVERIFY(writeAll(path, header + lineWith(1, "") + lineWith(8, "  ").replace("9-2020", "8-2020")));
+    QVERIFY2(RecordCsv::importFile(store, path, options, &report, &message), qPrintable(message));
+    const QList<AttestationRecord> rows = allRecords(store);
+    QCOMPARE(rows.size(), 2);
+    QVERIFY(rows.at(0).owner.isEmpty());
+    QCOMPARE(rows.at(1).testDate, QStringLiteral("  "));
+
+    QVERIFY(writeAll(path, header + lineWith(1, "") + lineWith(2, QByteArray("\0", 1))));
+    QVERIFY(!RecordCsv::importFile(store, path, options, &report, &message));
+    QCOMPARE(report.refused.size(), 1);
+    QCOMPARE(report.refused.first().line, 3);
+    QCOMPARE(allRecords(store).size(), 2);
 }
 
 void TestRecordCsv::duplicatesNeedPermission()

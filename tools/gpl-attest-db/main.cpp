@@ -41,7 +41,7 @@ int usage(bool asked = false)
                        "       gpl-attest-db verify [FILE]\n"
                        "       gpl-attest-db restore BACKUP\n"
                        "       gpl-attest-db export FILE.csv [--from DD/MM/YYYY] [--to DD/MM/YYYY]\n"
-                       "       gpl-attest-db import FILE.csv [--apply] [--allow-duplicates]\n"
+                       "       gpl-attest-db import FILE.csv [--apply] [--allow-duplicates] [--allow-empty]\n"
                        "       gpl-attest-db copy SOURCE TARGET [--append]\n"
                        "       gpl-attest-db identity [KEY=VALUE ...]\n"
                        "every command takes --database FILE-OR-URL (else GPL_ATTEST_DATABASE, else [Database] url=\n"
@@ -361,6 +361,8 @@ int importCsv(QStringList args)
             options.apply = true;
         else if (option == QLatin1String("--allow-duplicates"))
             options.allowDuplicates = true;
+        else if (option == QLatin1String("--allow-empty"))
+            options.allowEmpty = true;
         else
             return usage();
     }
