@@ -537,8 +537,13 @@ bool PgRecordStore::writeIdentity(const QMap<QString, QString>& changes, DbError
         return false;
     }
     PgResult result;
-    bool ok = m_connection.exec(QStringLiteral("BEGIN"), {}, &result, error) &&
-              m_connection.exec(identityTableDefinition(), {}, &result, error);
+    PgResult exists;
+    // init makes the table; only a database made before it needs it here. Even "IF NOT EXISTS" asks for the
+    // right to create in the schema, which an account that may only change rows does not have.
+    bool ok =
+        m_connection.exec(QStringLiteral("BEGIN"), {}, &result, error) &&
+        m_connection.exec(QStringLiteral("SELECT to_regclass('workshop_identity') IS NULL"), {}, &exists, error) &&
+        (exists.text(0, 0) != QLatin1String("t") || m_connection.exec(identityTableDefinition(), {}, &result, error));
     for (auto it = changes.constBegin(); ok && it != changes.constEnd(); ++it) {
         ok = m_connection.exec(QStringLiteral("INSERT INTO workshop_identity (key, value) VALUES ($1, $2) "
                                               "ON CONFLICT (key) DO UPDATE SET value = excluded.value"),
