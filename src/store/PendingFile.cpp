@@ -155,17 +155,24 @@ bool PendingFile::commit(Replace replace, DbError* error)
     }
     const QByteArray from = QFile::encodeName(m_path);
     const QByteArray to = QFile::encodeName(m_target);
-    // rename(2) replaces atomically; link(2) then unlink never replaces, and leaves the target whole or absent.
-    const bool moved = replace == Replace::Existing ? std::rename(from.constData(), to.constData()) == 0
-                                                    : ::link(from.constData(), to.constData()) == 0;
+    // rename(2) replaces atomically. RENAME_NOREPLACE never replaces; a file system without it (some network
+    // shares) gets a check just before the rename instead.
+    bool moved = false;
+    if (replace == Replace::Existing) {
+        moved = std::rename(from.constData(), to.constData()) == 0;
+    } else {
+        moved = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
+        if (!moved && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+            errno = EEXIST;
+            moved = !QFileInfo::exists(m_target) && std::rename(from.constData(), to.constData()) == 0;
+        }
+    }
     if (!moved) {
         *error = DbError::fileError(
             errno == EEXIST ? QStringLiteral("%1 already exists; it is left as it is").arg(m_target)
                             : QStringLiteral("cannot rename %1 to %2: %3").arg(m_path, m_target, systemError()));
         return false;
     }
-    if (replace == Replace::Never)
-        ::unlink(from.constData());
     m_committed = true;
     syncFolder(QFileInfo(m_target).absolutePath());
     discard();

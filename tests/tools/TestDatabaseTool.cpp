@@ -87,6 +87,7 @@ private Q_SLOTS:
     void certificateWithAnUnreachableDisplay();
     void backupsAreNamedAfterTheirDatabase();
     void writtenFilesModes();
+    void backupWithACopyDatedAfterTodayRemovesNothing();
 };
 
 void TestDatabaseTool::addressIsServerFileOrRefused_data()
@@ -388,6 +389,31 @@ void TestDatabaseTool::writtenFilesModes()
         }
         QVERIFY2(bits == ownerOnly, qPrintable(QStringLiteral("%1: %2").arg(name).arg(int(bits), 0, 16)));
     }
+}
+
+void TestDatabaseTool::backupWithACopyDatedAfterTodayRemovesNothing()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    DbError error;
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 2, &error), qPrintable(error.message));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("backups"))));
+    // 60 old daily copies, more than the rotation keeps, and one from a clock that ran a year ahead.
+    const QDate now = QDate::currentDate();
+    QStringList copies{QStringLiteral("gpl_database-%1.mdb").arg(now.addDays(400).toString(Qt::ISODate))};
+    for (int d = 1; d <= 60; ++d)
+        copies << QStringLiteral("gpl_database-%1.mdb").arg(now.addDays(-d).toString(Qt::ISODate));
+    for (const QString& name : std::as_const(copies)) {
+        QFile file(folder.filePath(QStringLiteral("backups/") + name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const ToolResult result = toolIn(folder.path(), {QStringLiteral("backup")}).run();
+    QVERIFY2(result.exitCode == 0, qPrintable(result.all()));
+    QVERIFY2(result.errorOutput.contains(QStringLiteral("no old copy removed: today (%1) is before the copy of %2; "
+                                                        "check the clock")
+                                             .arg(now.toString(Qt::ISODate), now.addDays(400).toString(Qt::ISODate))),
+             qPrintable(result.all()));
+    QCOMPARE(QDir(folder.filePath(QStringLiteral("backups"))).entryList(QDir::Files).size(), copies.size() + 1);
 }
 
 GPL_TEST_MAIN(TestDatabaseTool)

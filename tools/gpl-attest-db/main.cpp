@@ -339,13 +339,14 @@ int exportCsv(QStringList args)
         return fail(QStringLiteral("--from is after --to"));
     QElapsedTimer timer;
     timer.start();
-    const std::unique_ptr<Store> store = openChosenStore(chooseDatabase());
+    const DatabaseChoice choice = chooseDatabase();
+    const std::unique_ptr<Store> store = openChosenStore(choice);
     if (!store)
         return 1;
     qint64 written = 0;
     QString error;
     if (!RecordCsv::exportStore(*store, path, from, to, &written, &error))
-        return fail(error);
+        return failOn(choice, error);
     QTextStream(stdout) << "exported " << written << " records to " << path << " in " << timer.elapsed() << " ms\n";
     return 0;
 }
@@ -368,7 +369,8 @@ int importCsv(QStringList args)
     }
     QElapsedTimer timer;
     timer.start();
-    const std::unique_ptr<Store> store = openChosenStore(chooseDatabase());
+    const DatabaseChoice choice = chooseDatabase();
+    const std::unique_ptr<Store> store = openChosenStore(choice);
     if (!store)
         return 1;
     RecordCsv::ImportReport report;
@@ -382,7 +384,7 @@ int importCsv(QStringList args)
         err << path << ":" << problem.line << ": duplicate: " << problem.reason << '\n';
     err.flush();
     if (!ok)
-        return fail(error);
+        return failOn(choice, error);
     if (report.applied)
         out << "imported " << report.accepted << " records in " << timer.elapsed() << " ms\n";
     else
@@ -395,7 +397,8 @@ int importCsv(QStringList args)
 // Prints the workshop identity, or sets the given keys together: one refusal changes nothing.
 int identity(const QStringList& args)
 {
-    const std::unique_ptr<Store> store = openChosenStore(chooseDatabase());
+    const DatabaseChoice choice = chooseDatabase();
+    const std::unique_ptr<Store> store = openChosenStore(choice);
     if (!store)
         return 1;
     DbError error;
@@ -409,11 +412,11 @@ int identity(const QStringList& args)
             changes.insert(arg.left(equals), arg.mid(equals + 1));
         }
         if (!store->writeIdentity(changes, &error))
-            return fail(error.message);
+            return failOn(choice, error.message);
     }
     WorkshopIdentity current;
     if (!store->readIdentity(&current, &error))
-        return fail(error.message);
+        return failOn(choice, error.message);
     QTextStream out(stdout);
     for (const QString& key : WorkshopIdentity::keys())
         out << key << '=' << current.value(key) << '\n';
