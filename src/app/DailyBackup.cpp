@@ -34,12 +34,10 @@ QString DailyBackup::keptAllText(BackupRotation::Clock clock, QDate today, QDate
     case BackupRotation::Clock::Plausible:
         break;
     case BackupRotation::Clock::AfterAYearWithoutCopies:
-        return QStringLiteral("Sauvegarde faite ; aucune ancienne copie supprimée : la date du jour (%1) est plus "
-                              "d'un an après la dernière copie (%2), vérifiez l'horloge")
+        return QStringLiteral("Horloge à vérifier : %1, dernière copie du %2 ; copies gardées")
             .arg(today.toString(format), newestEarlierCopy.toString(format));
     case BackupRotation::Clock::BeforeNewestCopy:
-        return QStringLiteral("Sauvegarde faite ; aucune ancienne copie supprimée : la date du jour (%1) est avant "
-                              "celle d'une copie (%2), vérifiez l'horloge")
+        return QStringLiteral("Horloge à vérifier : %1, copie du %2 plus récente ; copies gardées")
             .arg(today.toString(format), newestEarlierCopy.toString(format));
     }
     return {};

@@ -114,13 +114,11 @@ void TestDailyBackup::wrongClockKeepsEveryCopyAndSaysWhy_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("ten years ahead") << QDate(2036, 12, 11)
                                      << QStringLiteral(
-                                            "Sauvegarde faite ; aucune ancienne copie supprimée : la date du "
-                                            "jour (11/12/2036) est plus d'un an après la dernière copie "
-                                            "(10/12/2026), vérifiez l'horloge");
+                                            "Horloge à vérifier : 11/12/2036, dernière copie du 10/12/2026 ; "
+                                            "copies gardées");
     QTest::newRow("one year back") << QDate(2025, 12, 11)
-                                   << QStringLiteral("Sauvegarde faite ; aucune ancienne copie supprimée : la date du "
-                                                     "jour (11/12/2025) est avant celle d'une copie (10/12/2026), "
-                                                     "vérifiez l'horloge");
+                                   << QStringLiteral("Horloge à vérifier : 11/12/2025, copie du 10/12/2026 plus "
+                                                     "récente ; copies gardées");
 }
 
 void TestDailyBackup::wrongClockKeepsEveryCopyAndSaysWhy()
@@ -153,6 +151,11 @@ void TestDailyBackup::wrongClockKeepsEveryCopyAndSaysWhy()
     auto* status = app.entryWindow().findChild<QLabel*>(QStringLiteral("Label14"));
     QVERIFY(status->isVisible());
     QCOMPARE(status->text(), expected);
+    // Read whole on the status line, not cut at its right edge.
+    QVERIFY2(status->fontMetrics().horizontalAdvance(status->text()) <= status->contentsRect().width(),
+             qPrintable(QStringLiteral("%1 px of text on %2 px")
+                            .arg(status->fontMetrics().horizontalAdvance(status->text()))
+                            .arg(status->contentsRect().width())));
 }
 
 void TestDailyBackup::restoreIsRefusedWhileTheProgramRuns()
