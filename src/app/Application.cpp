@@ -1,7 +1,6 @@
 #include "Application.h"
 
 #include "DailyBackup.h"
-#include "DatabaseLocation.h"
 #include "FirstPaint.h"
 #include "entry/EntryWindow.h"
 #include "identity/IdentityDialog.h"
@@ -10,6 +9,7 @@
 #include "maintenance/RecordsModel.h"
 #include "preview/CertificatePreview.h"
 #include "store/DatabaseChoice.h"
+#include "store/DatabaseLock.h"
 #include "store/RecordStore.h"
 #include "widgets/Clock.h"
 #include "widgets/MessageBoxes.h"
@@ -33,8 +33,9 @@ OpenedStore openStore()
 {
     OpenedStore result;
     // The file rule (which may create the data folder's database) only runs when nothing names a database.
-    const DatabaseChoice choice = DatabaseChoice::resolve(QCoreApplication::arguments().mid(1),
-                                                          [] { return DatabaseLocation::resolve().filePath(); });
+    const DatabaseChoice choice =
+        DatabaseChoice::resolve(DatabaseChoice::commandLineValue(QCoreApplication::arguments().mid(1)),
+                                DatabaseLocation::Creation::MakeDatabase);
     result.store = choice.makeStore();
     result.onServer = choice.engine() == DatabaseChoice::Engine::Server;
     result.ok = choice.check(&result.error) && result.store->open(&result.error);
@@ -78,6 +79,13 @@ Application::Application()
     OpenedStore opened = opening.get();
     m_store = std::move(opened.store);
     m_onServer = opened.onServer;
+    if (!m_onServer) {
+        m_databaseLock = std::make_unique<DatabaseLock>(m_store->address());
+        DbError lockError;
+        // A folder where no lock can be made (read-only) costs only that protection.
+        if (!m_databaseLock->holdShared(&lockError))
+            m_databaseLock.reset();
+    }
     if (!opened.ok) // start-up goes on; every statement tries to open it again
         MessageBoxes::showError(nullptr, opened.error.message);
     m_editor = std::make_unique<RecordEditor>(m_browser.get());
@@ -150,6 +158,8 @@ void Application::scheduleDailyBackup()
     if (m_onServer) // the server's own backups keep its records; there is no file to copy
         return;
     QObject::connect(m_dailyBackup.get(), &DailyBackup::failed, m_entryWindow.get(), &EntryWindow::showBackupFailure);
+    QObject::connect(m_dailyBackup.get(), &DailyBackup::rotationHeld, m_entryWindow.get(),
+                     &EntryWindow::showBackupNotice);
     // After the window's first paint; the copy itself never runs on this thread.
     FirstPaint::after(m_entryWindow.get(), [this] { m_dailyBackup->start(m_store->address(), Clock::now().date()); });
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 class DailyBackup;
+class DatabaseLock;
 class EntryWindow;
 class RecordEditor;
 class Store;
@@ -48,6 +49,8 @@ private:
     std::unique_ptr<RecordsBrowser> m_browser;
     std::unique_ptr<Store> m_store;
     bool m_onServer = false;
+    // Held while the windows show the file's records: a restore under them is refused.
+    std::unique_ptr<DatabaseLock> m_databaseLock;
     std::unique_ptr<RecordEditor> m_editor;
     std::unique_ptr<DailyBackup> m_dailyBackup;
 };

@@ -27,6 +27,22 @@ QString DailyBackup::failureText(const QString& reason, bool databaseDamaged, co
     return QStringLiteral("base de données endommagée (%1) ; %2").arg(reason, restore);
 }
 
+QString DailyBackup::keptAllText(BackupRotation::Clock clock, QDate today, QDate newestEarlierCopy)
+{
+    const QString format = QStringLiteral("dd/MM/yyyy");
+    switch (clock) {
+    case BackupRotation::Clock::Plausible:
+        break;
+    case BackupRotation::Clock::AfterAYearWithoutCopies:
+        return QStringLiteral("Horloge à vérifier : %1, dernière copie du %2 ; copies gardées")
+            .arg(today.toString(format), newestEarlierCopy.toString(format));
+    case BackupRotation::Clock::BeforeNewestCopy:
+        return QStringLiteral("Horloge à vérifier : %1, copie du %2 plus récente ; copies gardées")
+            .arg(today.toString(format), newestEarlierCopy.toString(format));
+    }
+    return {};
+}
+
 void DailyBackup::start(const QString& databaseFile, QDate today)
 {
     if (m_thread.joinable())
@@ -35,20 +51,25 @@ void DailyBackup::start(const QString& databaseFile, QDate today)
     m_thread = std::thread([this, path, today] {
         Backup::DailyResult result;
         DbError error;
-        const bool ok = Backup::makeDailyCopy(path, RecordStore::password(), today, &result, &m_cancel, &error);
+        const bool ok = Backup::makeDailyCopy(path, RecordStore::password(), today, Backup::When::OncePerDay, &result,
+                                              &m_cancel, &error);
         m_finished = true;
         if (m_cancel)
             return; // the program is closing: nobody is left to tell
         const QString text = ok ? QString() : failureText(error.message, result.databaseDamaged, result.newestGoodCopy);
         const QString copy =
-            ok ? QDir(Backup::folderFor(path)).filePath(BackupRotation::fileNameFor(today)) : QString();
+            ok ? QDir(Backup::folderFor(path)).filePath(BackupRotation::fileNameFor(path, today)) : QString();
+        const QString keptAll = ok ? keptAllText(result.clock, today, result.newestEarlierCopy) : QString();
         QMetaObject::invokeMethod(
             this,
-            [this, ok, text, copy] {
-                if (ok)
-                    Q_EMIT succeeded(copy);
-                else
+            [this, ok, text, copy, keptAll] {
+                if (!ok) {
                     Q_EMIT failed(text);
+                    return;
+                }
+                if (!keptAll.isEmpty())
+                    Q_EMIT rotationHeld(keptAll);
+                Q_EMIT succeeded(copy);
             },
             Qt::QueuedConnection);
     });

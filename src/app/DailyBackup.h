@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/BackupRotation.h"
+
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -23,11 +25,15 @@ public:
 
     /// The reason shown after "Sauvegarde impossible : " when a copy fails.
     static QString failureText(const QString& reason, bool databaseDamaged, const QString& newestGoodCopy);
+    /// Why the rotation kept every copy, for the status line; empty when the clock was plausible.
+    static QString keptAllText(BackupRotation::Clock clock, QDate today, QDate newestEarlierCopy);
 
 Q_SIGNALS:
     /// Today's copy exists (made now, or already there).
     void succeeded(const QString& copyPath);
     void failed(const QString& reason);
+    /// Today's copy was made but no old copy removed, because today's date looks wrong (keptAllText).
+    void rotationHeld(const QString& why);
 
 private:
     std::thread m_thread;

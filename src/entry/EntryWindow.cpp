@@ -371,3 +371,9 @@ void EntryWindow::showBackupFailure(const QString& reason)
     m_statusLine->showMessage(QStringLiteral("Sauvegarde impossible : ") + reason, Qt::red);
     m_statusLine->timer()->disable();
 }
+
+void EntryWindow::showBackupNotice(const QString& text)
+{
+    m_statusLine->showMessage(text, QColor(0xb3, 0x59, 0x00));
+    m_statusLine->timer()->disable();
+}

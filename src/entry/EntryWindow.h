@@ -47,6 +47,9 @@ public Q_SLOTS:
     /// Shows "Sauvegarde impossible : " and the reason in red on the status line (Label14); it stays until
     /// the next message, since the operator may not be looking when the start-up copy fails.
     void showBackupFailure(const QString& reason);
+    /// A start-up copy that went well but calls for the operator's eye (a clock that looks wrong): the text in
+    /// dark orange on the status line, staying like a failure.
+    void showBackupNotice(const QString& text);
     /// The workshop's name, town, telephone and e-mail in the credits panel, its price in the banner.
     void showIdentity(const WorkshopIdentity& identity);
 

@@ -3,6 +3,8 @@
 #include "BackupRotation.h"
 #include "Connection.h"
 #include "DatabaseCheck.h"
+#include "DatabaseLock.h"
+#include "PendingFile.h"
 #include "Schema.h"
 #include "Sqlite.h"
 #include "Statement.h"
@@ -10,11 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QThread>
 
-#include <cstdio>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace Backup {
@@ -74,37 +73,20 @@ bool runBackup(sqlite3* destination, sqlite3* source, int pagesAtOnce, const std
     return true;
 }
 
-bool syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// Replaces target by source in one step (rename(2) replaces an existing file atomically).
-bool replaceFile(const QString& source, const QString& target, DbError* error)
-{
-    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0) {
-        *error = {SQLITE_IOERR, QStringLiteral("cannot rename %1 to %2: %3")
-                                    .arg(source, target, QString::fromLocal8Bit(std::strerror(errno)))};
-        return false;
-    }
-    syncFolder(QFileInfo(target).absolutePath());
-    return true;
-}
-
 // A byte copy under a temporary name in the target's folder, synced, then renamed into place.
 bool copyFileSafely(const QString& source, const QString& target, DbError* error)
 {
     QFile in(source);
-    QTemporaryFile out(QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName() +
-                       QStringLiteral(".XXXXXX"));
-    if (!in.open(QIODevice::ReadOnly) || !out.open()) {
-        *error = {SQLITE_IOERR, QStringLiteral("cannot copy %1 to %2: %3")
-                                    .arg(source, target, in.isOpen() ? out.errorString() : in.errorString())};
+    PendingFile pending(target);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = DbError::fileError(QStringLiteral("cannot copy %1 to %2: %3").arg(source, target, in.errorString()));
+        return false;
+    }
+    if (!pending.open(error))
+        return false;
+    QFile out(pending.path());
+    if (!out.open(QIODevice::WriteOnly)) {
+        *error = DbError::fileError(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
         return false;
     }
     while (!in.atEnd()) {
@@ -112,27 +94,24 @@ bool copyFileSafely(const QString& source, const QString& target, DbError* error
         if (chunk.isEmpty() && in.error() != QFile::NoError)
             break;
         if (out.write(chunk) != chunk.size()) {
-            *error = {SQLITE_IOERR, QStringLiteral("cannot write %1: %2").arg(target, out.errorString())};
+            *error = DbError::fileError(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
             return false;
         }
     }
     if (in.error() != QFile::NoError || !out.flush() || ::fsync(out.handle()) != 0) {
-        *error = {SQLITE_IOERR, QStringLiteral("cannot copy %1 to %2").arg(source, target)};
+        *error = DbError::fileError(QStringLiteral("cannot copy %1 to %2").arg(source, target));
         return false;
     }
     out.close();
-    if (!replaceFile(out.fileName(), target, error))
-        return false;
-    out.setAutoRemove(false);
-    return true;
+    return pending.commit(PendingFile::Replace::Existing, error);
 }
 
-QList<QDate> copyDates(const QString& folder)
+QList<QDate> copyDates(const QString& databasePath)
 {
     QList<QDate> dates;
-    const QStringList names = QDir(folder).entryList(QDir::Files);
+    const QStringList names = QDir(folderFor(databasePath)).entryList(QDir::Files);
     for (const QString& name : names) {
-        if (const auto date = BackupRotation::dateOf(name))
+        if (const auto date = BackupRotation::dateOf(databasePath, name))
             dates << *date;
     }
     return dates;
@@ -152,20 +131,15 @@ bool copyTo(const QString& databasePath, const QString& target, const QByteArray
     Connection source;
     if (!source.open(databasePath, key, Connection::OpenMode::ExistingOnly, error))
         return false;
-    const QFileInfo targetInfo(target);
-    QTemporaryFile temporary(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() +
-                             QStringLiteral(".XXXXXX"));
-    if (!temporary.open()) {
-        *error = {SQLITE_CANTOPEN,
-                  QStringLiteral("cannot write in %1: %2").arg(targetInfo.absolutePath(), temporary.errorString())};
+    // Held while it is written: a copy stopped half-way is removed by the next one, a live one is left alone.
+    PendingFile temporary(target);
+    if (!temporary.open(error))
         return false;
-    }
-    temporary.close();
 
     qint64 counted = 0;
     {
         Connection destination;
-        if (!destination.open(temporary.fileName(), key, Connection::OpenMode::CreateNew, error))
+        if (!destination.open(temporary.path(), key, Connection::OpenMode::CreateNew, error))
             return false;
         // One read transaction around the count and the copy: writers wait, so both see the same state.
         Statement count;
@@ -182,7 +156,7 @@ bool copyTo(const QString& databasePath, const QString& target, const QByteArray
             return false;
     }
     DatabaseCheck::Report report;
-    if (!DatabaseCheck::verify(temporary.fileName(), key, DatabaseCheck::SearchIndexRule::IfPresent, &report, error)) {
+    if (!DatabaseCheck::verify(temporary.path(), key, DatabaseCheck::SearchIndexRule::IfPresent, &report, error)) {
         error->message = QStringLiteral("the copy failed its check: ") + error->message;
         return false;
     }
@@ -191,9 +165,8 @@ bool copyTo(const QString& databasePath, const QString& target, const QByteArray
                   QStringLiteral("the copy holds %1 records instead of %2").arg(report.rows).arg(counted)};
         return false;
     }
-    if (!replaceFile(temporary.fileName(), target, error))
+    if (!temporary.commit(PendingFile::Replace::Existing, error))
         return false;
-    temporary.setAutoRemove(false);
     *rows = counted;
     return true;
 }
@@ -201,10 +174,10 @@ bool copyTo(const QString& databasePath, const QString& target, const QByteArray
 QString newestGoodCopy(const QString& databasePath, const QByteArray& key)
 {
     const QString folder = folderFor(databasePath);
-    QList<QDate> dates = copyDates(folder);
+    QList<QDate> dates = copyDates(databasePath);
     std::sort(dates.begin(), dates.end(), std::greater<>());
     for (const QDate& date : std::as_const(dates)) {
-        const QString path = QDir(folder).filePath(BackupRotation::fileNameFor(date));
+        const QString path = QDir(folder).filePath(BackupRotation::fileNameFor(databasePath, date));
         DatabaseCheck::Report report;
         DbError ignored;
         if (DatabaseCheck::verify(path, key, DatabaseCheck::SearchIndexRule::IfPresent, &report, &ignored))
@@ -213,7 +186,7 @@ QString newestGoodCopy(const QString& databasePath, const QByteArray& key)
     return {};
 }
 
-bool makeDailyCopy(const QString& databasePath, const QByteArray& key, QDate today, DailyResult* result,
+bool makeDailyCopy(const QString& databasePath, const QByteArray& key, QDate today, When when, DailyResult* result,
                    const std::atomic_bool* cancel, DbError* error)
 {
     *result = {};
@@ -226,9 +199,14 @@ bool makeDailyCopy(const QString& databasePath, const QByteArray& key, QDate tod
         *error = {SQLITE_CANTOPEN, QStringLiteral("cannot create the folder %1").arg(folder)};
         return false;
     }
-    if (!BackupRotation::isDue(copyDates(folder), today))
+    // Copies of earlier days stopped half-way (the program closed, the machine switched off) and held by no one.
+    PendingFile::removeLeftovers(folder, [&databasePath](const QString& target) {
+        return BackupRotation::dateOf(databasePath, target).has_value();
+    });
+    const QList<QDate> before = copyDates(databasePath);
+    if (when == When::OncePerDay && !BackupRotation::isDue(before, today))
         return true;
-    result->copyPath = QDir(folder).filePath(BackupRotation::fileNameFor(today));
+    result->copyPath = QDir(folder).filePath(BackupRotation::fileNameFor(databasePath, today));
     if (!copyTo(databasePath, result->copyPath, key, &result->rows, cancel, error)) {
         if (cancel && cancel->load())
             return false;
@@ -248,8 +226,9 @@ bool makeDailyCopy(const QString& databasePath, const QByteArray& key, QDate tod
         return false;
     }
     result->made = true;
-    for (const QDate& date : BackupRotation::toRemove(copyDates(folder), today)) {
-        const QString path = QDir(folder).filePath(BackupRotation::fileNameFor(date));
+    result->clock = BackupRotation::checkClock(before, today, &result->newestEarlierCopy);
+    for (const QDate& date : BackupRotation::toRemove(copyDates(databasePath), today)) {
+        const QString path = QDir(folder).filePath(BackupRotation::fileNameFor(databasePath, date));
         (QFile::remove(path) ? result->removed : result->removeFailures) << path;
     }
     return true;
@@ -259,6 +238,10 @@ bool restore(const QString& databasePath, const QString& backupPath, const QByte
              RestoreResult* result, DbError* error)
 {
     *result = {};
+    // A program showing the records would go on showing, and printing, the old ones.
+    DatabaseLock alone(databasePath);
+    if (!alone.holdAlone(error))
+        return false;
     DatabaseCheck::Report backupReport;
     if (!DatabaseCheck::verify(backupPath, key, DatabaseCheck::SearchIndexRule::IfPresent, &backupReport, error)) {
         error->message = QStringLiteral("the backup cannot be restored: ") + error->message;
@@ -304,12 +287,21 @@ bool restore(const QString& databasePath, const QString& backupPath, const QByte
     source.close();
     if (!restored && notADatabase) {
         // Nothing in the file can be read, so nobody can be reading it: replace it whole.
-        if (!copyFileSafely(backupPath, databasePath, error))
-            return false;
-        restored = true;
+        restored = copyFileSafely(backupPath, databasePath, error);
     }
-    if (!restored)
+    if (!restored) {
+        // A write that failed half-way (a full disk) leaves the engine's journal; reading the file once puts
+        // the pages it holds back and removes it, so the live file is whole again now and not at the next open.
+        Connection reread;
+        DbError ignored;
+        if (reread.open(databasePath, key, Connection::OpenMode::ExistingOnly, &ignored))
+            (void)reread.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"), &ignored);
+        reread.close();
+        // The live file is as it was: the copy kept of it would only fill the disk, one more at each attempt.
+        if (!result->keptAs.isEmpty() && QFile::remove(result->keptAs))
+            result->keptAs.clear();
         return false;
+    }
 
     DatabaseCheck::Report liveReport;
     if (!DatabaseCheck::verify(databasePath, key, DatabaseCheck::SearchIndexRule::IfPresent, &liveReport, error)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackupRotation.h"
 #include "DbError.h"
 
 #include <QByteArray>
@@ -34,13 +35,22 @@ struct DailyResult
     QStringList removeFailures; // copies the rotation could not remove (reported, not fatal)
     bool databaseDamaged = false;
     QString newestGoodCopy; // when the database is damaged: the newest copy that passes the check
+    // Anything but Plausible: the rotation removed nothing, because of today's date against newestEarlierCopy.
+    BackupRotation::Clock clock = BackupRotation::Clock::Plausible;
+    QDate newestEarlierCopy;
 };
 
-/// The start-up copy: at most one per calendar day, named after today, then the rotation. When the copy
-/// fails because the database itself is damaged, result->databaseDamaged is set and newestGoodCopy names
-/// the newest copy that still passes the check (empty when there is none).
-[[nodiscard]] bool makeDailyCopy(const QString& databasePath, const QByteArray& key, QDate today, DailyResult* result,
-                                 const std::atomic_bool* cancel, DbError* error);
+enum class When {
+    OncePerDay, ///< the program's start-up: nothing when today's copy is there
+    Now         ///< the tool: today's copy made again
+};
+
+/// Today's copy (BackupRotation::fileNameFor) in backups/, then the rotation. Copies of earlier days that
+/// were stopped half-way are removed first. When the copy fails because the database itself is damaged,
+/// result->databaseDamaged is set and newestGoodCopy names the newest copy that still passes the check
+/// (empty when there is none).
+[[nodiscard]] bool makeDailyCopy(const QString& databasePath, const QByteArray& key, QDate today, When when,
+                                 DailyResult* result, const std::atomic_bool* cancel, DbError* error);
 
 /// The newest copy in the database's backups/ folder that passes the check; empty when there is none.
 QString newestGoodCopy(const QString& databasePath, const QByteArray& key);
@@ -51,7 +61,8 @@ struct RestoreResult
     qint64 rows = 0;
 };
 
-/// Checks the backup, keeps the current database as "<database>.before-restore-YYYYMMDD-HHMMSS", then
+/// Refuses while a program holds the database's lock (DatabaseLock). Checks the backup, keeps the current
+/// database as "<database>.before-restore-YYYYMMDD-HHMMSS" (removed again when nothing was restored), then
 /// writes the backup's pages into the live file through the engine in one transaction, so a program that
 /// holds the file open reads the restored records and nothing is ever half-written. A live file that is
 /// not a database at all (unreadable header) is replaced as a whole instead.

@@ -4,6 +4,7 @@
 #include "PgRecordStore.h"
 #include "RecordStore.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -14,11 +15,12 @@ const QString optionWithValue = QStringLiteral("--database=");
 
 } // namespace
 
-DatabaseChoice DatabaseChoice::resolve(const QStringList& arguments, const std::function<QString()>& defaultFile)
+DatabaseChoice DatabaseChoice::resolve(const QString& commandLine, DatabaseLocation::Creation creation)
 {
     const QSettings settings(QStringLiteral("gpl-attest"), QStringLiteral("gpl-attest"));
-    return resolve(commandLineValue(arguments), qEnvironmentVariable("GPL_ATTEST_DATABASE"),
-                   settings.value(QStringLiteral("Database/url")).toString(), defaultFile);
+    return resolve(commandLine, qEnvironmentVariable("GPL_ATTEST_DATABASE"),
+                   settings.value(QStringLiteral("Database/url")).toString(),
+                   [creation] { return DatabaseLocation::resolve(creation).filePath(); });
 }
 
 DatabaseChoice DatabaseChoice::resolve(const QString& commandLine, const QString& environment, const QString& settings,
@@ -72,9 +74,10 @@ bool DatabaseChoice::isServer(const QString& address)
     // libpq reads only these two prefixes, in lower case.
     if (text.startsWith(QLatin1String("postgresql://")) || text.startsWith(QLatin1String("postgres://")))
         return true;
-    // A libpq key=value string starts with one of its keywords and an equals sign; a file name never needs one.
-    static const QRegularExpression keyValue(
-        QStringLiteral("^(host|hostaddr|port|dbname|user|service|sslmode|passfile)\\s*="));
+    // Any first word followed by "=" is read as libpq's key=value form, whatever the keyword: a list of known
+    // keywords sends the others (password=..., options=...) to a file of that name. A file whose name looks so
+    // is given as ./NAME.
+    static const QRegularExpression keyValue(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*\\s*="));
     return keyValue.match(text).hasMatch();
 }
 
@@ -87,7 +90,7 @@ std::unique_ptr<Store> DatabaseChoice::makeStore(const QString& address)
 
 QString DatabaseChoice::description() const
 {
-    return m_engine == Engine::Server ? PgConnection::describe(m_address) : m_address;
+    return m_engine == Engine::Server ? PgConnection::describe(m_address) : QFileInfo(m_address).absoluteFilePath();
 }
 
 bool DatabaseChoice::check(DbError* error) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatabaseLocation.h"
 #include "DbError.h"
 #include "Store.h"
 
@@ -12,18 +13,20 @@
 /// Which database the program and the companion tool work on, and the store that opens it. Taken, in order,
 /// from "--database URL" on the command line, the GPL_ATTEST_DATABASE environment variable, "[Database] url="
 /// in the settings file, else the program's own file rule (given by the caller). A postgresql:// or postgres://
-/// URI, or a libpq key=value string (host=..., dbname=..., service=...), selects a PostgreSQL server; anything
-/// else is the path of an encrypted file. A server string holding a password is refused: passwords come only
-/// from libpq's own places (~/.pgpass, PGPASSWORD, a service file), so none is ever stored or printed by us.
+/// URI, or any text whose first word is followed by "=" (libpq's key=value form: host=..., password=...),
+/// selects a PostgreSQL server; anything else is the path of an encrypted file (./NAME for a file named so). A server
+/// string holding a password is refused: passwords come only from libpq's own places (~/.pgpass, PGPASSWORD, a service
+/// file), so none is ever stored or printed by us.
 class DatabaseChoice
 {
 public:
     enum class Engine { File, Server };
     enum class Source { CommandLine, Environment, Settings, Default };
 
-    /// Resolves from the process's arguments, environment and settings; defaultFile is only called when
-    /// none of them names a database.
-    static DatabaseChoice resolve(const QStringList& arguments, const std::function<QString()>& defaultFile);
+    /// The program's and the tool's one rule: commandLine (the --database value, or a command's FILE), else the
+    /// environment, else the settings, else DatabaseLocation's file, which is looked for (and made, as asked)
+    /// only when none of them names a database.
+    static DatabaseChoice resolve(const QString& commandLine, DatabaseLocation::Creation creation);
     /// The same with every input given; an empty (or blank) text means "not given".
     static DatabaseChoice resolve(const QString& commandLine, const QString& environment, const QString& settings,
                                   const std::function<QString()>& defaultFile);
@@ -42,7 +45,7 @@ public:
     Source source() const { return m_source; }
     /// The file path or the server's connection string.
     QString address() const { return m_address; }
-    /// For messages: the file, or the server and database, never a password.
+    /// For messages: the file's absolute path, or the server and database, never a password.
     QString description() const;
 
     /// Refuses what cannot be opened safely: a server string that does not parse or holds a password.

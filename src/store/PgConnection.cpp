@@ -212,7 +212,17 @@ bool PgConnection::exec(const QString& sql, const QList<Value>& values, PgResult
     }
     // The server's own sentence, without the DETAIL line that would repeat the whole row.
     const char* primary = raw ? PQresultErrorField(raw, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    const QString message = primary ? QString::fromUtf8(primary) : libpqMessage(PQerrorMessage(m_conn));
+    QString message = primary ? QString::fromUtf8(primary) : libpqMessage(PQerrorMessage(m_conn));
+    // insufficient_privilege: the server's words ("permission denied for schema public") do not tell an operator
+    // that the account is the cause, and nothing in the program can change it.
+    const char* state = raw ? PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
+    if (state && qstrcmp(state, "42501") == 0) {
+        const bool reading = sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
+        message = (reading ? QStringLiteral("this account may not read this database on the server: ")
+                           : QStringLiteral("this account may not change this database on the server (ask its "
+                                            "administrator for write access): ")) +
+                  message;
+    }
     *error = {statementError, withoutPassword(message)};
     result->m_result.reset();
     return false;

@@ -283,6 +283,7 @@ bool PgRecordStore::insertRecord(const AttestationRecord& record, DbError* error
 }
 
 bool PgRecordStore::insertAll(const QList<AttestationRecord>& records,
+                              const std::function<bool(DbError*)>& beforeInsert,
                               const std::function<bool(DbError*)>& beforeCommit, int* failedIndex, DbError* error)
 {
     *failedIndex = -1;
@@ -294,6 +295,16 @@ bool PgRecordStore::insertAll(const QList<AttestationRecord>& records,
         DbError ignored;
         (void)m_connection.exec(QStringLiteral("ROLLBACK"), &ignored);
     };
+    // This mode conflicts with itself and with every other writer's, not with readers: two bulk inserts run
+    // one after the other, and what beforeInsert reads (each statement sees what was committed before it)
+    // stays true until the commit.
+    if (!m_connection.exec(
+            QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(QLatin1String(RecordFields::tableName)),
+            error) ||
+        (beforeInsert && !beforeInsert(error))) {
+        undo();
+        return false;
+    }
     QList<PgConnection::Value> values;
     QList<PgConnection::Value> rowValues;
     for (qsizetype start = 0; start < records.size(); start += rowsPerStatement) {
@@ -526,8 +537,13 @@ bool PgRecordStore::writeIdentity(const QMap<QString, QString>& changes, DbError
         return false;
     }
     PgResult result;
-    bool ok = m_connection.exec(QStringLiteral("BEGIN"), {}, &result, error) &&
-              m_connection.exec(identityTableDefinition(), {}, &result, error);
+    PgResult exists;
+    // init makes the table; only a database made before it needs it here. Even "IF NOT EXISTS" asks for the
+    // right to create in the schema, which an account that may only change rows does not have.
+    bool ok =
+        m_connection.exec(QStringLiteral("BEGIN"), {}, &result, error) &&
+        m_connection.exec(QStringLiteral("SELECT to_regclass('workshop_identity') IS NULL"), {}, &exists, error) &&
+        (exists.text(0, 0) != QLatin1String("t") || m_connection.exec(identityTableDefinition(), {}, &result, error));
     for (auto it = changes.constBegin(); ok && it != changes.constEnd(); ++it) {
         ok = m_connection.exec(QStringLiteral("INSERT INTO workshop_identity (key, value) VALUES ($1, $2) "
                                               "ON CONFLICT (key) DO UPDATE SET value = excluded.value"),

@@ -37,6 +37,7 @@ public:
                                  QList<AttestationRecord>* rows, DbError* error) override;
     /// Sends the rows many at a time (multi-row inserts), so that a million rows take seconds.
     [[nodiscard]] bool insertAll(const QList<AttestationRecord>& records,
+                                 const std::function<bool(DbError*)>& beforeInsert,
                                  const std::function<bool(DbError*)>& beforeCommit, int* failedIndex,
                                  DbError* error) override;
     [[nodiscard]] bool readAll(std::optional<double> from, std::optional<double> before,

@@ -172,11 +172,16 @@ bool insertIndexEntries(RecordStore& store, const std::vector<IndexEntry>& entri
 } // namespace
 
 bool insertAll(RecordStore& store, const QList<AttestationRecord>& records, int* failedIndex, DbError* error,
-               const std::function<bool(DbError*)>& beforeCommit)
+               const std::function<bool(DbError*)>& beforeInsert, const std::function<bool(DbError*)>& beforeCommit)
 {
     *failedIndex = -1;
+    // IMMEDIATE: the write lock comes before beforeInsert reads, so no other writer slips in between.
     if (!ensureOpen(store, error) || !store.connection().exec(QStringLiteral("BEGIN IMMEDIATE"), error))
         return false;
+    if (beforeInsert && !beforeInsert(error)) {
+        rollback(store);
+        return false;
+    }
     // The insert trigger folds each text in SQL, which costs most of the time of a large import. Inside this
     // one write transaction it is set aside, the same index entries are written from here in key order, and
     // the trigger is put back from its own stored text: other connections only ever see the structure whole.

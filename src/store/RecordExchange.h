@@ -26,9 +26,11 @@ namespace RecordExchange {
 [[nodiscard]] bool existingNumbers(RecordStore& store, QSet<QString>* numbers, DbError* error);
 
 /// Inserts the records in the order given (the last one becomes the newest), all in one transaction:
-/// on any failure nothing is written and failedIndex names the record that was refused. beforeCommit, if given,
-/// runs last inside the transaction (it may read the new rows through the store); false undoes everything.
+/// on any failure nothing is written and failedIndex names the record that was refused. beforeInsert, if given,
+/// runs first, once the write lock is held; beforeCommit last (it may read the new rows through the store);
+/// either returning false undoes everything.
 [[nodiscard]] bool insertAll(RecordStore& store, const QList<AttestationRecord>& records, int* failedIndex,
-                             DbError* error, const std::function<bool(DbError*)>& beforeCommit = {});
+                             DbError* error, const std::function<bool(DbError*)>& beforeInsert,
+                             const std::function<bool(DbError*)>& beforeCommit);
 
 } // namespace RecordExchange

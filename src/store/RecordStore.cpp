@@ -379,10 +379,10 @@ bool RecordStore::existingNumbers(QSet<QString>* numbers, DbError* error)
     return RecordExchange::existingNumbers(*this, numbers, error);
 }
 
-bool RecordStore::insertAll(const QList<AttestationRecord>& records, const std::function<bool(DbError*)>& beforeCommit,
-                            int* failedIndex, DbError* error)
+bool RecordStore::insertAll(const QList<AttestationRecord>& records, const std::function<bool(DbError*)>& beforeInsert,
+                            const std::function<bool(DbError*)>& beforeCommit, int* failedIndex, DbError* error)
 {
-    return RecordExchange::insertAll(*this, records, failedIndex, error, beforeCommit);
+    return RecordExchange::insertAll(*this, records, failedIndex, error, beforeInsert, beforeCommit);
 }
 
 bool RecordStore::readIdentity(WorkshopIdentity* identity, DbError* error)

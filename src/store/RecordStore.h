@@ -69,6 +69,7 @@ public:
     QString location() const override { return m_fileName; }
     QString address() const override { return m_fileName; }
     [[nodiscard]] bool insertAll(const QList<AttestationRecord>& records,
+                                 const std::function<bool(DbError*)>& beforeInsert,
                                  const std::function<bool(DbError*)>& beforeCommit, int* failedIndex,
                                  DbError* error) override;
 

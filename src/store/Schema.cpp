@@ -1,12 +1,12 @@
 #include "Schema.h"
 
 #include "Connection.h"
+#include "PendingFile.h"
 #include "SearchIndex.h"
 #include "Statement.h"
 
 #include <QFileInfo>
 #include <QStringList>
-#include <QTemporaryFile>
 
 namespace Schema {
 
@@ -152,32 +152,20 @@ bool ensureSearchIndex(Connection& connection, DbError* error)
 
 bool createDatabaseFile(const QString& path, const QByteArray& key, DbError* error)
 {
-    const QFileInfo target(path);
-    if (target.exists()) {
+    if (QFileInfo::exists(path)) {
         *error = DbError::fileError(QStringLiteral("%1 already exists; it is left as it is").arg(path));
         return false;
     }
-    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                             QStringLiteral(".XXXXXX"));
-    if (!temporary.open()) {
-        *error = DbError::fileError(
-            QStringLiteral("cannot write in %1: %2").arg(target.absolutePath(), temporary.errorString()));
-        return false;
-    }
-    temporary.close();
-    {
-        Connection connection;
-        if (!connection.open(temporary.fileName(), key, Connection::OpenMode::CreateNew, error) ||
-            !create(connection, error))
-            return false;
-    }
-    // QFile::rename never replaces an existing file, so a file created meanwhile is not overwritten.
-    if (!temporary.rename(target.absoluteFilePath())) {
-        *error = DbError::fileError(QStringLiteral("cannot create %1: %2").arg(path, temporary.errorString()));
-        return false;
-    }
-    temporary.setAutoRemove(false);
-    return true;
+    PendingFile pending(path);
+    // A file created meanwhile is not overwritten.
+    return pending.open(error) && createIn(pending.path(), key, error) &&
+           pending.commit(PendingFile::Replace::Never, error);
+}
+
+bool createIn(const QString& emptyFile, const QByteArray& key, DbError* error)
+{
+    Connection connection;
+    return connection.open(emptyFile, key, Connection::OpenMode::CreateNew, error) && create(connection, error);
 }
 
 } // namespace Schema

@@ -31,5 +31,7 @@ QString definition();
 /// Writes a new keyed database holding the empty table at path. Refuses an existing file; the file is
 /// built under a temporary name beside it and appears only when complete.
 [[nodiscard]] bool createDatabaseFile(const QString& path, const QByteArray& key, DbError* error);
+/// Makes the keyed database with its empty table in an existing empty file (a PendingFile's, say).
+[[nodiscard]] bool createIn(const QString& emptyFile, const QByteArray& key, DbError* error);
 
 } // namespace Schema

@@ -58,9 +58,13 @@ public:
                                          QList<AttestationRecord>* rows, DbError* error) = 0;
 
     /// Adds the records in the order given (the last becomes the newest, ids chosen by the store), all in one
-    /// transaction. Before it commits, beforeCommit (if given) may read the table on this store, seeing the
-    /// new rows, and returning false undoes everything. On a refused record failedIndex names it (else -1).
+    /// transaction that first takes the table's write lock: no other writer adds rows until it ends. With the
+    /// lock held and before any row is written, beforeInsert (if given) may read the table on this store and
+    /// sees every row that others committed, so a check made there cannot be overtaken; returning false undoes
+    /// everything. Before it commits, beforeCommit (if given) may read the table likewise, seeing the new rows.
+    /// On a refused record failedIndex names it (else -1).
     [[nodiscard]] virtual bool insertAll(const QList<AttestationRecord>& records,
+                                         const std::function<bool(DbError*)>& beforeInsert,
                                          const std::function<bool(DbError*)>& beforeCommit, int* failedIndex,
                                          DbError* error) = 0;
     /// Every record, newest first, optionally only those whose start date (a day count) lies in [from, before),

@@ -100,7 +100,7 @@ bool copy(Store& source, Store& target, bool append, Result* result, QString* er
         return true;
     };
     int failed = -1;
-    if (!target.insertAll(rows, check, &failed, &dbError)) {
+    if (!target.insertAll(rows, {}, check, &failed, &dbError)) {
         *error = failed >= 0 ? QStringLiteral("record %1 (number %2): %3; nothing copied")
                                    .arg(rows.at(failed).id)
                                    .arg(rows.at(failed).certificateNumber, dbError.message)

@@ -12,6 +12,9 @@ bool write(const QString& path, const Content& content, QString* error)
         *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
         return false;
     }
+    // The records are the customers' data, kept like the database: for the owner only. A file system without
+    // modes (a FAT stick) refuses, and the file is written all the same.
+    (void)file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     bool writeFailed = false;
     const Put put = [&](const QByteArray& bytes) {
         if (!writeFailed && file.write(bytes) != bytes.size())

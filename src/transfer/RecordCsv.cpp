@@ -361,10 +361,19 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
         QString reason;
         const auto texts = textsOf(record);
         for (int c = 0; c < textColumns; ++c) {
-            *texts[static_cast<size_t>(c)] = Csv::readValue(line.fields.at(columns.position.at(c)));
-            if (reason.isEmpty() && SearchIndex::characterCount(*texts[static_cast<size_t>(c)]) > Schema::maxTextLength)
+            const QString& value = *texts[static_cast<size_t>(c)] =
+                Csv::readValue(line.fields.at(columns.position.at(c)));
+            if (!reason.isEmpty())
+                continue;
+            if (SearchIndex::characterCount(value) > Schema::maxTextLength)
                 reason =
                     QStringLiteral("text over %1 characters in \"%2\"").arg(Schema::maxTextLength).arg(titles.at(c));
+            // The windows' rule: no field may be empty (spaces count as text). Old data may need them anyway.
+            else if (value.isEmpty() && !options.allowEmpty)
+                reason = QStringLiteral("empty \"%1\" (--allow-empty imports it)").arg(titles.at(c));
+            // Nothing types a NUL; the engine would cut the text there or keep a character no window shows.
+            else if (value.contains(QChar(u'\0')))
+                reason = QStringLiteral("NUL character in \"%1\"").arg(titles.at(c));
         }
         const QString dateText = line.fields.at(columns.position.at(textColumns));
         bool twoDigitYear = false;
@@ -425,8 +434,29 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
     records.reserve(read.size());
     for (const ReadLine& entry : std::as_const(read))
         records << entry.record;
+    // The numbers read above may be stale: another import may have committed since. Read again under the
+    // table's write lock, which holds off any other writer until this one commits.
+    const auto recheck = [&](DbError* checkError) {
+        if (options.allowDuplicates)
+            return true;
+        QSet<QString> present;
+        if (!store.existingNumbers(&present, checkError))
+            return false;
+        for (const ReadLine& entry : std::as_const(read)) {
+            if (present.contains(entry.record.certificateNumber))
+                report->duplicates << Problem{entry.line, QStringLiteral("number %1 was added meanwhile by another "
+                                                                         "program")
+                                                              .arg(entry.record.certificateNumber)};
+        }
+        if (report->duplicates.isEmpty())
+            return true;
+        *checkError = {0, QStringLiteral("%1 number(s) were added meanwhile by another program (an import at the "
+                                         "same time?)")
+                              .arg(report->duplicates.size())};
+        return false;
+    };
     int failed = -1;
-    if (!store.insertAll(records, {}, &failed, &dbError)) {
+    if (!store.insertAll(records, recheck, {}, &failed, &dbError)) {
         *error = failed >= 0
                      ? QStringLiteral("line %1: %2; nothing imported").arg(read.at(failed).line).arg(dbError.message)
                      : dbError.message + QStringLiteral("; nothing imported");

@@ -56,8 +56,9 @@ struct ImportOptions
 {
     bool apply = false;
     bool allowDuplicates = false;
-    QByteArray encoding; // the file's encoding as iconv names it (WINDOWS-1252, ...); empty: UTF-8
-    QDate today;         // a date more than a year after it is refused; invalid: the current date
+    QByteArray encoding;     // the file's encoding as iconv names it (WINDOWS-1252, ...); empty: UTF-8
+    QDate today;             // a date more than a year after it is refused; invalid: the current date
+    bool allowEmpty = false; // empty texts, which the windows refuse, as old data may hold them
 };
 
 /// Reads the file and, with apply, adds its records in one transaction: all of them or none. Any refused

@@ -5,7 +5,9 @@
 #include "app/Application.h"
 #include "app/DailyBackup.h"
 #include "entry/EntryWindow.h"
+#include "store/Backup.h"
 #include "store/DatabaseCheck.h"
+#include "store/DatabaseLock.h"
 #include "store/RecordStore.h"
 #include "widgets/Clock.h"
 #include "widgets/MessageBoxes.h"
@@ -25,6 +27,9 @@ private Q_SLOTS:
     void startingTheProgramLeavesAVerifiedCopy();
     void failureIsShownInRedAndStays();
     void damagedDatabaseNamesTheCopyToRestore();
+    void wrongClockKeepsEveryCopyAndSaysWhy_data();
+    void wrongClockKeepsEveryCopyAndSaysWhy();
+    void restoreIsRefusedWhileTheProgramRuns();
 
 private:
     std::optional<BoxRecorder> m_boxes;
@@ -101,6 +106,86 @@ void TestDailyBackup::damagedDatabaseNamesTheCopyToRestore()
                             "backups/gpl_database-2026-12-10.mdb"));
     QCOMPARE(DailyBackup::failureText(QStringLiteral("x"), true, {}),
              QStringLiteral("base de données endommagée (x) ; aucune sauvegarde valide"));
+}
+
+void TestDailyBackup::wrongClockKeepsEveryCopyAndSaysWhy_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("ten years ahead") << QDate(2036, 12, 11)
+                                     << QStringLiteral(
+                                            "Horloge à vérifier : 11/12/2036, dernière copie du 10/12/2026 ; "
+                                            "copies gardées");
+    QTest::newRow("one year back") << QDate(2025, 12, 11)
+                                   << QStringLiteral("Horloge à vérifier : 11/12/2025, copie du 10/12/2026 plus "
+                                                     "récente ; copies gardées");
+}
+
+void TestDailyBackup::wrongClockKeepsEveryCopyAndSaysWhy()
+{
+    QFETCH(QDate, today);
+    QFETCH(QString, expected);
+    m_clock->set(QDateTime(today, QTime(8, 0)));
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    const QString folder = db.directory() + QStringLiteral("/backups");
+    QVERIFY(QDir().mkpath(folder));
+    // A copy a day for 40 days and one a month before: more than the rotation keeps with a right clock.
+    QStringList copies;
+    for (QDate d(2026, 11, 1); d <= QDate(2026, 12, 10); d = d.addDays(1))
+        copies << QStringLiteral("gpl_database-%1.mdb").arg(d.toString(Qt::ISODate));
+    for (int m = 1; m <= 10; ++m)
+        copies << QStringLiteral("gpl_database-2026-%1-15.mdb").arg(m, 2, 10, QLatin1Char('0'));
+    for (const QString& name : std::as_const(copies)) {
+        QFile file(QDir(folder).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    Application app;
+    QSignalSpy done(&app.dailyBackup(), &DailyBackup::succeeded);
+    app.entryWindow().show();
+    QVERIFY(done.wait(20000));
+    QStringList left = QDir(folder).entryList(QDir::Files);
+    for (const QString& name : std::as_const(copies))
+        QVERIFY2(left.removeOne(name), qPrintable(name + QStringLiteral(" was removed")));
+    QCOMPARE(left, QStringList{QStringLiteral("gpl_database-%1.mdb").arg(today.toString(Qt::ISODate))});
+    auto* status = app.entryWindow().findChild<QLabel*>(QStringLiteral("Label14"));
+    QVERIFY(status->isVisible());
+    QCOMPARE(status->text(), expected);
+    // Read whole on the status line, not cut at its right edge.
+    QVERIFY2(status->fontMetrics().horizontalAdvance(status->text()) <= status->contentsRect().width(),
+             qPrintable(QStringLiteral("%1 px of text on %2 px")
+                            .arg(status->fontMetrics().horizontalAdvance(status->text()))
+                            .arg(status->contentsRect().width())));
+}
+
+void TestDailyBackup::restoreIsRefusedWhileTheProgramRuns()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    DbError error;
+    {
+        RecordStore writer;
+        QVERIFY2(writer.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
+    }
+    const QString copy = db.directory() + QStringLiteral("/copy.mdb");
+    qint64 rows = 0;
+    QVERIFY2(Backup::copyTo(db.path(), copy, RecordStore::password(), &rows, nullptr, &error),
+             qPrintable(error.message));
+    Backup::RestoreResult result;
+    {
+        Application app;
+        app.entryWindow().show();
+        QVERIFY(
+            !Backup::restore(db.path(), copy, RecordStore::password(), QDateTime::currentDateTime(), &result, &error));
+        QVERIFY2(error.message.contains(QStringLiteral("close the program first")), qPrintable(error.message));
+        QVERIFY2(error.message.contains(DatabaseLock::lockPathFor(db.path())), qPrintable(error.message));
+        QVERIFY(result.keptAs.isEmpty());
+        QCOMPARE(QDir(db.directory()).entryList({QStringLiteral("*before-restore*")}, QDir::Files), QStringList());
+    }
+    // Closed, the program no longer stands in the way, nor leaves its lock file behind.
+    QVERIFY2(Backup::restore(db.path(), copy, RecordStore::password(), QDateTime::currentDateTime(), &result, &error),
+             qPrintable(error.message));
+    QVERIFY(!QFile::exists(DatabaseLock::lockPathFor(db.path())));
 }
 
 GPL_TEST_MAIN(TestDailyBackup)

@@ -1,7 +1,7 @@
 #include "TemporaryHome.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
-#include "app/DatabaseLocation.h"
+#include "store/DatabaseLocation.h"
 #include "store/RecordStore.h"
 #include "store/Schema.h"
 
@@ -65,7 +65,7 @@ void TestDatabaseLocation::firstStartMakesTheFolderAndAnOpenableDatabase()
     TestDatabase workingDirectory(TestDatabase::Content::NoDatabase);
     QVERIFY(home.isValid() && workingDirectory.isValid());
 
-    const DatabaseLocation location = DatabaseLocation::resolve();
+    const DatabaseLocation location = DatabaseLocation::resolve(DatabaseLocation::Creation::MakeDatabase);
     QCOMPARE(location.source(), DatabaseLocation::Source::DataFolder);
     QVERIFY2(location.problem().isEmpty(), qPrintable(location.problem()));
     QCOMPARE(location.filePath(), home.defaultDataFolder() + QStringLiteral("/gpl_database.mdb"));
@@ -85,13 +85,13 @@ void TestDatabaseLocation::laterStartsKeepTheRecords()
 {
     TemporaryHome home;
     TestDatabase workingDirectory(TestDatabase::Content::NoDatabase);
-    const QString file = DatabaseLocation::resolve().filePath();
+    const QString file = DatabaseLocation::resolve(DatabaseLocation::Creation::MakeDatabase).filePath();
     {
         RecordStore store(file);
         DbError error;
         QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(7), &error), qPrintable(error.message));
     }
-    const DatabaseLocation again = DatabaseLocation::resolve();
+    const DatabaseLocation again = DatabaseLocation::resolve(DatabaseLocation::Creation::MakeDatabase);
     QCOMPARE(again.source(), DatabaseLocation::Source::DataFolder);
     QCOMPARE(again.filePath(), file);
     RecordStore store(again.filePath());
@@ -105,7 +105,7 @@ void TestDatabaseLocation::workingDirectoryDatabaseWins()
 {
     TemporaryHome home;
     TestDatabase workingDirectory; // holds an empty database
-    const DatabaseLocation location = DatabaseLocation::resolve();
+    const DatabaseLocation location = DatabaseLocation::resolve(DatabaseLocation::Creation::MakeDatabase);
     QCOMPARE(location.source(), DatabaseLocation::Source::WorkingDirectory);
     QCOMPARE(location.filePath(), workingDirectory.path());
     // Nothing is made in the data folder while the working directory has the records.
@@ -121,7 +121,7 @@ void TestDatabaseLocation::unmakeableFolderFallsBackToTheWorkingDirectory()
     blocker.close();
     home.setConfiguredFolder(blocker.fileName() + QStringLiteral("/gpl-attest"));
 
-    const DatabaseLocation location = DatabaseLocation::resolve();
+    const DatabaseLocation location = DatabaseLocation::resolve(DatabaseLocation::Creation::MakeDatabase);
     QCOMPARE(location.source(), DatabaseLocation::Source::Unavailable);
     QVERIFY(!location.problem().isEmpty());
     QCOMPARE(location.filePath(), workingDirectory.path());

@@ -5,6 +5,7 @@
 #include "document/CertificateText.h"
 #include "store/RecordStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -21,7 +22,7 @@ struct CommandResult
 };
 
 /// Runs the companion tool in the working directory with no display and no platform chosen, as a script on a
-/// server would.
+/// server would, with a home folder of its own below the working directory (empty: no data folder database).
 /// options come before the command, as a user may write them (`--database FILE certificate ...`).
 CommandResult runCertificateCommand(const QString& number, const QString& pdfPath, const QStringList& options = {})
 {
@@ -31,6 +32,10 @@ CommandResult runCertificateCommand(const QString& number, const QString& pdfPat
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("fr_FR.UTF-8"));
+    environment.insert(QStringLiteral("HOME"), QDir::current().filePath(QStringLiteral("home")));
+    environment.remove(QStringLiteral("XDG_DATA_HOME"));
+    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    environment.remove(QStringLiteral("GPL_ATTEST_DATABASE"));
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(GPL_ATTEST_DB_PATH),
                   options + QStringList{QStringLiteral("certificate"), number, pdfPath});
@@ -187,8 +192,10 @@ void TestCertificateCommand::databaseFailureWritesNothing()
     const QString pdfPath = noDatabase.directory() + QStringLiteral("/certificate.pdf");
     const CommandResult result = runCertificateCommand(QStringLiteral("1-2020"), pdfPath);
     QVERIFY(result.exitCode > 0);
-    // The message names the file it could not open.
-    QVERIFY2(result.errorOutput.contains(noDatabase.directory() + QStringLiteral("/gpl_database.mdb")),
+    // The message names the file it could not open: with none in the working directory, the data folder's,
+    // as the program would look for it.
+    QVERIFY2(result.errorOutput.contains(noDatabase.directory() +
+                                         QStringLiteral("/home/.local/share/gpl-attest/gpl_database.mdb")),
              qPrintable(result.errorOutput));
     QVERIFY(!QFile::exists(pdfPath));
 }

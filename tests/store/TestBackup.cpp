@@ -65,6 +65,7 @@ class TestBackup : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void fileNames_data();
     void fileNames();
     void dailyRule();
     void rotation_data();
@@ -82,13 +83,35 @@ private Q_SLOTS:
     void restoreReplacesAnUnreadableDatabase();
 };
 
+void TestBackup::fileNames_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QDate>("date"); // invalid: not a copy of that database
+    const QDate day(2026, 3, 7);
+    const QString main = QStringLiteral("/srv/gpl_database.mdb");
+    const QString other = QStringLiteral("/srv/atelier2.mdb");
+    QTest::newRow("the program's database keeps its names") << main << "gpl_database-2026-03-07.mdb" << day;
+    QTest::newRow("impossible day") << main << "gpl_database-2026-02-30.mdb" << QDate();
+    QTest::newRow("temporary copy") << main << ".gpl_database-2026-03-07.mdb.AbC123" << QDate();
+    QTest::newRow("kept before a restore")
+        << main << "gpl_database-2026-03-07.mdb.before-restore-20260307-101010" << QDate();
+    QTest::newRow("another database's copies are named after it") << other << "atelier2-2026-03-07.mdb" << day;
+    QTest::newRow("another database's copy is not the program's") << main << "atelier2-2026-03-07.mdb" << QDate();
+    QTest::newRow("the program's copy is not another database's") << other << "gpl_database-2026-03-07.mdb" << QDate();
+    QTest::newRow("a file not ending in .mdb keeps its whole name")
+        << QStringLiteral("/srv/records.db") << "records.db-2026-03-07.mdb" << day;
+}
+
 void TestBackup::fileNames()
 {
-    QCOMPARE(BackupRotation::fileNameFor(QDate(2026, 3, 7)), QStringLiteral("gpl_database-2026-03-07.mdb"));
-    QCOMPARE(BackupRotation::dateOf(QStringLiteral("gpl_database-2026-03-07.mdb")), QDate(2026, 3, 7));
-    QVERIFY(!BackupRotation::dateOf(QStringLiteral("gpl_database-2026-02-30.mdb")));
-    QVERIFY(!BackupRotation::dateOf(QStringLiteral(".gpl_database-2026-03-07.mdb.AbC123")));
-    QVERIFY(!BackupRotation::dateOf(QStringLiteral("gpl_database-2026-03-07.mdb.before-restore-20260307-101010")));
+    QFETCH(QString, database);
+    QFETCH(QString, fileName);
+    QFETCH(QDate, date);
+    if (date.isValid())
+        QCOMPARE(BackupRotation::fileNameFor(database, date), fileName);
+    const std::optional<QDate> read = BackupRotation::dateOf(database, fileName);
+    QCOMPARE(read.value_or(QDate()), date);
 }
 
 void TestBackup::dailyRule()
@@ -158,13 +181,21 @@ void TestBackup::rotation_data()
     // Today far later: the 30 newest are 06-21..07-20; June keeps its newest (06-30, also among the 30).
     std::reverse(denseRemoved.begin(), denseRemoved.end());
     QTest::newRow("after a long pause the newest copies stay") << QDate(2026, 9, 30) << dense << denseRemoved;
-    // A copy dated after today (a clock set back) is kept and takes no place among the 30 newest.
+    // A copy dated after today means a clock set back: the rotation cannot tell old from new, and keeps all.
     QStringList future;
     for (QDate d(2026, 11, 12); d <= today; d = d.addDays(1))
         future << d.toString(Qt::ISODate);
     future << "2027-01-05"
            << "2026-11-01";
-    QTest::newRow("copies after today are kept") << today << future << QStringList{"2026-11-01"};
+    QTest::newRow("a copy after today: nothing removed") << today << future << QStringList{};
+    // A clock ten years ahead once took every monthly copy for an old one.
+    QTest::newRow("clock ten years ahead: nothing removed") << QDate(2036, 12, 11) << yearly << QStringList{};
+    QTest::newRow("clock ten years ahead, today's copy made: nothing removed")
+        << QDate(2036, 12, 11) << (QStringList(yearly) << "2036-12-11") << QStringList{};
+    QTest::newRow("clock one year back: nothing removed") << QDate(2025, 12, 11) << yearly << QStringList{};
+    // The next day, the copy made after the pause is the newest: the rule applies again, to the copies' days.
+    QTest::newRow("the day after the pause") << QDate(2036, 12, 12) << (QStringList(many) << "2036-12-11")
+                                             << QStringList{"2025-10-01", "2023-05-06", "2023-05-05"};
 }
 
 void TestBackup::rotation()
@@ -260,14 +291,15 @@ void TestBackup::dailyCopyOncePerDayThenRotates()
     // Two copies from 2024, one a day through November 2026, and a file that is not a copy.
     QStringList names{"gpl_database-2024-01-05.mdb", "gpl_database-2024-02-05.mdb", "notes.txt"};
     for (QDate d(2026, 11, 1); d <= QDate(2026, 11, 30); d = d.addDays(1))
-        names << BackupRotation::fileNameFor(d);
+        names << BackupRotation::fileNameFor(db.path(), d);
     for (const QString& name : std::as_const(names)) {
         QFile file(QDir(folder).filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     Backup::DailyResult result;
     const QDate today(2026, 12, 11);
-    QVERIFY2(Backup::makeDailyCopy(db.path(), RecordStore::password(), today, &result, nullptr, &error),
+    QVERIFY2(Backup::makeDailyCopy(db.path(), RecordStore::password(), today, Backup::When::OncePerDay, &result,
+                                   nullptr, &error),
              qPrintable(error.message));
     QVERIFY(result.made);
     QCOMPARE(result.rows, 10);
@@ -281,11 +313,13 @@ void TestBackup::dailyCopyOncePerDayThenRotates()
     QVERIFY(!left.contains("gpl_database-2024-01-05.mdb"));
 
     QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(11), &error), qPrintable(error.message));
-    QVERIFY2(Backup::makeDailyCopy(db.path(), RecordStore::password(), today, &result, nullptr, &error),
+    QVERIFY2(Backup::makeDailyCopy(db.path(), RecordStore::password(), today, Backup::When::OncePerDay, &result,
+                                   nullptr, &error),
              qPrintable(error.message));
     QVERIFY(!result.made); // once per calendar day: the morning's copy stays
     QCOMPARE(countRows(QDir(folder).filePath("gpl_database-2026-12-11.mdb")), 10);
-    QVERIFY2(Backup::makeDailyCopy(db.path(), RecordStore::password(), today.addDays(1), &result, nullptr, &error),
+    QVERIFY2(Backup::makeDailyCopy(db.path(), RecordStore::password(), today.addDays(1), Backup::When::OncePerDay,
+                                   &result, nullptr, &error),
              qPrintable(error.message));
     QVERIFY(result.made);
     QCOMPARE(countRows(QDir(folder).filePath("gpl_database-2026-12-12.mdb")), 11);
@@ -301,11 +335,13 @@ void TestBackup::damagedDatabaseNamesTheNewestGoodCopy()
         QVERIFY2(fill(store, 1000, 1, &error), qPrintable(error.message));
     }
     Backup::DailyResult result;
-    QVERIFY2(Backup::makeDailyCopy(db.path(), RecordStore::password(), QDate(2026, 12, 10), &result, nullptr, &error),
+    QVERIFY2(Backup::makeDailyCopy(db.path(), RecordStore::password(), QDate(2026, 12, 10), Backup::When::OncePerDay,
+                                   &result, nullptr, &error),
              qPrintable(error.message));
     const QString good = result.copyPath;
     QVERIFY(damage(db.path(), QFileInfo(db.path()).size() / 2, 300));
-    QVERIFY(!Backup::makeDailyCopy(db.path(), RecordStore::password(), QDate(2026, 12, 11), &result, nullptr, &error));
+    QVERIFY(!Backup::makeDailyCopy(db.path(), RecordStore::password(), QDate(2026, 12, 11), Backup::When::OncePerDay,
+                                   &result, nullptr, &error));
     QVERIFY(result.databaseDamaged);
     QCOMPARE(result.newestGoodCopy, good);
     QVERIFY(!error.message.isEmpty());

@@ -93,6 +93,14 @@ void TestDatabaseChoice::engineFollowsTheText_data()
     QTest::newRow("key=value from host") << QStringLiteral("host=10.0.0.2 dbname=atelier") << true;
     QTest::newRow("key=value from dbname") << QStringLiteral("dbname=atelier") << true;
     QTest::newRow("key=value from service") << QStringLiteral("service=atelier") << true;
+    // Whatever keyword comes first: a password or an option first once made a file of the whole text.
+    QTest::newRow("key=value from password") << QStringLiteral("password=S3cret host=localhost") << true;
+    QTest::newRow("key=value from application_name") << QStringLiteral("application_name=x host=db") << true;
+    QTest::newRow("key=value from connect_timeout") << QStringLiteral("connect_timeout=5 host=db") << true;
+    QTest::newRow("key=value from options") << QStringLiteral("options='-c x=y' host=db") << true;
+    QTest::newRow("key=value from sslrootcert") << QStringLiteral("sslrootcert=/etc/ca.crt host=db") << true;
+    QTest::newRow("key=value with spaces") << QStringLiteral("  sslmode = require host=db") << true;
+    QTest::newRow("file named like key=value, given as ./") << QStringLiteral("./dbname=x.mdb") << false;
     QTest::newRow("relative file") << QStringLiteral("gpl_database.mdb") << false;
     QTest::newRow("absolute file") << QStringLiteral("/srv/records/gpl_database.mdb") << false;
     QTest::newRow("file named like a keyword") << QStringLiteral("host.mdb") << false;
@@ -142,6 +150,10 @@ void TestDatabaseChoice::unusableServerTextIsRefusedWithoutThePassword_data()
                                        << QStringLiteral("holds a password");
     QTest::newRow("password as a key") << QStringLiteral("host=db dbname=atelier password=S3cretWord")
                                        << QStringLiteral("holds a password");
+    QTest::newRow("password key first") << QStringLiteral("password=S3cretWord host=db dbname=atelier")
+                                        << QStringLiteral("holds a password");
+    QTest::newRow("password after an option")
+        << QStringLiteral("application_name=x password=S3cretWord host=db") << QStringLiteral("holds a password");
     QTest::newRow("password in the query")
         << QStringLiteral("postgresql://gpl@db/atelier?password=S3cretWord") << QStringLiteral("holds a password");
     QTest::newRow("unreadable URI") << QStringLiteral("postgresql://gpl@db/atelier?nosuchoption=S3cretWord")

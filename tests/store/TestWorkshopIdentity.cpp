@@ -1,6 +1,8 @@
 #include "StoreEngine.h"
 #include "TestEnvironment.h"
 
+#include "store/DatabaseChoice.h"
+#include "store/PgConnection.h"
 #include "store/WorkshopIdentity.h"
 
 #include <QtTest>
@@ -40,6 +42,8 @@ private Q_SLOTS:
     void everyKeyRoundTripsThroughAnotherConnection();
     void refusedChangesLeaveEverythingAsItWas_data();
     void refusedChangesLeaveEverythingAsItWas();
+    void accountThatMayOnlyChangeRowsSetsTheIdentity();
+    void readOnlyAccountIsToldSo();
 };
 
 void TestWorkshopIdentity::databaseWithoutTheTableReadsAsDefaults()
@@ -134,6 +138,91 @@ void TestWorkshopIdentity::refusedChangesLeaveEverythingAsItWas()
     QVERIFY2(engine.openAnother()->readIdentity(&after, &error), qPrintable(error.message));
     QVERIFY(after == before);
     QCOMPARE(after.town(), QStringLiteral("Blida"));
+}
+
+namespace {
+
+/// A role of the test server with the given rights (%1 stands for its name), named for this process since
+/// roles outlive the test's database.
+QString makeRole(PgConnection& admin, const QString& purpose, const QString& grants, DbError* error)
+{
+    const QString name = QStringLiteral("gpl_%1_%2").arg(purpose).arg(QCoreApplication::applicationPid());
+    if (!admin.exec(QStringLiteral("CREATE ROLE %1 NOLOGIN; GRANT USAGE ON SCHEMA public TO %1; ").arg(name) +
+                        grants.arg(name),
+                    error))
+        return {};
+    return name;
+}
+
+/// A store working as that role: libpq's "options" set it at the start of the session.
+std::unique_ptr<Store> storeAs(const PgTestDatabase& database, const QString& role)
+{
+    return DatabaseChoice::makeStore(database.conninfo() + QStringLiteral(" options='-c role=%1'").arg(role));
+}
+
+} // namespace
+
+void TestWorkshopIdentity::accountThatMayOnlyChangeRowsSetsTheIdentity()
+{
+    // The identity table comes with the others: an account without the right to create tables uses it.
+    GPL_REQUIRE_POSTGRESQL();
+    PgTestDatabase database;
+    QVERIFY2(database.isValid(), qPrintable(database.problem()));
+    PgConnection admin(database.conninfo());
+    DbError error;
+    const QString role = makeRole(admin, QStringLiteral("clerk"),
+                                  QStringLiteral("GRANT SELECT, INSERT, UPDATE ON ALL TABLES IN SCHEMA "
+                                                 "public TO %1"),
+                                  &error);
+    QVERIFY2(!role.isEmpty(), qPrintable(error.message));
+    bool written = false;
+    WorkshopIdentity read;
+    {
+        const std::unique_ptr<Store> clerk = storeAs(database, role);
+        written = clerk->writeIdentity({{QStringLiteral("town"), QStringLiteral("Blida")}}, &error) &&
+                  clerk->readIdentity(&read, &error);
+    }
+    DbError ignored;
+    (void)admin.exec(QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(role), &ignored);
+    QVERIFY2(written, qPrintable(error.message));
+    QCOMPARE(read.town(), QStringLiteral("Blida"));
+}
+
+void TestWorkshopIdentity::readOnlyAccountIsToldSo()
+{
+    GPL_REQUIRE_POSTGRESQL();
+    PgTestDatabase database;
+    QVERIFY2(database.isValid(), qPrintable(database.problem()));
+    PgConnection admin(database.conninfo());
+    DbError error;
+    const QString role = makeRole(admin, QStringLiteral("reader"),
+                                  QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1"), &error);
+    QVERIFY2(!role.isEmpty(), qPrintable(error.message));
+    bool read = false;
+    bool identityWritten = true;
+    bool recordWritten = true;
+    DbError identityError;
+    DbError recordError;
+    {
+        const std::unique_ptr<Store> reader = storeAs(database, role);
+        WorkshopIdentity identity;
+        read = reader->readIdentity(&identity, &error);
+        identityWritten = reader->writeIdentity({{QStringLiteral("town"), QStringLiteral("Blida")}}, &identityError);
+        recordWritten = reader->insertRecord(TestDatabase::sampleRecord(1), &recordError);
+    }
+    DbError ignored;
+    (void)admin.exec(QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(role), &ignored);
+    QVERIFY2(read, qPrintable(error.message));
+    QVERIFY(!identityWritten);
+    // The program's words first, then the server's, about the table and not the schema.
+    QVERIFY2(identityError.message.startsWith(QStringLiteral("this account may not change this database on the "
+                                                             "server")),
+             qPrintable(identityError.message));
+    QVERIFY2(identityError.message.endsWith(QStringLiteral("permission denied for table workshop_identity")),
+             qPrintable(identityError.message));
+    QVERIFY(!recordWritten);
+    QVERIFY2(recordError.message.startsWith(QStringLiteral("this account may not change this database")),
+             qPrintable(recordError.message));
 }
 
 GPL_TEST_MAIN(TestWorkshopIdentity)

@@ -91,7 +91,7 @@ void TestDatabaseCopy::everyRowArrivesInOrderWithTheSameChecksum()
     const QList<AttestationRecord> records = sourceRecords(5003);
     DbError error;
     int failed = -1;
-    QVERIFY2(source.store().insertAll(records, {}, &failed, &error), qPrintable(error.message));
+    QVERIFY2(source.store().insertAll(records, {}, {}, &failed, &error), qPrintable(error.message));
     // Gaps in the source's ids: the target numbers its rows itself.
     QVERIFY2(source.store().deleteRecord(QStringLiteral("5"), &error), qPrintable(error.message));
 
@@ -118,7 +118,7 @@ void TestDatabaseCopy::filledTargetIsRefusedUnlessAppending()
     QVERIFY2(target.isValid(), qPrintable(target.problem()));
     DbError error;
     int failed = -1;
-    QVERIFY2(source.store().insertAll(sourceRecords(4), {}, &failed, &error), qPrintable(error.message));
+    QVERIFY2(source.store().insertAll(sourceRecords(4), {}, {}, &failed, &error), qPrintable(error.message));
     const AttestationRecord own = ownedRecord(QStringLiteral("TARGET OWNER"), QStringLiteral("T-1"));
     QVERIFY2(target.store().insertRecord(own, &error), qPrintable(error.message));
 
@@ -155,7 +155,7 @@ void TestDatabaseCopy::refusedCheckWritesNothing()
     int seen = -1;
     int failed = -1;
     const bool ok = engine.store().insertAll(
-        sourceRecords(6),
+        sourceRecords(6), {},
         [&](DbError* checkError) {
             seen = static_cast<int>(allRows(engine.store()).size());
             *checkError = {0, QStringLiteral("refused by the check")};

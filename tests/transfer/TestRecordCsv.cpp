@@ -11,6 +11,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <latch>
+#include <thread>
+#include <vector>
+
 namespace {
 
 const QByteArray header =
@@ -61,13 +65,22 @@ QByteArray line(const QByteArray& number, const QByteArray& date = "15/01/2020 0
 // The day the dates of the files are judged against (a date more than a year after it is refused).
 const QDate today(2026, 12, 13);
 
-RecordCsv::ImportOptions importOptions(bool apply, bool allowDuplicates = false)
+RecordCsv::ImportOptions importOptions(bool apply, bool allowDuplicates = false, bool allowEmpty = false)
 {
     RecordCsv::ImportOptions options;
     options.apply = apply;
     options.allowDuplicates = allowDuplicates;
+    options.allowEmpty = allowEmpty;
     options.today = today;
     return options;
+}
+
+// A good line with one field (0 the number ... 9 the capacity) replaced.
+QByteArray lineWith(int field, const QByteArray& value)
+{
+    QList<QByteArray> fields = line("9-2020").chopped(2).split(';');
+    fields[field] = value;
+    return fields.join(';') + "\r\n";
 }
 
 } // namespace
@@ -91,9 +104,12 @@ private Q_SLOTS:
     void importReadsOtherSpreadsheetForms();
     void refusedLineMeansNothingImported_data();
     void refusedLineMeansNothingImported();
+    void allowEmptyTakesEmptyFieldsButNeverNul();
     void duplicatesNeedPermission();
     void dryRunWritesNothing();
     void separatorRowsAreSkippedAndCounted();
+    void twoImportsAtOnceGoInOnce_data();
+    void twoImportsAtOnceGoInOnce();
     void badHeaderIsRefused_data();
     void badHeaderIsRefused();
     void dateForms_data();
@@ -320,7 +336,9 @@ void TestRecordCsv::roundTripIsByteIdentical()
     Store& store = empty.store();
     RecordCsv::ImportReport report;
     QString message;
-    QVERIFY2(RecordCsv::importFile(store, first, importOptions(true, true), &report, &message), qPrintable(message));
+    // The empty owner, which the windows would refuse, is old data: it comes back with --allow-empty.
+    QVERIFY2(RecordCsv::importFile(store, first, importOptions(true, true, true), &report, &message),
+             qPrintable(message));
     QCOMPARE(report.accepted, original.size());
     QCOMPARE(report.duplicates.size(), 1);
     const QString second = folder.filePath(QStringLiteral("second.csv"));
@@ -373,6 +391,14 @@ void TestRecordCsv::refusedLineMeansNothingImported_data()
     QTest::newRow("missing column") << QByteArray("9-2020;OWNER;12-116-16;RENAULT\r\n") << "missing column";
     QTest::newRow("impossible date") << line("9-2020", "31/02/2020 10:00:00") << "impossible date";
     QTest::newRow("no date") << line("9-2020", "") << "impossible date";
+    // The windows refuse an empty field; so does the import, unless told otherwise.
+    QTest::newRow("empty Cincere") << lineWith(0, "") << "empty \"Cincere\"";
+    QTest::newRow("empty Appartenant") << lineWith(1, "") << "empty \"Appartenant\"";
+    QTest::newRow("empty Type") << lineWith(4, "") << "empty \"Type\"";
+    QTest::newRow("empty N° Reservoir") << lineWith(7, "") << "empty \"N° Reservoir\"";
+    QTest::newRow("empty Epreuve") << lineWith(8, "") << "empty \"Epreuve\"";
+    QTest::newRow("empty Capacity, quoted") << lineWith(9, "\"\"") << "empty \"Capacity\"";
+    QTest::newRow("NUL in Marque") << lineWith(3, QByteArray("REN\0AULT", 8)) << "NUL character in \"Marque\"";
     QTest::newRow("broken quote") << QByteArray(
                                          "\"9-2020\"X;OWNER;12-116-16;RENAULT;CLIO;VF1;T;T1;01;60;15/01/2020\r\n")
                                   << "broken quote";
@@ -398,6 +424,30 @@ void TestRecordCsv::refusedLineMeansNothingImported()
     QVERIFY2(report.refused.first().reason.contains(reason), qPrintable(report.refused.first().reason));
     QVERIFY(!report.applied);
     QCOMPARE(allRecords(store).size(), 1);
+}
+
+void TestRecordCsv::allowEmptyTakesEmptyFieldsButNeverNul()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    RecordStore store;
+    const QString path = db.directory() + QStringLiteral("/in.csv");
+    RecordCsv::ImportReport report;
+    QString message;
+    const RecordCsv::ImportOptions options = importOptions(true, false, true);
+    // A field of spaces is text, as in the windows, and needs no permission.
+    QVERIFY(writeAll(path, header + lineWith(1, "") + lineWith(8, "  ").replace("9-2020", "8-2020")));
+    QVERIFY2(RecordCsv::importFile(store, path, options, &report, &message), qPrintable(message));
+    const QList<AttestationRecord> rows = allRecords(store);
+    QCOMPARE(rows.size(), 2);
+    QVERIFY(rows.at(0).owner.isEmpty());
+    QCOMPARE(rows.at(1).testDate, QStringLiteral("  "));
+
+    QVERIFY(writeAll(path, header + lineWith(1, "") + lineWith(2, QByteArray("\0", 1))));
+    QVERIFY(!RecordCsv::importFile(store, path, options, &report, &message));
+    QCOMPARE(report.refused.size(), 1);
+    QCOMPARE(report.refused.first().line, 3);
+    QCOMPARE(allRecords(store).size(), 2);
 }
 
 void TestRecordCsv::duplicatesNeedPermission()
@@ -456,6 +506,60 @@ void TestRecordCsv::separatorRowsAreSkippedAndCounted()
     QCOMPARE(report.separatorRows, 4);
     QVERIFY(report.refused.isEmpty());
     QCOMPARE(allRecords(store).size(), 2);
+}
+
+void TestRecordCsv::twoImportsAtOnceGoInOnce_data()
+{
+    QTest::addColumn<QString>("engineName");
+    for (const QString& engine : StoreEngine::names())
+        QTest::newRow(qPrintable(engine)) << engine;
+}
+
+void TestRecordCsv::twoImportsAtOnceGoInOnce()
+{
+    // Both once read the numbers before either wrote, and both went in.
+    GPL_FETCH_ENGINE(engine);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("records.csv"));
+    constexpr int rows = 5000;
+    QByteArray bytes = header;
+    for (int n = rows; n >= 1; --n)
+        bytes += line(QByteArray::number(n) + "-2024");
+    QVERIFY(writeAll(path, bytes));
+
+    struct Outcome
+    {
+        bool ok = false;
+        QString error;
+        RecordCsv::ImportReport report;
+    };
+    Outcome outcomes[2];
+    std::unique_ptr<Store> stores[2] = {engine.openAnother(), engine.openAnother()};
+    std::latch start(2);
+    std::vector<std::thread> imports;
+    for (int i = 0; i < 2; ++i) {
+        imports.emplace_back([&, i] {
+            RecordCsv::ImportOptions options;
+            options.apply = true;
+            start.arrive_and_wait();
+            outcomes[i].ok = RecordCsv::importFile(*stores[i], path, options, &outcomes[i].report, &outcomes[i].error);
+        });
+    }
+    for (std::thread& import : imports)
+        import.join();
+
+    QCOMPARE(engine.rowCount(), rows);
+    QSet<QString> numbers;
+    DbError error;
+    QVERIFY2(engine.store().existingNumbers(&numbers, &error), qPrintable(error.message));
+    QCOMPARE(numbers.size(), rows);
+    QVERIFY2(outcomes[0].ok != outcomes[1].ok, qPrintable(outcomes[0].error + QLatin1Char('|') + outcomes[1].error));
+    const Outcome& refused = outcomes[0].ok ? outcomes[1] : outcomes[0];
+    // One clear refusal: either it found the numbers at once, or it found them once the other had committed.
+    QVERIFY2(refused.error.contains(QStringLiteral("nothing imported")), qPrintable(refused.error));
+    QCOMPARE(refused.report.duplicates.size(), rows);
+    QVERIFY(!refused.report.applied);
 }
 
 void TestRecordCsv::badHeaderIsRefused_data()

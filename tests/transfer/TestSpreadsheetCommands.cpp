@@ -159,7 +159,7 @@ void TestSpreadsheetCommands::roundTripThroughCalc()
     // Into an empty database, and out again: the same file as the first export.
     QTemporaryDir second;
     QVERIFY(QDir::setCurrent(second.path()));
-    result = tool({QStringLiteral("init")});
+    result = tool({QStringLiteral("init"), QStringLiteral("gpl_database.mdb")});
     QVERIFY2(result.exitCode == 0, qPrintable(result.errorOutput));
     result = tool({QStringLiteral("import"), edited, QStringLiteral("--apply")});
     QVERIFY2(result.exitCode == 0, qPrintable(result.errorOutput + readAll(edited)));

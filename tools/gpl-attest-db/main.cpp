@@ -8,6 +8,7 @@
 #include "store/Connection.h"
 #include "store/DatabaseCheck.h"
 #include "store/DatabaseChoice.h"
+#include "store/PendingFile.h"
 #include "store/PgRecordStore.h"
 #include "store/RecordStore.h"
 #include "store/Schema.h"
@@ -21,30 +22,32 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSettings>
 #include <QStringList>
 #include <QTextStream>
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
 // Asked for with --help: on standard output, and a success; after a wrong command line: on standard error.
 int usage(bool asked = false)
 {
-    const char* text = "usage: gpl-attest-db init [FILE]\n"
-                       "       gpl-attest-db index [FILE]\n"
-                       "       gpl-attest-db certificate NUMBER FILE.pdf\n"
-                       "       gpl-attest-db backup [FILE]\n"
-                       "       gpl-attest-db verify [FILE]\n"
-                       "       gpl-attest-db restore BACKUP\n"
-                       "       gpl-attest-db export FILE.csv|FILE.xlsx [--from DD/MM/YYYY] [--to DD/MM/YYYY]\n"
-                       "       gpl-attest-db import FILE.csv [--apply] [--allow-duplicates] [--encoding NAME]\n"
-                       "       gpl-attest-db copy SOURCE TARGET [--append]\n"
-                       "       gpl-attest-db identity [KEY=VALUE ...]\n"
-                       "every command takes --database FILE-OR-URL (else GPL_ATTEST_DATABASE, else [Database] url=\n"
-                       "in the settings, else the file in the working directory); a postgresql:// URL is a server\n";
+    const char* text =
+        "usage: gpl-attest-db init [FILE]\n"
+        "       gpl-attest-db index [FILE]\n"
+        "       gpl-attest-db certificate NUMBER FILE.pdf\n"
+        "       gpl-attest-db backup [FILE]\n"
+        "       gpl-attest-db verify [FILE]\n"
+        "       gpl-attest-db restore BACKUP\n"
+        "       gpl-attest-db export FILE.csv|FILE.xlsx [--from DD/MM/YYYY] [--to DD/MM/YYYY]\n"
+        "       gpl-attest-db import FILE.csv [--apply] [--allow-duplicates] [--allow-empty] [--encoding NAME]\n"
+        "       gpl-attest-db copy SOURCE TARGET [--append]\n"
+        "       gpl-attest-db identity [KEY=VALUE ...]\n"
+        "every command takes --database FILE-OR-URL (else GPL_ATTEST_DATABASE, else [Database] url=\n"
+        "in the settings, else the program's file: gpl_database.mdb in the working directory if it is\n"
+        "there, else in the data folder); a postgresql:// URL or key=value text is a server\n";
     QTextStream(asked ? stdout : stderr) << text;
     return asked ? 0 : 2;
 }
@@ -55,18 +58,22 @@ int fail(const QString& message)
     return 1;
 }
 
+// A failure on a database, which the message names: the user may not know which file the rule chose.
+int failOn(const DatabaseChoice& choice, const QString& message)
+{
+    const QString name = choice.description();
+    return fail(message.contains(name) ? message : QStringLiteral("%1: %2").arg(name, message));
+}
+
 // The --database value given on the command line, taken out of the arguments by main.
 QString databaseOption;
 
-// The database a command works on: its FILE argument or --database, then the environment and the settings.
+// The database a command works on, by the program's own rule: its FILE argument or --database, then the
+// environment, the settings and the program's file. Only init makes a database.
 DatabaseChoice chooseDatabase(const QString& fileArgument = QString())
 {
     return DatabaseChoice::resolve(fileArgument.isEmpty() ? databaseOption : fileArgument,
-                                   qEnvironmentVariable("GPL_ATTEST_DATABASE"),
-                                   QSettings(QStringLiteral("gpl-attest"), QStringLiteral("gpl-attest"))
-                                       .value(QStringLiteral("Database/url"))
-                                       .toString(),
-                                   [] { return RecordStore::defaultFileName(); });
+                                   DatabaseLocation::Creation::None);
 }
 
 // Commands that work on the database file itself; a server keeps and checks its own files.
@@ -91,10 +98,7 @@ std::unique_ptr<Store> openChosenStore(const DatabaseChoice& choice)
     }
     std::unique_ptr<Store> store = choice.makeStore();
     if (!store->open(&error)) {
-        // The engine's message does not say which file; a server's names the server.
-        fail(choice.engine() == DatabaseChoice::Engine::File
-                 ? QStringLiteral("%1: %2").arg(QDir::current().absoluteFilePath(choice.address()), error.message)
-                 : error.message);
+        failOn(choice, error.message);
         return nullptr;
     }
     return store;
@@ -119,10 +123,16 @@ int copy(QStringList args)
     DbError error;
     if (!from.check(&error) || !to.check(&error))
         return fail(error.message);
-    // A local copy of a server goes into a new file, which a failed copy does not leave behind.
-    const bool newFile = to.engine() == DatabaseChoice::Engine::File && !QFileInfo::exists(to.address());
-    if (newFile && !Schema::createDatabaseFile(to.address(), RecordStore::password(), &error))
-        return fail(error.message);
+    // A new file is written under a temporary name and appears only once the copy is checked: a copy that
+    // fails or is killed leaves no half-filled database behind that would pass for the real one.
+    std::optional<PendingFile> newFile;
+    QString targetAddress = to.address();
+    if (to.engine() == DatabaseChoice::Engine::File && !QFileInfo::exists(to.address())) {
+        newFile.emplace(to.description());
+        if (!newFile->open(&error) || !Schema::createIn(newFile->path(), RecordStore::password(), &error))
+            return failOn(to, error.message);
+        targetAddress = newFile->path();
+    }
     QElapsedTimer timer;
     timer.start();
     DatabaseCopy::Result result;
@@ -130,14 +140,13 @@ int copy(QStringList args)
     bool copied = false;
     {
         const std::unique_ptr<Store> source = from.makeStore();
-        const std::unique_ptr<Store> target = to.makeStore();
+        const std::unique_ptr<Store> target = DatabaseChoice::makeStore(targetAddress);
         copied = DatabaseCopy::copy(*source, *target, append, &result, &message);
     } // the stores close their files here
-    if (!copied) {
-        if (newFile)
-            QFile::remove(to.address());
-        return fail(message);
-    }
+    if (!copied)
+        return fail(QStringLiteral("cannot copy %1 to %2: %3").arg(from.description(), to.description(), message));
+    if (newFile && !newFile->commit(PendingFile::Replace::Never, &error))
+        return failOn(to, error.message);
     QTextStream(stdout) << "copied " << result.rows << " records from " << from.description() << " to "
                         << to.description() << " (checksum " << result.checksum << ", ids renumbered) in "
                         << timer.elapsed() << " ms\n";
@@ -148,12 +157,16 @@ int init(const QStringList& args)
 {
     if (args.size() > 1)
         return usage();
-    if (const DatabaseChoice choice = chooseDatabase(args.value(0)); choice.engine() == DatabaseChoice::Engine::Server)
+    const DatabaseChoice choice = chooseDatabase(args.value(0));
+    if (choice.engine() == DatabaseChoice::Engine::Server)
         return initServer(choice);
-    const QString path = chooseDatabase(args.value(0)).address();
+    const QString path = choice.description();
     DbError error;
+    // The data folder's database, as the program would make it, may need its folder.
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return failOn(choice, QStringLiteral("cannot create the folder %1").arg(QFileInfo(path).absolutePath()));
     if (!Schema::createDatabaseFile(path, RecordStore::password(), &error))
-        return fail(error.message);
+        return failOn(choice, error.message);
     QTextStream(stdout) << "created " << path << '\n';
     return 0;
 }
@@ -164,14 +177,15 @@ int index(const QStringList& args)
     if (args.size() > 1)
         return usage();
     int status = 0;
-    if (refusesServer(QStringLiteral("index"), chooseDatabase(args.value(0)), &status))
+    const DatabaseChoice choice = chooseDatabase(args.value(0));
+    if (refusesServer(QStringLiteral("index"), choice, &status))
         return status;
-    const QString path = chooseDatabase(args.value(0)).address();
+    const QString path = choice.description();
     Connection connection;
     DbError error;
     if (!connection.open(path, RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
         !Schema::ensureSearchIndex(connection, &error))
-        return fail(error.message);
+        return failOn(choice, error.message);
     QTextStream(stdout) << "search index of " << path << " is current\n";
     return 0;
 }
@@ -180,14 +194,15 @@ int certificate(const QStringList& args)
 {
     if (args.size() != 2)
         return usage();
-    const std::unique_ptr<Store> store = openChosenStore(chooseDatabase());
+    const DatabaseChoice choice = chooseDatabase();
+    const std::unique_ptr<Store> store = openChosenStore(choice);
     if (!store)
         return 1;
     CertificateRecord record;
     WorkshopIdentity identity;
     DbError error;
     if (!Certificate::openRecord(*store, args.at(0), &record, &error) || !store->readIdentity(&identity, &error))
-        return fail(error.message);
+        return failOn(choice, error.message);
     // A script asked for one certificate: a blank one for a mistyped number would pass for the real thing.
     if (!record)
         return fail(QStringLiteral("no record with the number %1").arg(args.at(0)));
@@ -198,9 +213,21 @@ int certificate(const QStringList& args)
     return 0;
 }
 
-QString liveDatabase()
+// Why the rotation kept every copy; empty when the date looked right.
+QString keptAllText(const Backup::DailyResult& result, QDate today)
 {
-    return QDir::current().absoluteFilePath(chooseDatabase().address());
+    switch (result.clock) {
+    case BackupRotation::Clock::Plausible:
+        break;
+    case BackupRotation::Clock::AfterAYearWithoutCopies:
+        return QStringLiteral("no old copy removed: today (%1) is more than a year after the newest copy (%2); "
+                              "check the clock")
+            .arg(today.toString(Qt::ISODate), result.newestEarlierCopy.toString(Qt::ISODate));
+    case BackupRotation::Clock::BeforeNewestCopy:
+        return QStringLiteral("no old copy removed: today (%1) is before the copy of %2; check the clock")
+            .arg(today.toString(Qt::ISODate), result.newestEarlierCopy.toString(Qt::ISODate));
+    }
+    return {};
 }
 
 // A verified copy now: by default today's copy in backups/ followed by the rotation, as at start-up.
@@ -209,41 +236,35 @@ int backup(const QStringList& args)
     if (args.size() > 1)
         return usage();
     int status = 0;
-    if (refusesServer(QStringLiteral("backup"), chooseDatabase(), &status))
+    const DatabaseChoice choice = chooseDatabase();
+    if (refusesServer(QStringLiteral("backup"), choice, &status))
         return status;
+    const QString database = choice.description();
     DbError error;
     QElapsedTimer timer;
     timer.start();
+    QTextStream out(stdout);
     if (args.isEmpty()) {
-        const QString folder = Backup::folderFor(liveDatabase());
-        const QString target = QDir(folder).filePath(BackupRotation::fileNameFor(QDate::currentDate()));
-        qint64 rows = 0;
-        if (!QDir().mkpath(folder))
-            return fail(QStringLiteral("cannot create the folder %1").arg(folder));
-        if (!Backup::copyTo(liveDatabase(), target, RecordStore::password(), &rows, nullptr, &error))
-            return fail(error.message);
-        QTextStream out(stdout);
-        out << "backed up " << rows << " records to " << QDir::current().relativeFilePath(target) << " in "
-            << timer.elapsed() << " ms\n";
-        QList<QDate> dates;
-        for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-            if (const auto date = BackupRotation::dateOf(name))
-                dates << *date;
-        }
-        for (const QDate& date : BackupRotation::toRemove(dates, QDate::currentDate())) {
-            const QString old = QDir(folder).filePath(BackupRotation::fileNameFor(date));
-            if (QFile::remove(old))
-                out << "removed " << QDir::current().relativeFilePath(old) << '\n';
-            else
-                QTextStream(stderr) << "gpl-attest-db: cannot remove " << old << '\n';
-        }
+        const QDate today = QDate::currentDate();
+        Backup::DailyResult result;
+        if (!Backup::makeDailyCopy(database, RecordStore::password(), today, Backup::When::Now, &result, nullptr,
+                                   &error))
+            return failOn(choice, error.message);
+        out << "backed up " << result.rows << " records to " << QDir::current().relativeFilePath(result.copyPath)
+            << " in " << timer.elapsed() << " ms\n";
+        for (const QString& old : std::as_const(result.removed))
+            out << "removed " << QDir::current().relativeFilePath(old) << '\n';
+        out.flush();
+        for (const QString& old : std::as_const(result.removeFailures))
+            QTextStream(stderr) << "gpl-attest-db: cannot remove " << old << '\n';
+        if (const QString keptAll = keptAllText(result, today); !keptAll.isEmpty())
+            QTextStream(stderr) << "gpl-attest-db: " << keptAll << '\n';
         return 0;
     }
     qint64 rows = 0;
-    if (!Backup::copyTo(liveDatabase(), args.first(), RecordStore::password(), &rows, nullptr, &error))
-        return fail(error.message);
-    QTextStream(stdout) << "backed up " << rows << " records to " << args.first() << " in " << timer.elapsed()
-                        << " ms\n";
+    if (!Backup::copyTo(database, args.first(), RecordStore::password(), &rows, nullptr, &error))
+        return failOn(choice, error.message);
+    out << "backed up " << rows << " records to " << args.first() << " in " << timer.elapsed() << " ms\n";
     return 0;
 }
 
@@ -252,16 +273,17 @@ int verify(const QStringList& args)
     if (args.size() > 1)
         return usage();
     int status = 0;
-    if (refusesServer(QStringLiteral("verify"), chooseDatabase(args.value(0)), &status))
+    const DatabaseChoice choice = chooseDatabase(args.value(0));
+    if (refusesServer(QStringLiteral("verify"), choice, &status))
         return status;
-    const QString path = chooseDatabase(args.value(0)).address();
+    const QString path = choice.description();
     QElapsedTimer timer;
     timer.start();
     DatabaseCheck::Report report;
     DbError error;
     if (!DatabaseCheck::verify(path, RecordStore::password(), DatabaseCheck::SearchIndexRule::Required, &report,
                                &error))
-        return fail(error.message);
+        return failOn(choice, error.message);
     QTextStream(stdout) << path << ": ok, " << report.rows << " records, search index consistent (" << timer.elapsed()
                         << " ms)\n";
     return 0;
@@ -272,15 +294,16 @@ int restore(const QStringList& args)
     if (args.size() != 1)
         return usage();
     int status = 0;
-    if (refusesServer(QStringLiteral("restore"), chooseDatabase(), &status))
+    const DatabaseChoice choice = chooseDatabase();
+    if (refusesServer(QStringLiteral("restore"), choice, &status))
         return status;
     QElapsedTimer timer;
     timer.start();
     Backup::RestoreResult result;
     DbError error;
-    if (!Backup::restore(liveDatabase(), args.first(), RecordStore::password(), QDateTime::currentDateTime(), &result,
-                         &error))
-        return fail(error.message);
+    if (!Backup::restore(choice.description(), args.first(), RecordStore::password(), QDateTime::currentDateTime(),
+                         &result, &error))
+        return failOn(choice, error.message);
     QTextStream out(stdout);
     if (!result.keptAs.isEmpty())
         out << "kept the previous database as " << QDir::current().relativeFilePath(result.keptAs) << '\n';
@@ -317,13 +340,14 @@ int exportRecords(QStringList args)
         return fail(QStringLiteral("--from is after --to"));
     QElapsedTimer timer;
     timer.start();
-    const std::unique_ptr<Store> store = openChosenStore(chooseDatabase());
+    const DatabaseChoice choice = chooseDatabase();
+    const std::unique_ptr<Store> store = openChosenStore(choice);
     if (!store)
         return 1;
     qint64 written = 0;
     QString error;
     if (!RecordExport::exportStore(*store, path, from, to, &written, &error))
-        return fail(error);
+        return failOn(choice, error);
     QTextStream(stdout) << "exported " << written << " records to " << path << " in " << timer.elapsed() << " ms\n";
     return 0;
 }
@@ -369,12 +393,15 @@ int importCsv(QStringList args)
             options.allowDuplicates = true;
         else if (option == QLatin1String("--encoding") && !args.isEmpty())
             options.encoding = args.takeFirst().toLatin1();
+        else if (option == QLatin1String("--allow-empty"))
+            options.allowEmpty = true;
         else
             return usage();
     }
     QElapsedTimer timer;
     timer.start();
-    const std::unique_ptr<Store> store = openChosenStore(chooseDatabase());
+    const DatabaseChoice choice = chooseDatabase();
+    const std::unique_ptr<Store> store = openChosenStore(choice);
     if (!store)
         return 1;
     RecordCsv::ImportReport report;
@@ -388,7 +415,7 @@ int importCsv(QStringList args)
         err << path << ":" << problem.line << ": duplicate: " << problem.reason << '\n';
     err.flush();
     if (!ok)
-        return fail(error);
+        return failOn(choice, error);
     if (report.applied)
         out << "imported " << report.accepted << " records in " << timer.elapsed() << " ms\n";
     else
@@ -397,17 +424,13 @@ int importCsv(QStringList args)
     return 0;
 }
 
-bool hasDisplay()
-{
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
 } // namespace
 
 // Prints the workshop identity, or sets the given keys together: one refusal changes nothing.
 int identity(const QStringList& args)
 {
-    const std::unique_ptr<Store> store = openChosenStore(chooseDatabase());
+    const DatabaseChoice choice = chooseDatabase();
+    const std::unique_ptr<Store> store = openChosenStore(choice);
     if (!store)
         return 1;
     DbError error;
@@ -421,11 +444,11 @@ int identity(const QStringList& args)
             changes.insert(arg.left(equals), arg.mid(equals + 1));
         }
         if (!store->writeIdentity(changes, &error))
-            return fail(error.message);
+            return failOn(choice, error.message);
     }
     WorkshopIdentity current;
     if (!store->readIdentity(&current, &error))
-        return fail(error.message);
+        return failOn(choice, error.message);
     QTextStream out(stdout);
     for (const QString& key : WorkshopIdentity::keys())
         out << key << '=' << current.value(key) << '\n';
@@ -434,11 +457,12 @@ int identity(const QStringList& args)
 
 int main(int argc, char* argv[])
 {
-    // Certificates need fonts and a paint system but never a window: without a display, draw offscreen.
+    // Certificates need fonts and a paint system but never a window: they are drawn offscreen whatever DISPLAY
+    // and QT_QPA_PLATFORM say, since a display named but out of reach would abort the tool.
     // The command may follow --database URL; a file or value that happens to be named so only costs a paint system.
     const bool drawsPages =
         std::any_of(argv + 1, argv + argc, [](const char* arg) { return std::strcmp(arg, "certificate") == 0; });
-    if (drawsPages && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !hasDisplay())
+    if (drawsPages)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app;
     if (drawsPages)

@@ -1,7 +1,7 @@
 #include "DatabaseLocation.h"
 
-#include "store/RecordStore.h"
-#include "store/Schema.h"
+#include "RecordStore.h"
+#include "Schema.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,12 +35,13 @@ QString DatabaseLocation::dataFolder()
     return QDir::cleanPath(QDir(base).absoluteFilePath(QStringLiteral("gpl-attest")));
 }
 
-DatabaseLocation DatabaseLocation::resolve()
+DatabaseLocation DatabaseLocation::resolve(Creation creation)
 {
-    return resolve(QDir::currentPath(), dataFolder());
+    return resolve(QDir::currentPath(), dataFolder(), creation);
 }
 
-DatabaseLocation DatabaseLocation::resolve(const QString& workingDirectory, const QString& dataFolder)
+DatabaseLocation DatabaseLocation::resolve(const QString& workingDirectory, const QString& dataFolder,
+                                           Creation creation)
 {
     DatabaseLocation location;
     const QString local = QDir(workingDirectory).absoluteFilePath(RecordStore::defaultFileName());
@@ -51,6 +52,12 @@ DatabaseLocation DatabaseLocation::resolve(const QString& workingDirectory, cons
     }
 
     const QString inFolder = QDir(dataFolder).absoluteFilePath(RecordStore::defaultFileName());
+    if (creation == Creation::None) {
+        // Opening it names the file when it is absent: the tool makes databases only with init.
+        location.m_filePath = inFolder;
+        location.m_source = Source::DataFolder;
+        return location;
+    }
     if (!QDir().mkpath(dataFolder)) {
         location.m_problem = QStringLiteral("cannot create the folder %1").arg(dataFolder);
     } else if (QFileInfo::exists(inFolder)) {

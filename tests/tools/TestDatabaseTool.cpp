@@ -1,0 +1,420 @@
+#include "TestDatabase.h"
+#include "TestEnvironment.h"
+#include "ToolRunner.h"
+#include "store/DatabaseCheck.h"
+#include "store/PendingFile.h"
+#include "store/RecordStore.h"
+#include "store/Schema.h"
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+/// Every file and folder name under root, relative to it.
+QStringList namesUnder(const QString& root)
+{
+    QStringList names;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << QDir(root).relativeFilePath(it.next());
+    names.sort();
+    return names;
+}
+
+/// A run of the tool in folder, with a home folder of its own below it so that no settings of the machine
+/// are read and anything written there is seen.
+ToolRun toolIn(const QString& folder, const QStringList& arguments)
+{
+    ToolRun run;
+    run.program = QStringLiteral(GPL_ATTEST_DB_PATH);
+    run.arguments = arguments;
+    run.workingDirectory = folder;
+    run.environment = {{QStringLiteral("HOME"), folder + QStringLiteral("/home")},
+                       {QStringLiteral("XDG_DATA_HOME"), QString()},
+                       {QStringLiteral("XDG_CONFIG_HOME"), QString()},
+                       {QStringLiteral("GPL_ATTEST_DATABASE"), QString()}};
+    QDir().mkpath(folder + QStringLiteral("/home"));
+    return run;
+}
+
+/// A new database at path holding `count` sample records.
+bool makeDatabase(const QString& path, int count, DbError* error)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
+        !Schema::createDatabaseFile(path, RecordStore::password(), error))
+        return false;
+    QList<AttestationRecord> records;
+    for (int n = 1; n <= count; ++n)
+        records << TestDatabase::sampleRecord(n);
+    RecordStore store(path);
+    int failed = -1;
+    return store.insertAll(records, {}, {}, &failed, error);
+}
+
+qint64 rowsOf(const QString& path)
+{
+    DatabaseCheck::Report report;
+    DbError error;
+    if (!DatabaseCheck::verify(path, RecordStore::password(), DatabaseCheck::SearchIndexRule::IfPresent, &report,
+                               &error))
+        return -1;
+    return report.rows;
+}
+
+QString today()
+{
+    return QDate::currentDate().toString(Qt::ISODate);
+}
+
+} // namespace
+
+class TestDatabaseTool : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void addressIsServerFileOrRefused_data();
+    void addressIsServerFileOrRefused();
+    void leftoversAreRemoved_data();
+    void leftoversAreRemoved();
+    void aLiveBackupKeepsItsTemporaryCopy();
+    void databaseFollowsTheProgramsRule_data();
+    void databaseFollowsTheProgramsRule();
+    void certificateWithAnUnreachableDisplay();
+    void backupsAreNamedAfterTheirDatabase();
+    void writtenFilesModes();
+    void backupWithACopyDatedAfterTodayRemovesNothing();
+};
+
+void TestDatabaseTool::addressIsServerFileOrRefused_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("kind"); // "server", "file" or "refused"
+    QTest::addColumn<QString>("createdFile");
+
+    // No server listens in that folder: a server address fails to connect and makes nothing.
+    const QString noServer = QStringLiteral("host=/nonexistent-socket-folder dbname=atelier");
+    QTest::newRow("password first") << QStringLiteral("password=S3cretW0rd host=localhost dbname=atelier") << "refused"
+                                    << QString();
+    QTest::newRow("password after application_name")
+        << QStringLiteral("application_name=S3cretW0rd password=S3cretW0rd host=localhost") << "refused" << QString();
+    QTest::newRow("password in a URI") << QStringLiteral("postgresql://atelier:S3cretW0rd@localhost/atelier")
+                                       << "refused" << QString();
+    QTest::newRow("password as a URI parameter")
+        << QStringLiteral("postgres://atelier@localhost/atelier?password=S3cretW0rd") << "refused" << QString();
+    QTest::newRow("application_name first")
+        << QStringLiteral("application_name=S3cretW0rd ") + noServer << "server" << QString();
+    QTest::newRow("connect_timeout first")
+        << QStringLiteral("connect_timeout=2 sslrootcert=/S3cretW0rd ") + noServer << "server" << QString();
+    QTest::newRow("options first") << QStringLiteral("options='-c search_path=S3cretW0rd' ") + noServer << "server"
+                                   << QString();
+    QTest::newRow("file named like key=value")
+        << QStringLiteral("./dbname=records.mdb") << "file" << QStringLiteral("dbname=records.mdb");
+    QTest::newRow("plain file") << QStringLiteral("records.mdb") << "file" << QStringLiteral("records.mdb");
+}
+
+void TestDatabaseTool::addressIsServerFileOrRefused()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, kind);
+    QFETCH(QString, createdFile);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString secret = QStringLiteral("S3cretW0rd");
+
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("init"), QStringLiteral("--database"), address},
+          QStringList{QStringLiteral("identity"), QStringLiteral("--database"), address},
+          QStringList{QStringLiteral("export"), QStringLiteral("out.csv"), QStringLiteral("--database=") + address}}) {
+        const ToolResult result = toolIn(folder.path(), arguments).run();
+        const QString command = arguments.first();
+        QVERIFY2(!result.all().contains(secret), qPrintable(command + QStringLiteral(": ") + result.all()));
+        if (kind == QLatin1String("file")) {
+            QVERIFY2(result.exitCode == 0, qPrintable(command + QStringLiteral(": ") + result.all()));
+        } else {
+            QVERIFY2(result.exitCode == 1, qPrintable(command + QStringLiteral(": ") + result.all()));
+            const QString expected = kind == QLatin1String("refused") ? QStringLiteral("holds a password")
+                                                                      : QStringLiteral("cannot connect to PostgreSQL");
+            QVERIFY2(result.errorOutput.contains(expected), qPrintable(command + QStringLiteral(": ") + result.all()));
+        }
+    }
+    QStringList expected{QStringLiteral("home")};
+    if (!createdFile.isEmpty())
+        expected << createdFile << QStringLiteral("out.csv");
+    expected.sort();
+    const QStringList names = namesUnder(folder.path());
+    QCOMPARE(names.join(QLatin1String(", ")), expected.join(QLatin1String(", ")));
+    for (const QString& name : names)
+        QVERIFY2(!name.contains(secret), qPrintable(name));
+}
+
+void TestDatabaseTool::leftoversAreRemoved_data()
+{
+    QTest::addColumn<QStringList>("interrupted");  // the command stopped by a full disk or a kill
+    QTest::addColumn<double>("limit");             // the largest file it may write, in live databases
+    QTest::addColumn<bool>("killed");              // killed at the limit, as by a switched-off machine
+    QTest::addColumn<QStringList>("afterFailure"); // the folder's names right after it
+    QTest::addColumn<QStringList>("again");        // the same command with room enough
+    QTest::addColumn<QStringList>("afterwards");   // the folder's names once it went through
+
+    const QString copy = QStringLiteral("backups/gpl_database-%1.mdb").arg(today());
+    const QStringList live{QStringLiteral("big.mdb"), QStringLiteral("gpl_database.mdb"), QStringLiteral("home")};
+    QTest::newRow("interrupted backup") << QStringList{QStringLiteral("backup")} << 0.5 << true << QStringList()
+                                        << QStringList{QStringLiteral("backup")}
+                                        << (QStringList(live) << QStringLiteral("backups") << copy);
+    QTest::newRow("copy to a new file on a full disk")
+        << QStringList{QStringLiteral("copy"), QStringLiteral("big.mdb"), QStringLiteral("new.mdb")} << 2.0 << false
+        << live << QStringList{QStringLiteral("copy"), QStringLiteral("big.mdb"), QStringLiteral("new.mdb")}
+        << (QStringList(live) << QStringLiteral("new.mdb"));
+    QTest::newRow("copy to a new file killed")
+        << QStringList{QStringLiteral("copy"), QStringLiteral("big.mdb"), QStringLiteral("new.mdb")} << 2.0 << true
+        << QStringList() << QStringList{QStringLiteral("copy"), QStringLiteral("big.mdb"), QStringLiteral("new.mdb")}
+        << (QStringList(live) << QStringLiteral("new.mdb"));
+    QTest::newRow("restore on a full disk") << QStringList{QStringLiteral("restore"), QStringLiteral("big.mdb")} << 2.0
+                                            << false << live << QStringList() << live;
+}
+
+void TestDatabaseTool::leftoversAreRemoved()
+{
+    QFETCH(QStringList, interrupted);
+    QFETCH(double, limit);
+    QFETCH(bool, killed);
+    QFETCH(QStringList, afterFailure);
+    QFETCH(QStringList, again);
+    QFETCH(QStringList, afterwards);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    DbError error;
+    // The live database is small; big.mdb does not fit under the limit.
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 20, &error), qPrintable(error.message));
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("big.mdb")), 3000, &error), qPrintable(error.message));
+    const qint64 liveSize = QFileInfo(folder.filePath(QStringLiteral("gpl_database.mdb"))).size();
+    QVERIFY(QFileInfo(folder.filePath(QStringLiteral("big.mdb"))).size() > 4 * liveSize);
+
+    ToolRun stopped = toolIn(folder.path(), interrupted);
+    stopped.fileSizeLimit = static_cast<qint64>(limit * static_cast<double>(liveSize));
+    stopped.killedAtTheLimit = killed;
+    const ToolResult failure = stopped.run();
+    QVERIFY2(killed ? failure.killed : failure.exitCode == 1, qPrintable(failure.all()));
+    if (!afterFailure.isEmpty()) { // a failure reported while running leaves nothing behind
+        afterFailure.sort();
+        QCOMPARE(namesUnder(folder.path()).join(QLatin1String(", ")), afterFailure.join(QLatin1String(", ")));
+    }
+    QVERIFY2(!QFile::exists(folder.filePath(QStringLiteral("new.mdb"))), "a half-made copy took the target's name");
+    QCOMPARE(rowsOf(folder.filePath(QStringLiteral("gpl_database.mdb"))), 20);
+
+    if (!again.isEmpty()) {
+        const ToolResult result = toolIn(folder.path(), again).run();
+        QVERIFY2(result.exitCode == 0, qPrintable(result.all()));
+    }
+    afterwards.sort();
+    QCOMPARE(namesUnder(folder.path()).join(QLatin1String(", ")), afterwards.join(QLatin1String(", ")));
+    if (afterwards.contains(QStringLiteral("new.mdb")))
+        QCOMPARE(rowsOf(folder.filePath(QStringLiteral("new.mdb"))), 3000);
+}
+
+void TestDatabaseTool::aLiveBackupKeepsItsTemporaryCopy()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    DbError error;
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 20, &error), qPrintable(error.message));
+    // Another backup at work (yesterday's start, still copying) holds its temporary copy.
+    const QString yesterday = folder.filePath(
+        QStringLiteral("backups/gpl_database-%1.mdb").arg(QDate::currentDate().addDays(-1).toString(Qt::ISODate)));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("backups"))));
+    PendingFile live(yesterday);
+    QVERIFY2(live.open(&error), qPrintable(error.message));
+    const ToolResult result = toolIn(folder.path(), {QStringLiteral("backup")}).run();
+    QVERIFY2(result.exitCode == 0, qPrintable(result.all()));
+    QVERIFY2(QFile::exists(live.path()), "a live backup's copy was removed");
+}
+
+void TestDatabaseTool::databaseFollowsTheProgramsRule_data()
+{
+    QTest::addColumn<bool>("inWorkingFolder");
+    QTest::addColumn<QString>("configuredFolder"); // "[Database] folder=" below home; empty for none
+    QTest::addColumn<bool>("inDataFolder");
+    QTest::addColumn<QString>("expected"); // the file the tool works on, below the test folder
+    QTest::newRow("working folder first")
+        << true << QStringLiteral("Atelier") << true << QStringLiteral("gpl_database.mdb");
+    QTest::newRow("else the data folder")
+        << false << QString() << true << QStringLiteral("home/.local/share/gpl-attest/gpl_database.mdb");
+    QTest::newRow("else the configured folder")
+        << false << QStringLiteral("Atelier") << true << QStringLiteral("home/Atelier/gpl_database.mdb");
+    QTest::newRow("nothing there: named, not made")
+        << false << QString() << false << QStringLiteral("home/.local/share/gpl-attest/gpl_database.mdb");
+}
+
+void TestDatabaseTool::databaseFollowsTheProgramsRule()
+{
+    QFETCH(bool, inWorkingFolder);
+    QFETCH(QString, configuredFolder);
+    QFETCH(bool, inDataFolder);
+    QFETCH(QString, expected);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const ToolRun base = toolIn(folder.path(), {});
+    DbError error;
+    if (!configuredFolder.isEmpty()) {
+        QDir().mkpath(folder.filePath(QStringLiteral("home/.config/gpl-attest")));
+        QFile settings(folder.filePath(QStringLiteral("home/.config/gpl-attest/gpl-attest.conf")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[Database]\nfolder=" + configuredFolder.toUtf8() + "\n");
+    }
+    if (inWorkingFolder)
+        QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 1, &error),
+                 qPrintable(error.message));
+    const QString dataFolder = configuredFolder.isEmpty() ? QStringLiteral("home/.local/share/gpl-attest")
+                                                          : QStringLiteral("home/") + configuredFolder;
+    if (inDataFolder)
+        QVERIFY2(makeDatabase(folder.filePath(dataFolder + QStringLiteral("/gpl_database.mdb")), 2, &error),
+                 qPrintable(error.message));
+    const QStringList before = namesUnder(folder.path());
+    const QString path = folder.filePath(expected);
+
+    ToolRun verify = base;
+    verify.arguments = {QStringLiteral("verify")};
+    ToolResult result = verify.run();
+    if (inWorkingFolder || inDataFolder) {
+        QVERIFY2(result.exitCode == 0, qPrintable(result.all()));
+        QVERIFY2(result.output.startsWith(path + QStringLiteral(": ok, ")), qPrintable(result.all()));
+    }
+    // Every command that fails names the file it looked for, and none of them makes a database.
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("verify")}, QStringList{QStringLiteral("identity")},
+          QStringList{QStringLiteral("export"), QStringLiteral("out.csv")}, QStringList{QStringLiteral("backup")},
+          QStringList{QStringLiteral("certificate"), QStringLiteral("404-2020"), QStringLiteral("out.pdf")}}) {
+        if (inWorkingFolder || inDataFolder)
+            break;
+        ToolRun run = base;
+        run.arguments = arguments;
+        result = run.run();
+        QVERIFY2(result.exitCode == 1, qPrintable(arguments.first() + QStringLiteral(": ") + result.all()));
+        QVERIFY2(result.errorOutput.contains(path),
+                 qPrintable(arguments.first() + QStringLiteral(": ") + result.all()));
+        QCOMPARE(namesUnder(folder.path()).join(QLatin1String(", ")), before.join(QLatin1String(", ")));
+    }
+    if (!inWorkingFolder && !inDataFolder) {
+        // init makes the database where the program would look for it.
+        ToolRun init = base;
+        init.arguments = {QStringLiteral("init")};
+        result = init.run();
+        QVERIFY2(result.exitCode == 0, qPrintable(result.all()));
+        QCOMPARE(rowsOf(path), 0);
+    }
+}
+
+void TestDatabaseTool::certificateWithAnUnreachableDisplay()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    DbError error;
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 3, &error), qPrintable(error.message));
+    ToolRun run =
+        toolIn(folder.path(), {QStringLiteral("certificate"), QStringLiteral("2-2020"), QStringLiteral("out.pdf")});
+    // An X server that nobody runs, asked for by name.
+    run.environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":97"));
+    run.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const ToolResult result = run.run();
+    QVERIFY2(!result.killed && result.exitCode == 0, qPrintable(result.all()));
+    QFile pdf(folder.filePath(QStringLiteral("out.pdf")));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+}
+
+void TestDatabaseTool::backupsAreNamedAfterTheirDatabase()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    DbError error;
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 2, &error), qPrintable(error.message));
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("atelier2.mdb")), 5, &error), qPrintable(error.message));
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("backup")},
+          QStringList{QStringLiteral("backup"), QStringLiteral("--database"), QStringLiteral("atelier2.mdb")}}) {
+        const ToolResult result = toolIn(folder.path(), arguments).run();
+        QVERIFY2(result.exitCode == 0, qPrintable(result.all()));
+    }
+    QCOMPARE(rowsOf(folder.filePath(QStringLiteral("backups/gpl_database-%1.mdb").arg(today()))), 2);
+    QCOMPARE(rowsOf(folder.filePath(QStringLiteral("backups/atelier2-%1.mdb").arg(today()))), 5);
+}
+
+void TestDatabaseTool::writtenFilesModes()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    DbError error;
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 3, &error), qPrintable(error.message));
+    // An export over an older one made readable by all keeps the records to the owner too.
+    QFile old(folder.filePath(QStringLiteral("again.csv")));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.close();
+    QVERIFY(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                               QFileDevice::ReadOther));
+    const QList<QStringList> commands{
+        {QStringLiteral("init"), QStringLiteral("other.mdb")},
+        {QStringLiteral("backup")},
+        {QStringLiteral("backup"), QStringLiteral("copy.mdb")},
+        {QStringLiteral("copy"), QStringLiteral("gpl_database.mdb"), QStringLiteral("new.mdb")},
+        {QStringLiteral("export"), QStringLiteral("records.csv")},
+        {QStringLiteral("export"), QStringLiteral("again.csv")},
+        {QStringLiteral("restore"), QStringLiteral("copy.mdb")},
+        {QStringLiteral("certificate"), QStringLiteral("2-2020"), QStringLiteral("out.pdf")},
+    };
+    for (const QStringList& arguments : commands) {
+        const ToolResult result = toolIn(folder.path(), arguments).run();
+        QVERIFY2(result.exitCode == 0,
+                 qPrintable(arguments.join(QLatin1Char(' ')) + QStringLiteral(": ") + result.all()));
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    for (const QString& name : namesUnder(folder.path())) {
+        const QFileInfo info(folder.filePath(name));
+        if (info.isDir())
+            continue;
+        // Qt reports ReadUser/WriteUser along with the owner's bits: compare the owner, group and other bits.
+        const QFileDevice::Permissions bits =
+            info.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        if (name.endsWith(QLatin1String(".pdf"))) {
+            // A certificate is a document like any other the user writes: the usual mode.
+            QCOMPARE(bits & QFileDevice::ReadOther,
+                     (mask & S_IROTH) ? QFileDevice::Permissions() : QFileDevice::ReadOther);
+            continue;
+        }
+        QVERIFY2(bits == ownerOnly, qPrintable(QStringLiteral("%1: %2").arg(name).arg(int(bits), 0, 16)));
+    }
+}
+
+void TestDatabaseTool::backupWithACopyDatedAfterTodayRemovesNothing()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    DbError error;
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 2, &error), qPrintable(error.message));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("backups"))));
+    // 60 old daily copies, more than the rotation keeps, and one from a clock that ran a year ahead.
+    const QDate now = QDate::currentDate();
+    QStringList copies{QStringLiteral("gpl_database-%1.mdb").arg(now.addDays(400).toString(Qt::ISODate))};
+    for (int d = 1; d <= 60; ++d)
+        copies << QStringLiteral("gpl_database-%1.mdb").arg(now.addDays(-d).toString(Qt::ISODate));
+    for (const QString& name : std::as_const(copies)) {
+        QFile file(folder.filePath(QStringLiteral("backups/") + name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const ToolResult result = toolIn(folder.path(), {QStringLiteral("backup")}).run();
+    QVERIFY2(result.exitCode == 0, qPrintable(result.all()));
+    QVERIFY2(result.errorOutput.contains(QStringLiteral("no old copy removed: today (%1) is before the copy of %2; "
+                                                        "check the clock")
+                                             .arg(now.toString(Qt::ISODate), now.addDays(400).toString(Qt::ISODate))),
+             qPrintable(result.all()));
+    QCOMPARE(QDir(folder.filePath(QStringLiteral("backups"))).entryList(QDir::Files).size(), copies.size() + 1);
+}
+
+GPL_TEST_MAIN(TestDatabaseTool)
+#include "TestDatabaseTool.moc"
