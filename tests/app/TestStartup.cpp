@@ -83,11 +83,10 @@ void TestStartup::accessFileInPlaceOfTheDatabaseIsNamed()
     // The old program's gpl_database.mdb left in the folder: the box says what it is and where to turn.
     TemporaryHome home;
     TestDatabase directory(TestDatabase::Content::NoDatabase);
-    QByteArray page = QByteArray("\x00\x01\x00\x00", 4) + "Standard Jet DB";
-    page.append(2048 - page.size(), '\0');
+    QVERIFY(TestDatabase::writeAccessFile(directory.path()));
     QFile access(directory.path());
-    QVERIFY(access.open(QIODevice::WriteOnly));
-    access.write(page);
+    QVERIFY(access.open(QIODevice::ReadOnly));
+    const QByteArray page = access.readAll();
     access.close();
     Application app;
     QCOMPARE(m_boxes->boxes().size(), 1);

@@ -116,11 +116,7 @@ void TestRecordStore::openFailuresCarryTheEnginesMessage()
         const QByteArray engine = situation == QLatin1String("accdb") ? "Standard ACE DB" : "Standard Jet DB";
         const QByteArray version =
             situation == QLatin1String("jet text") ? QByteArray("JET:") : QByteArray("\x00\x01\x00\x00", 4);
-        QFile file(db.path());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QByteArray page = version + engine;
-        page.append(4096 - page.size(), '\0');
-        file.write(page);
+        QVERIFY(TestDatabase::writeAccessFile(db.path(), engine, version));
     }
     const QByteArray before = QFile::exists(db.path()) ? [&] {
         QFile f(db.path());

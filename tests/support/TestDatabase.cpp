@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include <QFile>
+
 #include "store/DayCount.h"
 #include "store/RecordStore.h"
 #include "store/Schema.h"
@@ -23,6 +25,14 @@ TestDatabase::~TestDatabase()
 QString TestDatabase::path() const
 {
     return m_dir.filePath(RecordStore::defaultFileName());
+}
+
+bool TestDatabase::writeAccessFile(const QString& path, const QByteArray& engine, const QByteArray& version)
+{
+    QByteArray page = version + engine;
+    page.append(4096 - page.size(), '\0');
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(page) == page.size() && file.flush();
 }
 
 QString TestDatabase::dropSearchIndexSql()

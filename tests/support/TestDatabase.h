@@ -23,6 +23,10 @@ public:
     static AttestationRecord sampleRecord(int n);
     /// SQL that takes the search index away and leaves the table, as a database made before the index existed.
     static QString dropSearchIndexSql();
+    /// Writes at path what an Access file begins with: a version word, then its engine's name ("Standard Jet DB"
+    /// for .mdb, "Standard ACE DB" for .accdb), on a 4096-byte page. False when the file cannot be written.
+    static bool writeAccessFile(const QString& path, const QByteArray& engine = QByteArrayLiteral("Standard Jet DB"),
+                                const QByteArray& version = QByteArray("\x00\x01\x00\x00", 4));
 
 private:
     QTemporaryDir m_dir;

@@ -108,12 +108,8 @@ void TestSpreadsheetCommands::accessFileInPlaceOfTheDatabase()
     QFETCH(QStringList, arguments);
     TestDatabase db(TestDatabase::Content::NoDatabase);
     QVERIFY(db.isValid());
-    QByteArray page = QByteArray("\x00\x01\x00\x00", 4) + "Standard Jet DB";
-    page.append(4096 - page.size(), '\0');
-    QFile access(db.path());
-    QVERIFY(access.open(QIODevice::WriteOnly));
-    access.write(page);
-    access.close();
+    QVERIFY(TestDatabase::writeAccessFile(db.path()));
+    const QByteArray page = readAll(db.path());
     const ToolResult result = tool(arguments);
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.errorOutput.contains(QStringLiteral("Microsoft Access file")), qPrintable(result.errorOutput));
