@@ -1,9 +1,9 @@
 // Measures the records browser on a generated database of 1,000,000 records, next to the time the
 // sqlcipher shell takes for the plain LIKE statement on the same file. Run by hand:
-//   gpl-attest-bench [--rows N] [--database postgresql://...]
-// The database is generated once and kept under the build directory. With --database naming a server, the
-// same mix runs against it (the generated records are copied onto an empty server database first), without
-// the file-only parts (the shell's times, the cost of the file's search index).
+//   gpl-attest-bench [--rows N] [--data DIR] [--database postgresql://...]
+// The database is generated once and kept under the build directory (or DIR). With --database naming a
+// server, the same mix runs against it (the generated records are copied onto an empty server database
+// first), without the file-only parts (the shell's times, the cost of the file's search index).
 #include "DatabaseGenerator.h"
 
 #include "maintenance/RecordsBrowser.h"
@@ -190,7 +190,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int rows = DatabaseGenerator::rowsArgument(args, 1000000);
-    const QString dataDir = DatabaseGenerator::dataFolder(rows);
+    const QString dataDir = DatabaseGenerator::dataFolder(args, rows);
     QDir().mkpath(dataDir);
     QDir::setCurrent(dataDir);
     const QString file = QDir(dataDir).filePath(RecordStore::defaultFileName());
