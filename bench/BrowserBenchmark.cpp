@@ -359,15 +359,26 @@ int main(int argc, char* argv[])
     beat.start(0);
     QElapsedTimer total;
     total.start();
+    // The cost per row of the first thousand rows against that of the whole scroll: a list that costs more
+    // per row the longer it grows shows here.
+    const int firstRows = model->rowCount();
+    constexpr int shortResult = 1000;
+    double shortNs = -1;
     while (model->rowCount() < expected && total.elapsed() < 600000) {
         grid->scrollToBottom();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (shortNs < 0 && model->rowCount() >= shortResult)
+            shortNs = static_cast<double>(total.nsecsElapsed()) / (model->rowCount() - firstRows);
     }
+    const double wholeNs = static_cast<double>(total.nsecsElapsed()) / std::max(1, model->rowCount() - firstRows);
     beat.stop();
     out << "\n== Scrolling to the end of \"" << scrolled.prefix << "\" (" << model->rowCount() << " of " << expected
         << " rows) ==\n"
         << "total " << total.elapsed() << " ms, longest pause of the window " << QString::number(longestPause, 'f', 1)
         << " ms\n"
+        << "per row: " << QString::number(shortNs / 1000, 'f', 1) << " us over the first " << shortResult << " rows, "
+        << QString::number(wholeNs / 1000, 'f', 1) << " us over all " << model->rowCount() << " (ratio "
+        << QString::number(wholeNs / shortNs, 'f', 2) << ")\n"
         << "shell, same statement, every row: "
         << QString::number(onServer
                                ? -1
