@@ -19,6 +19,7 @@
 #include <QTextStream>
 
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -30,8 +31,19 @@ QTextStream out(stdout);
     std::exit(1);
 }
 
-// Milliseconds to build the index of a copy of the generated database of that size, stripped of it.
-qint64 buildTime(const QStringList& arguments, int rows)
+struct Times
+{
+    double wallMs = 0;
+    double cpuMs = 0; // steadier than the wall clock on a busy machine
+};
+
+double cpuMs()
+{
+    return static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+}
+
+// The time to build the index of a copy of the generated database of that size, stripped of it.
+Times buildTime(const QStringList& arguments, int rows)
 {
     const QString dataDir = DatabaseGenerator::dataFolder(arguments, rows);
     const QString source = dataDir + QStringLiteral("/") + RecordStore::defaultFileName();
@@ -55,12 +67,16 @@ qint64 buildTime(const QStringList& arguments, int rows)
         fail(QStringLiteral("strip the index"), error.message);
     QElapsedTimer timer;
     timer.start();
+    const double cpuBefore = cpuMs();
     if (!Schema::ensureSearchIndex(connection, &error))
         fail(QStringLiteral("index"), error.message);
-    const qint64 ms = timer.elapsed();
-    out << qSetFieldWidth(10) << Qt::right << rows << qSetFieldWidth(0) << " records  " << qSetFieldWidth(8) << ms
-        << qSetFieldWidth(0) << " ms" << Qt::endl;
-    return ms;
+    const Times times{static_cast<double>(timer.nsecsElapsed()) / 1e6, cpuMs() - cpuBefore};
+    out << QStringLiteral("%1 records: %2 ms (processor %3 ms)")
+               .arg(rows, 10)
+               .arg(times.wallMs, 9, 'f', 0)
+               .arg(times.cpuMs, 9, 'f', 0)
+        << Qt::endl;
+    return times;
 }
 
 } // namespace
@@ -69,10 +85,10 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const int rows = DatabaseGenerator::rowsArgument(app.arguments(), 1000000);
-    const qint64 small = buildTime(app.arguments(), rows / 10);
-    const qint64 large = buildTime(app.arguments(), rows);
-    out << "index build, " << rows << " against " << rows / 10 << " records: "
-        << QString::number(static_cast<double>(large) / static_cast<double>(qMax<qint64>(small, 1)), 'f', 1)
-        << "x the time for 10x the rows" << Qt::endl;
+    const Times small = buildTime(app.arguments(), rows / 10);
+    const Times large = buildTime(app.arguments(), rows);
+    out << "index build, " << rows << " against " << rows / 10
+        << " records: " << QString::number(large.wallMs / small.wallMs, 'f', 1) << "x the time ("
+        << QString::number(large.cpuMs / small.cpuMs, 'f', 1) << "x the processor time) for 10x the rows" << Qt::endl;
     return 0;
 }
