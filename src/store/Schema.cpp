@@ -79,11 +79,11 @@ public:
                 continue;
             ++characters;
             if (characters > SearchIndex::prefixLevels) {
-                m_entries.push_back({textIndex, static_cast<quint16>(folded.size()), false});
+                m_entries.push_back(entry(textIndex, folded, folded.size(), false));
                 break;
             }
             const bool longer = characters == SearchIndex::prefixLevels && at < folded.size();
-            m_entries.push_back({textIndex, static_cast<quint16>(at), longer});
+            m_entries.push_back(entry(textIndex, folded, at, longer));
         }
     }
 
@@ -92,6 +92,8 @@ public:
         const char* texts = m_texts.constData();
         // The engine compares text as bytes, a shorter text first; equal terms keep the rows' id order.
         std::sort(m_entries.begin(), m_entries.end(), [&](const Entry& a, const Entry& b) {
+            if (a.head != b.head)
+                return a.head < b.head;
             const int order = std::memcmp(texts + m_starts[a.text], texts + m_starts[b.text], qMin(a.bytes, b.bytes));
             if (order != 0)
                 return order < 0;
@@ -116,10 +118,21 @@ public:
 private:
     struct Entry
     {
+        // The term's first bytes, most significant first, zero-padded: most comparisons end here, without
+        // reaching into the texts' buffer.
+        quint64 head;
         quint32 text;
         quint16 bytes;     // of the term, a prefix of the text
         bool carriesWhole; // the last prefix level of a longer text carries the whole text (see `whole`)
     };
+
+    static Entry entry(quint32 text, const QByteArray& folded, qsizetype bytes, bool carriesWhole)
+    {
+        quint64 head = 0;
+        for (qsizetype i = 0; i < 8; ++i)
+            head = (head << 8) | (i < bytes ? static_cast<uchar>(folded.at(i)) : 0U);
+        return {head, text, static_cast<quint16>(bytes), carriesWhole};
+    }
 
     SearchIndex::Kind m_kind;
     QByteArray m_texts;
