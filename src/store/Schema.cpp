@@ -122,8 +122,8 @@ private:
         // reaching into the texts' buffer.
         quint64 head;
         quint32 text;
-        quint16 bytes;     // of the term, a prefix of the text
-        bool carriesWhole; // the last prefix level of a longer text carries the whole text (see `whole`)
+        quint32 bytes : 31;       // of the term, a prefix of the text (a whole text may be long)
+        quint32 carriesWhole : 1; // the last prefix level of a longer text carries the whole text (`whole`)
     };
 
     static Entry entry(quint32 text, const QByteArray& folded, qsizetype bytes, bool carriesWhole)
@@ -131,7 +131,7 @@ private:
         quint64 head = 0;
         for (qsizetype i = 0; i < 8; ++i)
             head = (head << 8) | (i < bytes ? static_cast<uchar>(folded.at(i)) : 0U);
-        return {head, text, static_cast<quint16>(bytes), carriesWhole};
+        return {head, text, static_cast<quint32>(bytes), carriesWhole ? 1U : 0U};
     }
 
     SearchIndex::Kind m_kind;
