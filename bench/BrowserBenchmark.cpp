@@ -1,9 +1,9 @@
 // Measures the records browser on a generated database of 1,000,000 records, next to the time the
 // sqlcipher shell takes for the plain LIKE statement on the same file. Run by hand:
-//   gpl-attest-bench [--rows N] [--database postgresql://...]
-// The database is generated once and kept under the build directory. With --database naming a server, the
-// same mix runs against it (the generated records are copied onto an empty server database first), without
-// the file-only parts (the shell's times, the cost of the file's search index).
+//   gpl-attest-bench [--rows N] [--data DIR] [--database postgresql://...]
+// The database is generated once and kept under the build directory (or DIR). With --database naming a
+// server, the same mix runs against it (the generated records are copied onto an empty server database
+// first), without the file-only parts (the shell's times, the cost of the file's search index).
 #include "DatabaseGenerator.h"
 
 #include "maintenance/RecordsBrowser.h"
@@ -190,7 +190,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int rows = DatabaseGenerator::rowsArgument(args, 1000000);
-    const QString dataDir = DatabaseGenerator::dataFolder(rows);
+    const QString dataDir = DatabaseGenerator::dataFolder(args, rows);
     QDir().mkpath(dataDir);
     QDir::setCurrent(dataDir);
     const QString file = QDir(dataDir).filePath(RecordStore::defaultFileName());
@@ -359,15 +359,26 @@ int main(int argc, char* argv[])
     beat.start(0);
     QElapsedTimer total;
     total.start();
+    // The cost per row of the first thousand rows against that of the whole scroll: a list that costs more
+    // per row the longer it grows shows here.
+    const int firstRows = model->rowCount();
+    constexpr int shortResult = 1000;
+    double shortNs = -1;
     while (model->rowCount() < expected && total.elapsed() < 600000) {
         grid->scrollToBottom();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (shortNs < 0 && model->rowCount() >= shortResult)
+            shortNs = static_cast<double>(total.nsecsElapsed()) / (model->rowCount() - firstRows);
     }
+    const double wholeNs = static_cast<double>(total.nsecsElapsed()) / std::max(1, model->rowCount() - firstRows);
     beat.stop();
     out << "\n== Scrolling to the end of \"" << scrolled.prefix << "\" (" << model->rowCount() << " of " << expected
         << " rows) ==\n"
         << "total " << total.elapsed() << " ms, longest pause of the window " << QString::number(longestPause, 'f', 1)
         << " ms\n"
+        << "per row: " << QString::number(shortNs / 1000, 'f', 1) << " us over the first " << shortResult << " rows, "
+        << QString::number(wholeNs / 1000, 'f', 1) << " us over all " << model->rowCount() << " (ratio "
+        << QString::number(wholeNs / shortNs, 'f', 2) << ")\n"
         << "shell, same statement, every row: "
         << QString::number(onServer
                                ? -1

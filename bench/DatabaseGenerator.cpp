@@ -5,6 +5,7 @@
 #include "store/RecordRow.h"
 #include "store/RecordStore.h"
 #include "store/Schema.h"
+#include "store/SearchIndex.h"
 #include "store/Statement.h"
 
 #include <QDir>
@@ -62,8 +63,16 @@ bool generate(const QString& path, int rowCount, DbError* error)
         return false;
     {
         Connection connection;
+        // The search index is built once at the end, as the companion tool builds it: its triggers,
+        // entering each row's terms all over a tree larger than the cache, would make a million rows
+        // take most of an hour. The entries are the same (the store's tests hold them to it).
         if (!connection.open(partial, RecordStore::password(), Connection::OpenMode::ExistingOnly, error) ||
-            !connection.exec(QStringLiteral("PRAGMA synchronous = OFF; BEGIN IMMEDIATE;"), error))
+            !connection.exec(
+                QStringLiteral("PRAGMA synchronous = OFF; DROP TRIGGER Attest_Search_Insert; "
+                               "DROP TRIGGER Attest_Search_Delete; DROP TRIGGER Attest_Search_Update; "
+                               "DROP TABLE %1; DROP TABLE %2; BEGIN IMMEDIATE;")
+                    .arg(QLatin1String(SearchIndex::tableName), QLatin1String(SearchIndex::scratchTableName)),
+                error))
             return false;
         Statement insert;
         if (!insert.prepare(connection.handle(), RecordRow::insertStatement(), error))
@@ -124,7 +133,7 @@ bool generate(const QString& path, int rowCount, DbError* error)
                     QTextStream(stderr) << "  " << written << " rows\n";
             }
         }
-        if (!connection.exec(QStringLiteral("COMMIT;"), error))
+        if (!connection.exec(QStringLiteral("COMMIT;"), error) || !Schema::ensureSearchIndex(connection, error))
             return false;
     }
     QFile::remove(path);
@@ -135,15 +144,28 @@ bool generate(const QString& path, int rowCount, DbError* error)
     return true;
 }
 
-int rowsArgument(const QStringList& arguments, int fallback)
+namespace {
+
+QString optionValue(const QStringList& arguments, const QString& option)
 {
-    const qsizetype at = arguments.indexOf(QStringLiteral("--rows"));
-    return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toInt() : fallback;
+    const qsizetype at = arguments.indexOf(option);
+    return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
 }
 
-QString dataFolder(int rows)
+} // namespace
+
+int rowsArgument(const QStringList& arguments, int fallback)
 {
-    return QStringLiteral(GPL_BENCH_DATA_DIR) + QStringLiteral("/rows-%1").arg(rows);
+    const QString value = optionValue(arguments, QStringLiteral("--rows"));
+    return value.isEmpty() ? fallback : value.toInt();
+}
+
+QString dataFolder(const QStringList& arguments, int rows)
+{
+    // A second checkout (or a larger disk) keeps its generated databases where --data says.
+    const QString chosen = optionValue(arguments, QStringLiteral("--data"));
+    const QString root = chosen.isEmpty() ? QStringLiteral(GPL_BENCH_DATA_DIR) : QDir(chosen).absolutePath();
+    return root + QStringLiteral("/rows-%1").arg(rows);
 }
 
 } // namespace DatabaseGenerator

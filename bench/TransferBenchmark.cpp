@@ -1,7 +1,7 @@
 // Times the verified backup, verify, restore, CSV export and CSV import on a generated database of
 // 100,000 records (the same generator as the browser benchmark). Run by hand:
-//   gpl-attest-transfer-bench [--rows N]
-// The generated database is kept under the build directory; every step works on copies in a scratch folder.
+//   gpl-attest-transfer-bench [--rows N] [--data DIR]
+// The generated database is kept under the build directory (or DIR); every step works on copies in a scratch folder.
 #include "DatabaseGenerator.h"
 
 #include "store/Backup.h"
@@ -42,7 +42,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const int rows = DatabaseGenerator::rowsArgument(app.arguments(), 100000);
-    const QString dataDir = DatabaseGenerator::dataFolder(rows);
+    const QString dataDir = DatabaseGenerator::dataFolder(app.arguments(), rows);
     const QString source = dataDir + QStringLiteral("/") + RecordStore::defaultFileName();
     DbError error;
     if (!QFileInfo::exists(source)) {

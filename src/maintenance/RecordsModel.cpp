@@ -108,7 +108,8 @@ void RecordsModel::onPageRead(const PageRequest& request, const QList<Attestatio
     if (!rows.isEmpty()) {
         const int first = static_cast<int>(m_rows.size());
         beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
-        m_rows.reserve(m_rows.size() + static_cast<size_t>(rows.size()));
+        // No reserve to the exact new size here: that would move every row held at each page, and a long
+        // scroll would cost more per row the deeper it goes; the vector's own growth keeps appends cheap.
         for (const AttestationRecord& r : rows)
             m_rows.push_back(pack(r));
         endInsertRows();

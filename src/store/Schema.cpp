@@ -5,8 +5,13 @@
 #include "SearchIndex.h"
 #include "Statement.h"
 
+#include <QByteArray>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace Schema {
 
@@ -49,52 +54,129 @@ bool create(Connection& connection, DbError* error)
 
 namespace {
 
-// The same entries as the triggers write, folded here (the store's tests hold both to the same result).
+// One kind's entries, in the key's order. Inserted in table order, the terms land all over a tree far
+// larger than the page cache, and the build grows much faster than the table; in key order every insert
+// goes to the tree's right edge. Each entry is a prefix of its row's folded text, so the entries are
+// kept as (text, length) pairs over one buffer of all the texts instead of as strings of their own.
+class KindEntries
+{
+public:
+    explicit KindEntries(SearchIndex::Kind kind) : m_kind(kind) {}
+
+    void addText(qint64 id, const QString& text)
+    {
+        const QByteArray folded = SearchIndex::fold(text).toUtf8();
+        const auto textIndex = static_cast<quint32>(m_ids.size());
+        const auto start = static_cast<quint32>(m_texts.size());
+        m_ids.push_back(id);
+        m_starts.push_back(start);
+        m_texts += folded;
+        // The terms are the prefixes of 1 to prefixLevels characters, then the whole text when longer.
+        int characters = 0;
+        for (qsizetype at = 0; at <= folded.size(); ++at) {
+            const bool boundary = at == folded.size() || (static_cast<uchar>(folded.at(at)) & 0xC0) != 0x80;
+            if (!boundary || at == 0)
+                continue;
+            ++characters;
+            if (characters > SearchIndex::prefixLevels) {
+                m_entries.push_back(entry(textIndex, folded, folded.size(), false));
+                break;
+            }
+            const bool longer = characters == SearchIndex::prefixLevels && at < folded.size();
+            m_entries.push_back(entry(textIndex, folded, at, longer));
+        }
+    }
+
+    bool insertSorted(Statement& insert, DbError* error)
+    {
+        const char* texts = m_texts.constData();
+        // The engine compares text as bytes, a shorter text first; equal terms keep the rows' id order.
+        std::sort(m_entries.begin(), m_entries.end(), [&](const Entry& a, const Entry& b) {
+            if (a.head != b.head)
+                return a.head < b.head;
+            const int order = std::memcmp(texts + m_starts[a.text], texts + m_starts[b.text], qMin(a.bytes, b.bytes));
+            if (order != 0)
+                return order < 0;
+            return a.bytes != b.bytes ? a.bytes < b.bytes : a.text < b.text;
+        });
+        for (const Entry& entry : m_entries) {
+            const char* start = texts + m_starts[entry.text];
+            const qsizetype end = entry.text + 1 < m_starts.size() ? m_starts[entry.text + 1] : m_texts.size();
+            insert.reset();
+            if (!insert.bindInteger(":kind", static_cast<int>(m_kind), error) ||
+                !insert.bindUtf8(":term", QByteArrayView(start, entry.bytes), error) ||
+                !insert.bindInteger(":id", m_ids[entry.text], error) ||
+                !(entry.carriesWhole
+                      ? insert.bindUtf8(":whole", QByteArrayView(start, end - m_starts[entry.text]), error)
+                      : insert.bindNull(":whole", error)) ||
+                !insert.execute(error))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    struct Entry
+    {
+        // The term's first bytes, most significant first, zero-padded: most comparisons end here, without
+        // reaching into the texts' buffer.
+        quint64 head;
+        quint32 text;
+        quint32 bytes : 31;       // of the term, a prefix of the text (a whole text may be long)
+        quint32 carriesWhole : 1; // the last prefix level of a longer text carries the whole text (`whole`)
+    };
+
+    static Entry entry(quint32 text, const QByteArray& folded, qsizetype bytes, bool carriesWhole)
+    {
+        quint64 head = 0;
+        for (qsizetype i = 0; i < 8; ++i)
+            head = (head << 8) | (i < bytes ? static_cast<uchar>(folded.at(i)) : 0U);
+        return {head, text, static_cast<quint32>(bytes), carriesWhole ? 1U : 0U};
+    }
+
+    SearchIndex::Kind m_kind;
+    QByteArray m_texts;
+    std::vector<quint32> m_starts;
+    std::vector<qint64> m_ids;
+    std::vector<Entry> m_entries;
+};
+
+// The same entries as the triggers write, folded here (the store's tests hold both to the same result),
+// one kind at a time so that only one kind's texts are held.
 bool populateSearchIndex(Connection& connection, DbError* error)
 {
-    Statement rows;
     Statement insert;
-    if (!rows.prepare(connection.handle(), QStringLiteral("SELECT id, Cincere, Appart FROM Attest_Install_Garantie"),
-                      error) ||
-        !insert.prepare(
+    if (!insert.prepare(
             connection.handle(),
             QStringLiteral("INSERT OR IGNORE INTO %1 (kind, term, id, whole) VALUES (:kind, :term, :id, :whole)")
                 .arg(QLatin1String(SearchIndex::tableName)),
             error))
         return false;
-    for (;;) {
-        switch (rows.step(error)) {
-        case Statement::Step::Done:
-            return true;
-        case Statement::Step::Error:
+    const struct
+    {
+        SearchIndex::Kind kind;
+        const char* column;
+    } kinds[] = {{SearchIndex::Kind::Number, "Cincere"}, {SearchIndex::Kind::Owner, "Appart"}};
+    for (const auto& kind : kinds) {
+        KindEntries entries(kind.kind);
+        Statement rows;
+        if (!rows.prepare(connection.handle(),
+                          QStringLiteral("SELECT id, %1 FROM Attest_Install_Garantie WHERE %1 IS NOT NULL ORDER BY id")
+                              .arg(QLatin1String(kind.column)),
+                          error))
             return false;
-        case Statement::Step::Row:
-            break;
+        for (;;) {
+            const Statement::Step step = rows.step(error);
+            if (step == Statement::Step::Error)
+                return false;
+            if (step == Statement::Step::Done)
+                break;
+            entries.addText(rows.integer(0), rows.text(1));
         }
-        const struct
-        {
-            SearchIndex::Kind kind;
-            int column;
-        } texts[] = {{SearchIndex::Kind::Number, 1}, {SearchIndex::Kind::Owner, 2}};
-        for (const auto& text : texts) {
-            if (rows.isNull(text.column))
-                continue;
-            const QString folded = SearchIndex::fold(rows.text(text.column));
-            const QStringList terms = SearchIndex::terms(folded);
-            for (qsizetype i = 0; i < terms.size(); ++i) {
-                // The last prefix level of a longer text carries the whole text.
-                const bool carriesWhole =
-                    i == SearchIndex::prefixLevels - 1 && terms.size() > SearchIndex::prefixLevels;
-                insert.reset();
-                if (!insert.bindInteger(":kind", static_cast<int>(text.kind), error) ||
-                    !insert.bindText(":term", terms.at(i), error) ||
-                    !insert.bindInteger(":id", rows.integer(0), error) ||
-                    !(carriesWhole ? insert.bindText(":whole", folded, error) : insert.bindNull(":whole", error)) ||
-                    !insert.execute(error))
-                    return false;
-            }
-        }
+        if (!entries.insertSorted(insert, error))
+            return false;
     }
+    return true;
 }
 
 } // namespace

@@ -50,6 +50,15 @@ bool Statement::bindText(const char* name, const QString& value, DbError* error)
         sqlite3_bind_text(m_stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT), error);
 }
 
+bool Statement::bindUtf8(const char* name, QByteArrayView value, DbError* error)
+{
+    int index = 0;
+    if (!parameterIndex(name, &index, error))
+        return false;
+    return checkBind(sqlite3_bind_text(m_stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT),
+                     error);
+}
+
 bool Statement::bindReal(const char* name, double value, DbError* error)
 {
     int index = 0;

@@ -22,6 +22,8 @@ public:
 
     [[nodiscard]] bool prepare(sqlite3* db, const QString& sql, DbError* error);
     [[nodiscard]] bool bindText(const char* name, const QString& value, DbError* error);
+    /// Text already encoded as UTF-8, for loops that would otherwise convert the same text many times.
+    [[nodiscard]] bool bindUtf8(const char* name, QByteArrayView value, DbError* error);
     [[nodiscard]] bool bindReal(const char* name, double value, DbError* error);
     [[nodiscard]] bool bindInteger(const char* name, qint64 value, DbError* error);
     [[nodiscard]] bool bindNull(const char* name, DbError* error);

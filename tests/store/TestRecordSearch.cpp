@@ -50,6 +50,8 @@ class TestRecordSearch : public QObject
 private Q_SLOTS:
     void otherWritersKeepTheIndex();
     void indexBuiltForOlderDatabase();
+    void builtIndexMatchesTheTriggers_data();
+    void builtIndexMatchesTheTriggers();
     void emptySearchWithoutTheIndexListsRowsWithoutTexts();
     void droppedTriggerLeavesNoStaleResults();
     void foldMatchesTheTriggers();
@@ -168,6 +170,68 @@ void TestRecordSearch::indexBuiltForOlderDatabase()
     QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("ÉMIL"), 0, 10, &found, &error),
              qPrintable(error.message));
     QCOMPARE(numbersOf(found), (QStringList{"4-2019", "3-2019", "1-2019"}));
+}
+
+void TestRecordSearch::builtIndexMatchesTheTriggers_data()
+{
+    // Owners and numbers of the rows, side by side; a null text is a missing value.
+    QTest::addColumn<QStringList>("owners");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("texts around the last prefix level")
+        << QStringList{"ABCD", "ABCDE", "ABCDEF", "abcdefgh"} << QStringList{"1234", "12345", "123456", "1-2019"};
+    QTest::newRow("a multi-byte letter at the last prefix level")
+        << QStringList{"ABCDÉ", "ABCDÉF", "ÉÉÉÉÉÉ", "ñandú"} << QStringList{"1-É", "2-ÉÉÉÉÉ", "3-2020", "4-2020"};
+    QTest::newRow("characters beyond the basic plane and wide forms")
+        << QStringList{"😀😀😀😀😀😀", "ＡＢＣＤＥＦ", "A😀ＡB", "محمد بن علي"}
+        << QStringList{"𝟙-2020", "２-2020", "3-😀", "٤-2020"};
+    QTest::newRow("the same texts in many rows")
+        << QStringList{"BENALI MOHAMED", "BENALI MOHAMED", "BENALI AHMED", "BEN", "benali mohamed"}
+        << QStringList{"1-2021", "1-2021", "10-2021", "1-2021", "100-2021"};
+    QTest::newRow("empty and missing texts")
+        << QStringList{"", QString(), "X", QString()} << QStringList{QString(), "", QString(), "5-2020"};
+}
+
+// The companion tool builds the index of existing rows in one go; it must hold exactly what the
+// triggers would have written for the same rows.
+void TestRecordSearch::builtIndexMatchesTheTriggers()
+{
+    QFETCH(QStringList, owners);
+    QFETCH(QStringList, numbers);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    DbError error;
+    {
+        Connection tool;
+        QVERIFY2(tool.open(db.path(), RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
+                     tool.exec(TestDatabase::dropSearchIndexSql(), &error),
+                 qPrintable(error.message));
+        Statement insert;
+        QVERIFY2(insert.prepare(tool.handle(),
+                                QStringLiteral("INSERT INTO Attest_Install_Garantie (Appart, Cincere) VALUES (:o, :n)"),
+                                &error),
+                 qPrintable(error.message));
+        for (qsizetype i = 0; i < owners.size(); ++i) {
+            insert.reset();
+            const QString& owner = owners.at(i);
+            const QString& number = numbers.at(i);
+            QVERIFY2((owner.isNull() ? insert.bindNull(":o", &error) : insert.bindText(":o", owner, &error)) &&
+                         (number.isNull() ? insert.bindNull(":n", &error) : insert.bindText(":n", number, &error)) &&
+                         insert.execute(&error),
+                     qPrintable(error.message));
+        }
+        QVERIFY2(Schema::ensureSearchIndex(tool, &error), qPrintable(error.message));
+    }
+    RecordStore store;
+    QVERIFY2(store.open(&error), qPrintable(error.message));
+    const QStringList built = indexEntries(store, &error);
+    QVERIFY(!built.contains(QStringLiteral("error")));
+    QVERIFY2(execOther(
+                 QStringLiteral("DELETE FROM Attest_Search_Terms; UPDATE Attest_Install_Garantie SET Appart = Appart;"),
+                 &error),
+             qPrintable(error.message));
+    const QStringList written = indexEntries(store, &error);
+    QVERIFY(written.size() >= owners.size());
+    QCOMPARE(built, written);
 }
 
 // Rows written by another tool may lack a number or an owner: the empty text lists them, a prefix does not.

@@ -1,0 +1,94 @@
+// Times the build of the search index (what `gpl-attest-db index` does on a database made without it) on
+// generated databases of N/10 and N records (N = 1,000,000 by default), in one run, and prints the ratio;
+// the build should grow with the rows, not faster. Run by hand:
+//   gpl-attest-index-bench [--rows N] [--data DIR]
+// The generated databases are kept under the build directory (or DIR); each build works on a copy.
+#include "DatabaseGenerator.h"
+
+#include "store/Connection.h"
+#include "store/RecordStore.h"
+#include "store/Schema.h"
+#include "store/SearchIndex.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+QTextStream out(stdout);
+
+[[noreturn]] void fail(const QString& what, const QString& message)
+{
+    QTextStream(stderr) << "gpl-attest-index-bench: " << what << ": " << message << '\n';
+    std::exit(1);
+}
+
+struct Times
+{
+    double wallMs = 0;
+    double cpuMs = 0; // steadier than the wall clock on a busy machine
+};
+
+double cpuMs()
+{
+    return static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+}
+
+// The time to build the index of a copy of the generated database of that size, stripped of it.
+Times buildTime(const QStringList& arguments, int rows)
+{
+    const QString dataDir = DatabaseGenerator::dataFolder(arguments, rows);
+    const QString source = dataDir + QStringLiteral("/") + RecordStore::defaultFileName();
+    DbError error;
+    if (!QFileInfo::exists(source)) {
+        QDir().mkpath(dataDir);
+        out << "generating " << rows << " records in " << source << Qt::endl;
+        if (!DatabaseGenerator::generate(source, rows, &error))
+            fail(QStringLiteral("generate"), error.message);
+    }
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(RecordStore::defaultFileName());
+    if (!scratch.isValid() || !QFile::copy(source, copy))
+        fail(QStringLiteral("scratch"), QStringLiteral("cannot copy the database"));
+    Connection connection;
+    if (!connection.open(copy, RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
+        !connection.exec(QStringLiteral("DROP TRIGGER Attest_Search_Insert; DROP TRIGGER Attest_Search_Delete;"
+                                        "DROP TRIGGER Attest_Search_Update; DROP TABLE %1; DROP TABLE %2; VACUUM;")
+                             .arg(QLatin1String(SearchIndex::tableName), QLatin1String(SearchIndex::scratchTableName)),
+                         &error))
+        fail(QStringLiteral("strip the index"), error.message);
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuBefore = cpuMs();
+    if (!Schema::ensureSearchIndex(connection, &error))
+        fail(QStringLiteral("index"), error.message);
+    const Times times{static_cast<double>(timer.nsecsElapsed()) / 1e6, cpuMs() - cpuBefore};
+    out << QStringLiteral("%1 records: %2 ms (processor %3 ms)")
+               .arg(rows, 10)
+               .arg(times.wallMs, 9, 'f', 0)
+               .arg(times.cpuMs, 9, 'f', 0)
+        << Qt::endl;
+    return times;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int rows = DatabaseGenerator::rowsArgument(app.arguments(), 1000000);
+    const Times small = buildTime(app.arguments(), rows / 10);
+    const Times large = buildTime(app.arguments(), rows);
+    out << "index build, " << rows << " against " << rows / 10
+        << " records: " << QString::number(large.wallMs / small.wallMs, 'f', 1) << "x the time ("
+        << QString::number(large.cpuMs / small.cpuMs, 'f', 1) << "x the processor time) for 10x the rows" << Qt::endl;
+    return 0;
+}
