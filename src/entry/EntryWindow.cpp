@@ -95,6 +95,7 @@ void EntryWindow::buildLayout()
     m_numberEdit->setPalette(numberPalette);
 
     m_lastRecordLabel = place(new QLabel(QStringLiteral("Label17"), this), "Label17", 327, 442, 0, 0);
+    m_lastRecordLabel->setTextFormat(Qt::PlainText); // the stored number and owner, never markup
     QFont lastRecordFont = UiFonts::sans(15, true);
     lastRecordFont.setUnderline(true);
     m_lastRecordLabel->setFont(lastRecordFont);

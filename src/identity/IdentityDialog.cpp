@@ -48,6 +48,7 @@ IdentityDialog::IdentityDialog(QWidget* parent) : QDialog(parent)
         m_fields.insert(key, edit);
     }
     m_message = new QLabel(this);
+    m_message->setTextFormat(Qt::PlainText); // the refusal may quote a typed value
     m_message->setObjectName(QStringLiteral("IdentityMessage"));
     m_message->setStyleSheet(QStringLiteral("color: red"));
     m_message->setWordWrap(true);
