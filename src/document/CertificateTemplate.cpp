@@ -69,6 +69,14 @@ QString spaces(int count)
     return QString(count, QLatin1Char(' '));
 }
 
+/// The footer: the workshop's web address followed by its invitation, or nothing at all without an address,
+/// since the invitation would end on a colon and point nowhere.
+QString footer(const WorkshopIdentity& identity, const QString& invitation)
+{
+    const QString web = printableValue(identity.web());
+    return web.trimmed().isEmpty() ? QString() : web + invitation;
+}
+
 QList<PageObject> makePage1(const WorkshopIdentity& identity)
 {
     // Identity values are written on one line, as the record's values are.
@@ -127,7 +135,7 @@ QList<PageObject> makePage1(const WorkshopIdentity& identity)
                  QStringLiteral("[<Attest.\"Date_Start_Valid\">+30]")),
         line("Line1", {1.00, 1016.00}, 716.00),
         freeText("Memo29", {11.00, 1021.00, 294.49, 23.90}, sans(10), H::Left,
-                 printableValue(identity.web()) + QStringLiteral("  :  ضع إعلاناتك مجانا على    ")),
+                 footer(identity, QStringLiteral("  :  ضع إعلاناتك مجانا على    "))),
     };
 }
 
@@ -207,7 +215,7 @@ QList<PageObject> makePage2(const WorkshopIdentity& identity)
         }(),
         line("Line2", {2.00, 1015.00}, 716.00),
         freeText("Memo40", {12.00, 1020.00, 429.49, 24.90}, sans(10), H::Left,
-                 printableValue(identity.web()) + QStringLiteral("  :  ضع إعلاناتك مجانا على   ")),
+                 footer(identity, QStringLiteral("  :  ضع إعلاناتك مجانا على   "))),
         freeText("Memo41", {537.00, 375.00, 104.49, 21.90}, serif(14), H::Right, QStringLiteral(":Type - النوع -")),
         bound("AttestType1", {294.00, 375.00, 235.98, 21.90}, serif(14), H::Right, &AttestationRecord::model),
     };

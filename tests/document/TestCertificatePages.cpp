@@ -145,6 +145,8 @@ private Q_SLOTS:
     void valuesPrintWholeAndSafely();
     void staticTextShowsWhole_data();
     void staticTextShowsWhole();
+    void footerNeedsAWebAddress_data();
+    void footerNeedsAWebAddress();
     void workshopNameAndTownPrintWhole_data();
     void workshopNameAndTownPrintWhole();
     void valuesFollowTheirLabelsBaseline_data();
@@ -333,7 +335,8 @@ void TestCertificatePages::staticTextShowsWhole_data()
     QTest::addColumn<QString>("name");
     for (int page = 0; page < Certificate::pageCount; ++page) {
         for (const PageObject& object : CertificateTemplate::pageObjects(page)) {
-            if (object.isStatic())
+            // The footers print nothing without a web address, as the default identity has none.
+            if (object.isStatic() && !object.text.isEmpty())
                 QTest::addRow("page %d %s", page + 1, qPrintable(object.name)) << page << object.name;
         }
     }
@@ -376,6 +379,33 @@ void TestCertificatePages::staticTextShowsWhole()
     QVERIFY2(stretch >= 80 && stretch <= 100, qPrintable(QString::number(stretch)));
     if (name == QLatin1String("Memo2"))
         QCOMPARE(stretch, 100); // the sentence wraps at its own width, it is never condensed
+}
+
+void TestCertificatePages::footerNeedsAWebAddress_data()
+{
+    QTest::addColumn<QString>("web");
+    QTest::addColumn<QString>("page1");
+    QTest::addColumn<QString>("page2");
+    QTest::newRow("no address") << ""
+                                << ""
+                                << "";
+    QTest::newRow("only spaces") << "   "
+                                 << ""
+                                 << "";
+    QTest::newRow("an address") << "www.atelier.dz"
+                                << "www.atelier.dz : ضع إعلاناتك مجانا على"
+                                << "www.atelier.dz : ضع إعلاناتك مجانا على";
+}
+
+void TestCertificatePages::footerNeedsAWebAddress()
+{
+    QFETCH(QString, web);
+    QFETCH(QString, page1);
+    QFETCH(QString, page2);
+    WorkshopIdentity identity;
+    identity.setValue(QStringLiteral("web"), web);
+    QCOMPARE(joinedLines(Certificate::textLines(0, recordAtMidnight(), identity), QStringLiteral("Memo29")), page1);
+    QCOMPARE(joinedLines(Certificate::textLines(1, recordAtMidnight(), identity), QStringLiteral("Memo40")), page2);
 }
 
 void TestCertificatePages::workshopNameAndTownPrintWhole_data()
