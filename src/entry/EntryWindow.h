@@ -47,11 +47,12 @@ public Q_SLOTS:
     /// Shows "Sauvegarde impossible : " and the reason in red on the status line (Label14); it stays until
     /// the next message, since the operator may not be looking when the start-up copy fails.
     void showBackupFailure(const QString& reason);
-    /// The workshop's name, town, telephone and e-mail in the credits panel, its price in the banner.
+    /// The workshop's name (wrapped, whole), town, telephone and e-mail in the credits panel, its price in the
+    /// banner, and the identity button: a reminder while the identity was never saved.
     void showIdentity(const WorkshopIdentity& identity);
 
 Q_SIGNALS:
-    /// "Identité de l'atelier…" was chosen: a right click on the credits panel, or Ctrl+I.
+    /// "Identité de l'atelier…" was chosen: its button in the credits panel, a right click there, or Ctrl+I.
     void identityEditRequested();
 
 Q_SIGNALS:
@@ -99,6 +100,10 @@ private:
     QLineEdit* m_lookupEdit = nullptr;               // Edit7
     QToolButton* m_lookupButton = nullptr;           // SpeedButton1
     QList<QLabel*> m_creditLines;                    // CreditsLine1 to CreditsLine4
+    QList<QLabel*> m_creditIcons;                    // CreditsIcon1 to CreditsIcon4
+    QList<int> m_creditTops;                         // where each line is when the one above takes one line
+    QLabel* m_rightsLabel = nullptr;                 // CreditsRights
+    QToolButton* m_identityButton = nullptr;         // IdentityButton
     QLabel* m_priceLabel = nullptr;                  // the text of Panel5
     QAction* m_identityAction = nullptr;             // IdentityAction
 };

@@ -30,10 +30,24 @@ const FieldTitle fieldTitles[] = {
 
 } // namespace
 
+QString IdentityDialog::purposeText()
+{
+    return QStringLiteral(
+        "Ces informations sont imprimées sur chaque certificat : enregistrez celles de votre atelier, "
+        "sinon les certificats portent celles d'un autre atelier.\n"
+        "هذه المعلومات تطبع على كل شهادة : سجلوا معلومات ورشتكم، وإلا حملت الشهادات معلومات ورشة أخرى.");
+}
+
 IdentityDialog::IdentityDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("IdentityDialog"));
     setWindowTitle(QStringLiteral("Identité de l'atelier"));
+    // Until the identity is saved once, the dialog says why it is there: the operator may never have heard of it.
+    m_purpose = new QLabel(purposeText(), this);
+    m_purpose->setObjectName(QStringLiteral("IdentityPurpose"));
+    m_purpose->setTextFormat(Qt::PlainText);
+    m_purpose->setWordWrap(true);
+    m_purpose->hide();
     auto* form = new QFormLayout;
     for (const FieldTitle& entry : fieldTitles) {
         const QString key = QString::fromLatin1(entry.key);
@@ -63,6 +77,7 @@ IdentityDialog::IdentityDialog(QWidget* parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_purpose);
     layout->addLayout(form);
     layout->addWidget(m_message);
     layout->addWidget(buttons);
@@ -73,6 +88,7 @@ void IdentityDialog::setIdentity(const WorkshopIdentity& identity)
     for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
         it.value()->setText(identity.value(it.key()));
     m_message->hide();
+    m_purpose->setVisible(!identity.isSaved());
 }
 
 QMap<QString, QString> IdentityDialog::values() const

@@ -17,7 +17,10 @@ class IdentityDialog : public QDialog
 public:
     explicit IdentityDialog(QWidget* parent = nullptr);
 
+    /// Fills the fields; an identity never saved also shows purposeText above them.
     void setIdentity(const WorkshopIdentity& identity);
+    /// One sentence, in French and Arabic, of what the identity is for.
+    static QString purposeText();
     /// Every key with the text of its field.
     QMap<QString, QString> values() const;
     QLineEdit* field(const QString& key) const { return m_fields.value(key); }
@@ -34,4 +37,5 @@ private:
 
     QMap<QString, QLineEdit*> m_fields;
     QLabel* m_message = nullptr;
+    QLabel* m_purpose = nullptr;
 };

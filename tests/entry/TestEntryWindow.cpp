@@ -658,12 +658,18 @@ void TestEntryWindow::storedTextIsNeverMarkup()
 
     auto* shown = widget<QLabel>(qPrintable(label));
     QVERIFY2(shown->text().contains(value), qPrintable(shown->text()));
-    // Read as plain text the label needs the width of every character of the markup, on one line's height.
-    const QFontMetrics metrics(shown->font());
-    QVERIFY2(shown->sizeHint().width() >= metrics.horizontalAdvance(shown->text()),
-             qPrintable(QStringLiteral("%1 wide for %2").arg(shown->sizeHint().width()).arg(shown->text())));
-    QVERIFY2(shown->sizeHint().height() < 2 * metrics.height(),
-             qPrintable(QString::number(shown->sizeHint().height())));
+    // Read as plain text the label takes the room of every character of the markup, and no image's.
+    QLabel plain;
+    plain.setTextFormat(Qt::PlainText);
+    plain.setFont(shown->font());
+    plain.setWordWrap(shown->wordWrap());
+    plain.setText(shown->text());
+    const QSize expected =
+        shown->wordWrap() ? QSize(shown->width(), plain.heightForWidth(shown->width())) : plain.sizeHint();
+    const QSize actual =
+        shown->wordWrap() ? QSize(shown->width(), shown->heightForWidth(shown->width())) : shown->sizeHint();
+    QCOMPARE(actual, expected);
+    QVERIFY2(actual.height() < image.height(), qPrintable(QString::number(actual.height())));
 }
 
 GPL_TEST_MAIN(TestEntryWindow)

@@ -6,7 +6,9 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -126,13 +128,26 @@ void TestIdentityCommand::certificateShowsTheIdentitySetWithTheTool()
         DbError error;
         QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.message));
     }
+    const QString pdf = database.directory() + QStringLiteral("/certificate.pdf");
+    // Never saved: the file is written with the default workshop, and one line says so.
+    const ToolResult unsaved = runTool({QStringLiteral("certificate"), stored.certificateNumber, pdf});
+    QVERIFY2(unsaved.exitCode == 0, qPrintable(unsaved.errorOutput));
+    QVERIFY(QFile::exists(pdf));
+    // (Qt may add its own notes about the environment on other lines.)
+    const QStringList warnings =
+        unsaved.errorOutput.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^warning:")));
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().startsWith(QStringLiteral("warning: the workshop identity was never saved")) &&
+                 warnings.first().contains(QStringLiteral("VARNEK")),
+             qPrintable(unsaved.errorOutput));
+
     const ToolResult set =
         runTool({QStringLiteral("identity"), QStringLiteral("name=BENALI"), QStringLiteral("town=Oran"),
                  QStringLiteral("approval=N 99/GPL.C/2024"), QStringLiteral("web=www.benali.example")});
     QVERIFY2(set.exitCode == 0, qPrintable(set.errorOutput));
-    const QString pdf = database.directory() + QStringLiteral("/certificate.pdf");
     const ToolResult written = runTool({QStringLiteral("certificate"), stored.certificateNumber, pdf});
     QVERIFY2(written.exitCode == 0, qPrintable(written.errorOutput));
+    QVERIFY2(!written.errorOutput.contains(QStringLiteral("warning:")), qPrintable(written.errorOutput));
 
     QString page1;
     QString page2;

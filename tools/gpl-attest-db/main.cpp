@@ -195,6 +195,11 @@ int certificate(const QStringList& args)
     if (!PdfWriter::writeFile(args.at(1), PreparedDocument(record, identity).pageSource(), PdfExportOptions(),
                               QDateTime::currentDateTime(), &errorText))
         return fail(args.at(1) + QStringLiteral(": ") + errorText);
+    // Written all the same (a script may only test it), but nobody should hand it out unaware.
+    if (!identity.isSaved())
+        QTextStream(stderr) << "warning: the workshop identity was never saved in this database; " << args.at(1)
+                            << " names the default workshop (" << identity.name()
+                            << "); set yours with: gpl-attest-db identity name=...\n";
     return 0;
 }
 
