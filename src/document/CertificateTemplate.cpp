@@ -77,6 +77,18 @@ QString footer(const WorkshopIdentity& identity, const QString& invitation)
     return web.trimmed().isEmpty() ? QString() : web + invitation;
 }
 
+/// The installer's name beside "L'INSTALLATEUR". A name longer than its box was drawn for wraps, at 10 pt or
+/// more, into the free space below and beside it: up to the right margin and down to above the footer rule.
+PageObject signatureName(const QString& name)
+{
+    PageObject object = freeText("Memo16", {582.05, 870.75, 94.49, 30.24}, serif(16, true), H::Left, name);
+    constexpr qreal footerRuleTop = 1016.00;
+    object.roomToGrow = QRectF(QPointF(object.box.left(), object.box.top()),
+                               QPointF(PageGeometry::paperSizePx().width() - 2 * marginPx, footerRuleTop - 2));
+    object.smallestPointSize = 10;
+    return object;
+}
+
 QList<PageObject> makePage1(const WorkshopIdentity& identity)
 {
     // Identity values are written on one line, as the record's values are.
@@ -111,7 +123,7 @@ QList<PageObject> makePage1(const WorkshopIdentity& identity)
                  printableValue(identity.town()) + QStringLiteral(" Le, ")),
         freeText("Memo15", {374.17, 869.97, 204.09, 26.46}, serif(16, true, true), H::Left,
                  QStringLiteral("L'INSTALLATEUR")),
-        freeText("Memo16", {582.05, 870.75, 94.49, 30.24}, serif(16, true), H::Left, name),
+        signatureName(name),
         freeText("Memo28", {589.61, 75.59, 94.49, 18.90}, serif(13), H::Left,
                  QStringLiteral("[Attest.\"Date_Start_Valid\"]")),
         bound("AttestAppart", {180.00, 262.00, 400.63, 22.90}, serif(13), H::Left, &AttestationRecord::owner),

@@ -1,5 +1,7 @@
 #include "IdentityDialog.h"
 
+#include "document/Certificate.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -60,6 +62,7 @@ IdentityDialog::IdentityDialog(QWidget* parent) : QDialog(parent)
             edit->setLayoutDirection(Qt::RightToLeft);
         form->addRow(QString::fromUtf8(entry.title), edit);
         m_fields.insert(key, edit);
+        connect(edit, &QLineEdit::textChanged, this, &IdentityDialog::markValuesCutShort);
     }
     m_message = new QLabel(this);
     m_message->setTextFormat(Qt::PlainText); // the refusal may quote a typed value
@@ -105,8 +108,52 @@ void IdentityDialog::refuse(const QString& message)
     m_message->show();
 }
 
+WorkshopIdentity IdentityDialog::typedIdentity() const
+{
+    WorkshopIdentity identity;
+    for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
+        identity.setValue(it.key(), it.value()->text());
+    return identity;
+}
+
+QString IdentityDialog::cutShortMessage(const WorkshopIdentity& identity)
+{
+    const QStringList boxes = Certificate::identityCutShort(identity);
+    if (boxes.isEmpty())
+        return QString();
+    QStringList titles;
+    for (const QString& key : Certificate::identityKeysCutShort(identity)) {
+        for (const FieldTitle& entry : fieldTitles) {
+            if (key == QLatin1String(entry.key))
+                titles.append(QString::fromUtf8(entry.title));
+        }
+    }
+    return QStringLiteral("Trop long pour être imprimé en entier sur le certificat : %1 (cadre %2).\n"
+                          "أطول من أن يطبع كاملا على الشهادة.")
+        .arg(titles.join(QStringLiteral(", ")), boxes.join(QStringLiteral(", ")));
+}
+
+void IdentityDialog::markValuesCutShort()
+{
+    // Marked as the operator types, before a save is refused for it.
+    const WorkshopIdentity identity = typedIdentity();
+    const QStringList cut = Certificate::identityKeysCutShort(identity);
+    const QString why = cut.isEmpty() ? QString() : cutShortMessage(identity);
+    for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it) {
+        const bool marked = cut.contains(it.key());
+        it.value()->setProperty("cutShort", marked);
+        it.value()->setStyleSheet(marked ? QStringLiteral("QLineEdit { background: #ffc0c0; }") : QString());
+        it.value()->setToolTip(marked ? why : QString());
+    }
+}
+
 void IdentityDialog::requestSave()
 {
     m_message->hide();
+    const QString cutShort = cutShortMessage(typedIdentity());
+    if (!cutShort.isEmpty()) {
+        refuse(cutShort);
+        return;
+    }
     Q_EMIT saveRequested(values());
 }

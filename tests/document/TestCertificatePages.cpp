@@ -145,6 +145,8 @@ private Q_SLOTS:
     void valuesPrintWholeAndSafely();
     void staticTextShowsWhole_data();
     void staticTextShowsWhole();
+    void installerNameOfGrowingLength_data();
+    void installerNameOfGrowingLength();
     void footerNeedsAWebAddress_data();
     void footerNeedsAWebAddress();
     void workshopNameAndTownPrintWhole_data();
@@ -381,6 +383,60 @@ void TestCertificatePages::staticTextShowsWhole()
         QCOMPARE(stretch, 100); // the sentence wraps at its own width, it is never condensed
 }
 
+void TestCertificatePages::installerNameOfGrowingLength_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("cutShort"); // the boxes that cannot print it whole; empty: printed whole
+    const QStringList whole;
+    QTest::newRow("the default") << "VARNEK" << whole;
+    QTest::newRow("three words") << "ABDELKADER BENMOUSSA HADJ-SAID" << whole;
+    QTest::newRow("one long word") << "ABDELKADERBENMOUSSAHADJSAID" << whole;
+    QTest::newRow("five words") << "SARL ATELIER ABDELKADER BENMOUSSA HADJ-SAID ET FILS" << whole;
+    QTest::newRow("too long for the signature")
+        << QStringLiteral("ATELIER ").repeated(30).trimmed() << QStringList{QStringLiteral("Memo16")};
+}
+
+void TestCertificatePages::installerNameOfGrowingLength()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, cutShort);
+    WorkshopIdentity identity;
+    identity.setValue(QStringLiteral("name"), name);
+    QCOMPARE(Certificate::identityCutShort(identity), cutShort);
+    QCOMPARE(Certificate::identityKeysCutShort(identity),
+             cutShort.isEmpty() ? QStringList() : QStringList{QStringLiteral("name")});
+    if (!cutShort.isEmpty())
+        return;
+
+    // Whole, in order, at 10 pt or more, inside the room below and beside the box, above the footer rule.
+    const QList<PageObject> placed = Certificate::placedObjects(0, identity);
+    const PageObject memo16 =
+        *std::find_if(placed.cbegin(), placed.cend(), [](const PageObject& o) { return o.name == u"Memo16"; });
+    const Certificate::PlacedText text = Certificate::placeText(0, memo16, recordAtMidnight());
+    QVERIFY2(text.fit.pointSize >= 10, qPrintable(QString::number(text.fit.pointSize)));
+    const QList<Certificate::TextLine> lines = Certificate::textLines(0, recordAtMidnight(), identity);
+    // Line breaks drop the space they break at, so the letters are compared without spaces.
+    QStringList words;
+    for (const Certificate::TextLine& line : lines) {
+        if (line.objectName == QLatin1String("Memo16"))
+            words.append(line.text);
+    }
+    QCOMPARE(words.join(QString()).remove(QLatin1Char(' ')), QString(name).remove(QLatin1Char(' ')));
+    const QRectF room = QRectF(582.05, 870.75, 718.11 - 582.05, 1014 - 870.75).translated(paperOrigin);
+    for (const Certificate::TextLine& line : lines) {
+        if (line.objectName == QLatin1String("Memo16"))
+            QVERIFY2(room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(line.rect),
+                     qPrintable(QStringLiteral("%1 at %2,%3").arg(line.text).arg(line.rect.x()).arg(line.rect.y())));
+    }
+    const QRectF ink = unclippedInk(0, memo16);
+    QVERIFY2(memo16.box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(ink), qPrintable(name));
+    // The sentence that names the installer shows it too.
+    QVERIFY(joinedLines(lines, QStringLiteral("Memo2"))
+                .remove(QLatin1Char('|'))
+                .remove(QLatin1Char(' '))
+                .contains(QString(name).remove(QLatin1Char(' '))));
+}
+
 void TestCertificatePages::footerNeedsAWebAddress_data()
 {
     QTest::addColumn<QString>("web");
@@ -415,10 +471,11 @@ void TestCertificatePages::workshopNameAndTownPrintWhole_data()
     QTest::addColumn<QString>("objectName");
     QTest::addColumn<QString>("expected");
     // Longer than the default words the boxes were drawn for.
+    // Too wide for the signature's box at its size: it wraps in the room below and beside it.
     QTest::newRow("two-word name") << "name"
                                    << "ATELIER TEST"
                                    << "Memo16"
-                                   << "ATELIER TEST";
+                                   << "ATELIER|TEST";
     QTest::newRow("one long word") << "name"
                                    << "ATELIERTESTNOM"
                                    << "Memo16"
@@ -439,7 +496,7 @@ void TestCertificatePages::workshopNameAndTownPrintWhole()
     identity.setValue(key, value);
     QCOMPARE(joinedLines(Certificate::textLines(0, recordAtMidnight(), identity), objectName), expected);
 
-    const QList<PageObject> objects = CertificateTemplate::pageObjects(0, identity);
+    const QList<PageObject> objects = Certificate::placedObjects(0, identity);
     const auto object = std::find_if(objects.cbegin(), objects.cend(),
                                      [&objectName](const PageObject& o) { return o.name == objectName; });
     QVERIFY(object != objects.cend());
@@ -508,7 +565,7 @@ void TestCertificatePages::drawnTextsLandInTheirBoxes()
     QFETCH(CertificateRecord, record);
     QFETCH(WorkshopIdentity, identity);
     for (int page = 0; page < Certificate::pageCount; ++page) {
-        const QList<PageObject> objects = CertificateTemplate::pageObjects(page, identity);
+        const QList<PageObject> objects = Certificate::placedObjects(page, identity);
         QSet<QString> objectsDrawn;
         for (const TextRecordingDevice::Run& run : recordedRuns(96, page, record, identity)) {
             if (run.text.trimmed().isEmpty())

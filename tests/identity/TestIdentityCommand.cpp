@@ -29,8 +29,12 @@ ToolResult runTool(const QStringList& arguments)
     process.start(QStringLiteral(GPL_ATTEST_DB_PATH), arguments);
     if (!process.waitForFinished(60000))
         return {};
+    // Setting the identity measures it with the certificate's fonts: Qt's paint system may add a note about the
+    // session (no runtime folder on a bare machine), which is not the tool's own output.
+    QStringList errorLines = QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'));
+    errorLines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("QStandardPaths: ")); });
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+            QString::fromUtf8(process.readAllStandardOutput()), errorLines.join(QLatin1Char('\n'))};
 }
 
 QString identityLines(const QMap<QString, QString>& changes)
@@ -98,6 +102,13 @@ void TestIdentityCommand::refusalsChangeNothing_data()
                                     << "KEY=VALUE";
     QTest::newRow("empty key") << "=VARNEK"
                                << "KEY=VALUE";
+    // Within the database's length, but more than the certificate's boxes can print: the box is named.
+    QTest::newRow("name beyond the signature's room")
+        << QStringLiteral("name=") + QStringLiteral("ATELIER ").repeated(30)
+        << "name cannot print whole on the certificate (box Memo16)";
+    QTest::newRow("approval beyond its line")
+        << QStringLiteral("approval=") + QStringLiteral("N 27/GPL.C/2015 ").repeated(8)
+        << "approval cannot print whole on the certificate (box Memo19)";
 }
 
 void TestIdentityCommand::refusalsChangeNothing()

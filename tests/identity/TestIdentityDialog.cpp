@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
 
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void cleanup();
     void firstStartAsksOnceAndSavingShowsTheNewIdentity();
     void completeIdentityIsNotAskedFor();
+    void valueCutShortIsMarkedAndRefused();
     void firstStartWaysOut_data();
     void firstStartWaysOut();
 
@@ -172,6 +174,48 @@ void TestIdentityDialog::completeIdentityIsNotAskedFor()
     QTRY_COMPARE(labelText(app.entryWindow(), "CreditsLine3"), QStringLiteral("Tél : 041"));
     QVERIFY(!app.entryWindow().findChild<IdentityDialog*>());
     QVERIFY(m_boxes.isEmpty());
+}
+
+void TestIdentityDialog::valueCutShortIsMarkedAndRefused()
+{
+    IdentityDialog dialog;
+    dialog.setIdentity(WorkshopIdentity());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QSignalSpy saves(&dialog, &IdentityDialog::saveRequested);
+    QLineEdit* name = dialog.field(QStringLiteral("name"));
+    QLineEdit* town = dialog.field(QStringLiteral("town"));
+
+    // Marked as it is typed: a long name that still wraps whole is fine, one beyond the room is not.
+    name->clear();
+    QTest::keyClicks(name, QStringLiteral("ABDELKADER BENMOUSSA HADJ-SAID"));
+    QVERIFY(!name->property("cutShort").toBool());
+    const QString tooLong = QStringLiteral("ATELIER ").repeated(30).trimmed();
+    QTest::keyClicks(name, QLatin1Char(' ') + tooLong);
+    QVERIFY(name->property("cutShort").toBool());
+    QVERIFY2(name->toolTip().contains(QStringLiteral("Memo16")), qPrintable(name->toolTip()));
+    QVERIFY(!town->property("cutShort").toBool());
+
+    // Save is refused, naming the box, and every field keeps what was typed.
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("IdentitySave")), Qt::LeftButton);
+    QCOMPARE(saves.count(), 0);
+    auto* message = dialog.findChild<QLabel*>(QStringLiteral("IdentityMessage"));
+    QVERIFY(message->isVisible());
+    QVERIFY2(message->text().contains(QStringLiteral("Nom de l'installateur")) &&
+                 message->text().contains(QStringLiteral("Memo16")),
+             qPrintable(message->text()));
+    QCOMPARE(name->text(),
+             (QStringLiteral("ABDELKADER BENMOUSSA HADJ-SAID ") + tooLong).left(WorkshopIdentity::maxLength));
+    QVERIFY(dialog.isVisible());
+
+    // Shortened, the mark goes and the save goes through.
+    name->setText(QStringLiteral("ABDELKADER BENMOUSSA HADJ-SAID"));
+    QVERIFY(!name->property("cutShort").toBool());
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("IdentitySave")), Qt::LeftButton);
+    QCOMPARE(saves.count(), 1);
+    using Values = QMap<QString, QString>;
+    const Values saved = saves.first().first().value<Values>();
+    QCOMPARE(saved.value(QStringLiteral("name")), QStringLiteral("ABDELKADER BENMOUSSA HADJ-SAID"));
 }
 
 void TestIdentityDialog::firstStartWaysOut_data()

@@ -394,6 +394,20 @@ int identity(const QStringList& args)
                                 .arg(arg, WorkshopIdentity::keys().join(QStringLiteral(", "))));
             changes.insert(arg.left(equals), arg.mid(equals + 1));
         }
+        QString refusal;
+        if (!WorkshopIdentity::validate(changes, &refusal))
+            return fail(refusal);
+        WorkshopIdentity changed;
+        if (!store->readIdentity(&changed, &error))
+            return fail(error.message);
+        for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
+            changed.setValue(it.key(), it.value());
+        // Nothing is written that the certificate would print cut short.
+        const QStringList boxes = Certificate::identityCutShort(changed);
+        if (!boxes.isEmpty())
+            return fail(QStringLiteral("%1 cannot print whole on the certificate (box %2); nothing was changed")
+                            .arg(Certificate::identityKeysCutShort(changed).join(QStringLiteral(", ")),
+                                 boxes.join(QStringLiteral(", "))));
         if (!store->writeIdentity(changes, &error))
             return fail(error.message);
     }
@@ -410,8 +424,10 @@ int main(int argc, char* argv[])
 {
     // Certificates need fonts and a paint system but never a window: without a display, draw offscreen.
     // The command may follow --database URL; a file or value that happens to be named so only costs a paint system.
-    const bool drawsPages =
-        std::any_of(argv + 1, argv + argc, [](const char* arg) { return std::strcmp(arg, "certificate") == 0; });
+    // Setting the identity measures its values in the certificate's boxes.
+    const bool drawsPages = std::any_of(argv + 1, argv + argc, [](const char* arg) {
+        return std::strcmp(arg, "certificate") == 0 || std::strcmp(arg, "identity") == 0;
+    });
     if (drawsPages && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !hasDisplay())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app;
