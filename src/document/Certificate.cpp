@@ -41,7 +41,8 @@ QRectF textArea(const PageObject& object)
     return area;
 }
 
-/// The layout of an object's text condensed to stretch percent, Latin and Arabic alike, at pointSize.
+/// The layout of an object's text condensed to stretch percent, Latin and Arabic alike, at pointSize. A value
+/// from the record reads in the direction of its first strong letter.
 TextBlockLayout layoutFor(const PageObject& object, int stretch, qreal pointSize)
 {
     CertificateTemplate::FontStyle style = object.font;
@@ -49,7 +50,9 @@ TextBlockLayout layoutFor(const PageObject& object, int stretch, qreal pointSize
     QFont font = CertificateFonts::font(style);
     if (stretch != 100)
         font.setStretch(stretch);
-    return TextBlockLayout(font, CertificateFonts::lineHeight(pointSize));
+    TextBlockLayout layout(font, CertificateFonts::lineHeight(pointSize));
+    layout.setDirectionFromText(!object.isStatic());
+    return layout;
 }
 
 /// Line breaks and tabs of a stored value become spaces, and bidirectional controls are dropped: the

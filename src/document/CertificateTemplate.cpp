@@ -3,6 +3,7 @@
 #include "store/RecordFields.h"
 #include "store/WorkshopIdentity.h"
 
+#include <algorithm>
 #include <array>
 
 namespace CertificateTemplate {
@@ -69,12 +70,25 @@ QString spaces(int count)
     return QString(count, QLatin1Char(' '));
 }
 
+/// An identity value as one printable line for an Arabic line: without an Arabic letter it is isolated as a
+/// left-to-right run, so that a telephone "0550 12 34 56" after an Arabic label keeps the order it was typed
+/// in instead of reading "56 34 12 0550".
+QString inArabicLine(const QString& value)
+{
+    const QString printable = printableValue(value);
+    const bool arabic = std::any_of(printable.cbegin(), printable.cend(),
+                                    [](QChar c) { return c.script() == QChar::Script_Arabic && c.isLetter(); });
+    if (arabic || printable.trimmed().isEmpty())
+        return printable;
+    return QChar(0x2066) + printable + QChar(0x2069); // LEFT-TO-RIGHT ISOLATE ... POP DIRECTIONAL ISOLATE
+}
+
 /// The footer: the workshop's web address followed by its invitation, or nothing at all without an address,
 /// since the invitation would end on a colon and point nowhere.
 QString footer(const WorkshopIdentity& identity, const QString& invitation)
 {
     const QString web = printableValue(identity.web());
-    return web.trimmed().isEmpty() ? QString() : web + invitation;
+    return web.trimmed().isEmpty() ? QString() : inArabicLine(web) + invitation;
 }
 
 /// The installer's name beside "L'INSTALLATEUR". A name longer than its box was drawn for wraps, at 10 pt or
@@ -158,12 +172,18 @@ QList<PageObject> makePage2(const WorkshopIdentity& identity)
         object.frameWidth = 1.5;
         return object;
     };
+    // The last line's label promises the telephone and the e-mail: both print, as one run, when given.
+    QStringList contacts;
+    for (const QString& contact : {identity.phone(), identity.email()}) {
+        if (!printableValue(contact).trimmed().isEmpty())
+            contacts.append(printableValue(contact));
+    }
     const QString identityBlock =
-        spaces(31) + QStringLiteral("تسمية المركب : ") + printableValue(identity.nameArabic()) + spaces(3) +
-        QLatin1Char('\n') + spaces(19) + printableValue(identity.approval()) + QStringLiteral(" : رقم الإعتماد") +
+        spaces(31) + QStringLiteral("تسمية المركب : ") + inArabicLine(identity.nameArabic()) + spaces(3) +
+        QLatin1Char('\n') + spaces(19) + inArabicLine(identity.approval()) + QStringLiteral(" : رقم الإعتماد") +
         spaces(2) + QLatin1Char('\n') + QStringLiteral("             عنوان الورشة : ") +
-        printableValue(identity.addressArabic()) + QLatin1Char('\n') +
-        QStringLiteral("  رقم الهاتف / العنوان الإلكتروني : ") + printableValue(identity.phone());
+        inArabicLine(identity.addressArabic()) + QLatin1Char('\n') +
+        QStringLiteral("  رقم الهاتف / العنوان الإلكتروني : ") + inArabicLine(contacts.join(QStringLiteral(" / ")));
     const QString covers = QStringLiteral(".نوعية الخزانات و التجهيزات التي تمكن من إستعمال هذا الغاز  -") +
                            QLatin1Char('\n') + spaces(46) + QStringLiteral(".خدمات التركيب المقدمة  -") +
                            QString(6, QLatin1Char('\n')) + spaces(46);
