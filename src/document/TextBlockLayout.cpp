@@ -60,6 +60,12 @@ bool joinsToTheLeft(QChar c)
     return type == QChar::Joining_Dual || type == QChar::Joining_Causing;
 }
 
+const QString& allah()
+{
+    static const QString word = QStringLiteral("\u0627\u0644\u0644\u0647");
+    return word;
+}
+
 /// Lam followed by an alef is drawn as its ligature's own character (U+FEF5 to U+FEFC), joined to a letter
 /// before it by a zero-width joiner. The shaper would otherwise make the ligature from a glyph that no
 /// character maps to, and the words would lose these two letters when copied out of a PDF.
@@ -75,6 +81,18 @@ QString withLamAlefForms(const QString& text, QList<qsizetype>* drawnBy = nullpt
     }
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
+        // The word "الله" standing alone is drawn as its own character, U+FDF2: the shaper would otherwise draw
+        // its ligature with a glyph that no character maps to, and the word would lose it in a copied text.
+        if (text.mid(i, 4) == allah() && (i == 0 || !joinsToTheLeft(text.at(i - 1))) &&
+            (i + 4 == text.size() || !text.at(i + 4).isLetterOrNumber())) {
+            if (drawnBy) {
+                for (int letter = 0; letter < 4; ++letter)
+                    drawnBy->append(result.size());
+            }
+            result.append(QChar(0xFDF2));
+            i += 3;
+            continue;
+        }
         if (c.unicode() == 0x0644 && i + 1 < text.size()) {
             int isolated = 0;
             switch (text.at(i + 1).unicode()) {

@@ -1,6 +1,8 @@
 #include "PdfLayoutText.h"
+#include "PdfTestTools.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
+#include "document/Certificate.h"
 #include "document/CertificateTemplate.h"
 #include "document/CertificateText.h"
 #include "store/DayCount.h"
@@ -67,6 +69,17 @@ std::optional<PageObject> objectHolding(int page, const PdfLayoutText::Word& wor
     return std::nullopt;
 }
 
+/// Only the letters and digits of text.
+QString lettersOf(const QString& text)
+{
+    QString letters;
+    for (const QChar c : text) {
+        if (c.isLetterOrNumber())
+            letters.append(c);
+    }
+    return letters;
+}
+
 QStringList wordsOf(const PdfLayoutText::Page& page)
 {
     QStringList words;
@@ -85,6 +98,7 @@ class TestCertificateCommand : public QObject
 
 private Q_SLOTS:
     void writesBothPagesWithWordsInTheirBoxes();
+    void textLayerHoldsEveryWordWithoutTabs();
     void datesInEverySystemLanguage_data();
     void datesInEverySystemLanguage();
     void unknownNumberWritesNothing();
@@ -154,6 +168,64 @@ void TestCertificateCommand::writesBothPagesWithWordsInTheirBoxes()
     QVERIFY(page1.contains(stored.certificateNumber));
     QVERIFY(page2.contains(QStringLiteral("13/01/2021")));
     QVERIFY(!page2.contains(stored.certificateNumber));
+}
+
+void TestCertificateCommand::textLayerHoldsEveryWordWithoutTabs()
+{
+    TestDatabase database;
+    QVERIFY(database.isValid());
+    AttestationRecord stored = TestDatabase::sampleRecord(12);
+    stored.owner = QStringLiteral("محمد الأمين بن عبد الله");
+    stored.make = QStringLiteral("شركة SONATRACH فرع 16");
+    const QMap<QString, QString> changes = {
+        {QStringLiteral("name"), QStringLiteral("ABDELKADER BENMOUSSA")},
+        {QStringLiteral("name_ar"), QStringLiteral("ورشة عبد الله")},
+        {QStringLiteral("phone"), QStringLiteral("0550 12 34 56")},
+        {QStringLiteral("address_ar"), QStringLiteral("حي الأمير، قسنطينة")},
+        {QStringLiteral("web"), QStringLiteral("www.atelier.dz")},
+    };
+    {
+        RecordStore store;
+        DbError error;
+        QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.message));
+        QVERIFY2(store.writeIdentity(changes, &error), qPrintable(error.message));
+    }
+    WorkshopIdentity identity;
+    for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
+        identity.setValue(it.key(), it.value());
+    const CertificateRecord record(stored);
+    const QString pdfPath = database.directory() + QStringLiteral("/certificate.pdf");
+    const CommandResult result = runCertificateCommand(stored.certificateNumber, pdfPath);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errorOutput));
+
+    // Every word that a page shows comes out of that page's text, after NFKC (lam-alef and Allah are each
+    // one character there).
+    for (int page = 0; page < 2; ++page) {
+        QString extracted;
+        QString error;
+        QVERIFY2(PdfLayoutText::readPlain(pdfPath, page + 1, &extracted, &error), qPrintable(error));
+        QVERIFY2(!extracted.contains(QLatin1Char('\t')), "pdftotext finds a tab");
+        // Punctuation and spaces of a right-to-left line stand where the line's direction puts them, and
+        // pdftotext adds its own directional marks: the letters and digits of each word are compared, in order.
+        extracted = lettersOf(normalised(extracted));
+        for (const Certificate::TextLine& line : Certificate::textLines(page, record, identity)) {
+            QString shown = line.text;
+            for (const char16_t mark : {u'\u2066', u'\u2069'})
+                shown.remove(QChar(mark));
+            for (const QString& word : shown.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                QVERIFY2(extracted.contains(lettersOf(normalised(word))),
+                         qPrintable(QStringLiteral("page %1, %2: \"%3\" not in the text layer")
+                                        .arg(page + 1)
+                                        .arg(line.objectName, word)));
+        }
+    }
+    QVERIFY(normalised(PdfTestTools::pdfText(pdfPath)).contains(QStringLiteral("عبد الله")));
+
+    // pdfminer reads the character maps as they are, without rebuilding spaces from the gaps.
+    const PdfTestTools::ToolResult miner = PdfTestTools::runTool(QStringLiteral("pdf2txt"), {pdfPath});
+    QVERIFY2(miner.exitCode == 0, qPrintable(miner.output));
+    QVERIFY2(!miner.output.contains(QLatin1Char('\t')), "pdfminer finds a tab");
+    QVERIFY2(normalised(miner.output).contains(QStringLiteral("محمد الأمين بن عبد الله")), qPrintable(miner.output));
 }
 
 void TestCertificateCommand::datesInEverySystemLanguage_data()
