@@ -37,7 +37,8 @@ QString IdentityDialog::purposeText()
     return QStringLiteral(
         "Ces informations sont imprimées sur chaque certificat : enregistrez celles de votre atelier, "
         "sinon les certificats portent celles d'un autre atelier.\n"
-        "هذه المعلومات تطبع على كل شهادة : سجلوا معلومات ورشتكم، وإلا حملت الشهادات معلومات ورشة أخرى.");
+        // The Arabic sentence is embedded right to left, so that its final stop ends it on the left.
+        "\u202Bهذه المعلومات تطبع على كل شهادة : سجلوا معلومات ورشتكم، وإلا حملت الشهادات معلومات ورشة أخرى.\u202C");
 }
 
 IdentityDialog::IdentityDialog(QWidget* parent) : QDialog(parent)

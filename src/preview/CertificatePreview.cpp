@@ -39,8 +39,9 @@ bool printsWithDefaultIdentity(QWidget* parent)
     const QString question =
         QStringLiteral("L'identité de l'atelier n'a jamais été enregistrée : ce certificat porte celle de l'atelier "
                        "par défaut (%1, %2).\nOui : l'imprimer ainsi. Non : renseigner l'identité d'abord.\n"
-                       "لم تسجل هوية الورشة بعد : تحمل هذه الشهادة هوية الورشة الافتراضية.\n"
-                       "نعم : طباعتها هكذا. لا : إدخال هوية الورشة أولا.")
+                       // Each Arabic line embedded right to left: its stops end it on the left.
+                       "\u202Bلم تسجل هوية الورشة بعد : تحمل هذه الشهادة هوية الورشة الافتراضية.\u202C\n"
+                       "\u202Bنعم : طباعتها هكذا. لا : إدخال هوية الورشة أولا.\u202C")
             .arg(WorkshopIdentity::defaultValue(QStringLiteral("name")),
                  WorkshopIdentity::defaultValue(QStringLiteral("approval")));
     return MessageBoxes::askWarning(parent, QStringLiteral("Identité de l'atelier"), question,
