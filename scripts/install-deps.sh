@@ -11,7 +11,7 @@ packages=(
   libqpdf-dev qpdf
   libxlsxwriter-dev
   fonts-liberation2 fonts-noto-core
-  poppler-utils xvfb xauth
+  poppler-utils python3-pdfminer xvfb xauth
   desktop-file-utils appstream
   locales
   libreoffice-calc-nogui python3-openpyxl
@@ -38,9 +38,18 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The tests run the program in French, as a workshop's computer does: the C library's French conventions
-# too (decimal comma), not only Qt's.
-if ! locale -a 2>/dev/null | grep -qix 'fr_FR.utf8'; then
-  "${as_root[@]}" sed -i 's/^# *\(fr_FR.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-  grep -q '^fr_FR.UTF-8 UTF-8' /etc/locale.gen || echo 'fr_FR.UTF-8 UTF-8' | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
+# too (decimal comma), not only Qt's. The certificate's tests also run it in Arabic and American English.
+wanted_locales=(fr_FR ar_DZ ar_SA en_US)
+missing_locales=()
+for name in "${wanted_locales[@]}"; do
+  if ! locale -a 2>/dev/null | grep -qix "${name}.utf8"; then
+    missing_locales+=("$name")
+  fi
+done
+if [ ${#missing_locales[@]} -gt 0 ]; then
+  for name in "${missing_locales[@]}"; do
+    "${as_root[@]}" sed -i "s/^# *\(${name}.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+    grep -q "^${name}.UTF-8 UTF-8" /etc/locale.gen || echo "${name}.UTF-8 UTF-8" | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
+  done
   "${as_root[@]}" locale-gen >/dev/null
 fi

@@ -15,8 +15,8 @@
 #include "widgets/MessageBoxes.h"
 
 #include <QCoreApplication>
-#include <QSettings>
 
+#include <algorithm>
 #include <future>
 
 namespace {
@@ -102,6 +102,11 @@ Application::Application()
     scheduleDailyBackup();
     QObject::connect(m_entryWindow.get(), &EntryWindow::identityEditRequested, m_entryWindow.get(),
                      [this] { editIdentity(); });
+    // The certificate's question "print with the default identity or fill it in first" comes back to here.
+    CertificatePreview::setIdentityEditor([this](QWidget* parent) {
+        if (IdentityDialog* dialog = identityDialog(parent))
+            dialog->exec();
+    });
     scheduleIdentity();
 }
 
@@ -114,28 +119,31 @@ void Application::scheduleIdentity()
         if (!m_store->readIdentity(&identity, &error))
             return;
         m_entryWindow->showIdentity(identity);
-        if (!identity.addressArabic().isEmpty() && !identity.phone().isEmpty())
-            return;
-        QSettings settings(QStringLiteral("gpl-attest"), QStringLiteral("gpl-attest"));
-        const QString asked = QStringLiteral("Identity/asked");
-        if (settings.value(asked, false).toBool())
-            return;
-        settings.setValue(asked, true);
-        editIdentity();
+        // Every start until it is saved once in this database, whichever workstation saves it.
+        if (!identity.isSaved())
+            editIdentity();
     });
 }
 
 void Application::editIdentity()
 {
-    if (m_entryWindow->findChild<IdentityDialog*>())
-        return;
+    if (IdentityDialog* dialog = identityDialog(m_entryWindow.get()))
+        dialog->open();
+}
+
+IdentityDialog* Application::identityDialog(QWidget* parent)
+{
+    // A closed dialog may still wait for its deletion; only one on the screen counts as open.
+    const QList<IdentityDialog*> dialogs = m_entryWindow->findChildren<IdentityDialog*>();
+    if (std::any_of(dialogs.cbegin(), dialogs.cend(), [](const IdentityDialog* open) { return open->isVisible(); }))
+        return nullptr;
     WorkshopIdentity identity;
     DbError error;
     if (!m_store->readIdentity(&identity, &error)) {
-        MessageBoxes::showError(m_entryWindow.get(), error.message);
-        return;
+        MessageBoxes::showError(parent, error.message);
+        return nullptr;
     }
-    auto* dialog = new IdentityDialog(m_entryWindow.get());
+    auto* dialog = new IdentityDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setIdentity(identity);
     QObject::connect(
@@ -149,7 +157,7 @@ void Application::editIdentity()
             m_entryWindow->showIdentity(saved);
             dialog->accept();
         });
-    dialog->open();
+    return dialog;
 }
 
 void Application::scheduleDailyBackup()

@@ -5,6 +5,8 @@
 class DailyBackup;
 class DatabaseLock;
 class EntryWindow;
+class IdentityDialog;
+class QWidget;
 class RecordEditor;
 class Store;
 class RecordsBrowser;
@@ -39,9 +41,12 @@ public:
     void editIdentity();
 
 private:
-    /// Shows the database's identity on the entry window once it is painted; on the first start of a
-    /// workshop that has no address or telephone yet, opens the dialog, once ("asked" in the settings).
+    /// Shows the database's identity on the entry window once it is painted, and opens the dialog at every
+    /// start until the identity was saved once in the database.
     void scheduleIdentity();
+    /// A new identity dialog over parent, filled from the database and saving to it; nullptr when one is
+    /// already open or the database cannot be read (said in the error box).
+    IdentityDialog* identityDialog(QWidget* parent);
     /// Today's copy of the database, once the event loop runs (after the first paint), on its own thread.
     void scheduleDailyBackup();
 

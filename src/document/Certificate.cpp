@@ -41,7 +41,8 @@ QRectF textArea(const PageObject& object)
     return area;
 }
 
-/// The layout of an object's text condensed to stretch percent, Latin and Arabic alike, at pointSize.
+/// The layout of an object's text condensed to stretch percent, Latin and Arabic alike, at pointSize. A value
+/// from the record reads in the direction of its first strong letter.
 TextBlockLayout layoutFor(const PageObject& object, int stretch, qreal pointSize)
 {
     CertificateTemplate::FontStyle style = object.font;
@@ -49,7 +50,9 @@ TextBlockLayout layoutFor(const PageObject& object, int stretch, qreal pointSize
     QFont font = CertificateFonts::font(style);
     if (stretch != 100)
         font.setStretch(stretch);
-    return TextBlockLayout(font, CertificateFonts::lineHeight(pointSize));
+    TextBlockLayout layout(font, CertificateFonts::lineHeight(pointSize));
+    layout.setDirectionFromText(!object.isStatic());
+    return layout;
 }
 
 /// Line breaks and tabs of a stored value become spaces, and bidirectional controls are dropped: the
@@ -70,8 +73,9 @@ bool everyLineShows(const PageObject& object, const QList<LaidOutLine>& lines)
 }
 
 /// The widest setting at which a text fits: its own size and width, else condensed down to 80 %, then at
-/// 80 % smaller, a pixel (three quarters of a point) at a time, down to 9 pt.
-ValueFit widestFit(qreal size, const std::function<bool(int stretch, qreal pointSize)>& fits)
+/// 80 % smaller, a pixel (three quarters of a point) at a time, down to smallest (9 pt unless the object says).
+ValueFit widestFit(qreal size, const std::function<bool(int stretch, qreal pointSize)>& fits,
+                   qreal smallest = smallestValuePoints)
 {
     if (fits(100, size))
         return {100, size, true};
@@ -89,20 +93,32 @@ ValueFit widestFit(qreal size, const std::function<bool(int stretch, qreal point
         return {fitting, size, true};
     }
     QList<qreal> sizes;
-    for (qreal points = size - 0.75; points > smallestValuePoints; points -= 0.75)
+    for (qreal points = size - 0.75; points > smallest; points -= 0.75)
         sizes.append(points);
-    sizes.append(smallestValuePoints);
+    sizes.append(smallest);
     for (const qreal points : sizes) {
         if (fits(narrowestStretch, points))
             return {narrowestStretch, points, true};
     }
-    return {narrowestStretch, smallestValuePoints, false};
+    return {narrowestStretch, smallest, false};
 }
 
 bool textFits(const PageObject& object, const QString& text, int stretch, qreal pointSize)
 {
     const TextBlockLayout layout = layoutFor(object, stretch, pointSize);
     return everyLineShows(object, layout.layOut(text, textArea(object), object.horizontal, object.vertical));
+}
+
+/// Whether the layout breaks every paragraph of text at spaces only, never inside a word.
+bool keepsWordsWhole(const PageObject& object, const QString& text, int stretch, qreal pointSize)
+{
+    const TextBlockLayout layout = layoutFor(object, stretch, pointSize);
+    const qreal width = textArea(object).width();
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        if (layout.breakParagraph(paragraph, width).join(QLatin1Char(' ')) != paragraph)
+            return false;
+    }
+    return true;
 }
 
 bool everyParagraphFits(const PageObject& object, int stretch, qreal pointSize)
@@ -126,10 +142,25 @@ ValueFit computeFixedFit(const PageObject& object)
         return {100, size, true};
     const bool wraps =
         !object.text.contains(QLatin1Char('\n')) && textArea(object).height() >= 2 * CertificateFonts::lineHeight(size);
-    return widestFit(size, [&object, wraps](int stretch, qreal pointSize) {
-        return wraps ? textFits(object, object.text, stretch, pointSize)
-                     : everyParagraphFits(object, stretch, pointSize);
-    });
+    if (wraps) {
+        // Breaking at spaces only, if any setting allows it: a word cut in two reads as two words.
+        const ValueFit atSpaces = widestFit(
+            size,
+            [&object](int stretch, qreal pointSize) {
+                return textFits(object, object.text, stretch, pointSize) &&
+                       keepsWordsWhole(object, object.text, stretch, pointSize);
+            },
+            object.smallestPointSize);
+        if (atSpaces.whole)
+            return atSpaces;
+    }
+    return widestFit(
+        size,
+        [&object, wraps](int stretch, qreal pointSize) {
+            return wraps ? textFits(object, object.text, stretch, pointSize)
+                         : everyParagraphFits(object, stretch, pointSize);
+        },
+        object.smallestPointSize);
 }
 
 ValueFit fixedFitOf(int pageIndex, const PageObject& object);
@@ -174,10 +205,12 @@ qreal rowShift(const PageObject& object, const TextBlockLayout& layout, const QL
     return qMin(wanted, qMax(0.0, object.box.bottom() - ink.bottom()));
 }
 
-/// The cache key of a fixed text's setting: the workshop identity changes some texts under the same name.
+/// The cache key of a fixed text's setting: the workshop identity changes some texts under the same name, and
+/// the installer's name may take a larger box.
 QString settingKey(int pageIndex, const PageObject& object)
 {
-    return QString::number(pageIndex) + QLatin1Char('/') + object.name + QLatin1Char('/') + object.text;
+    return QString::number(pageIndex) + QLatin1Char('/') + object.name + QLatin1Char('/') +
+           QString::number(object.box.height()) + QLatin1Char('/') + object.text;
 }
 
 /// A fixed text's setting, computed once for its page, name and text.
@@ -204,6 +237,33 @@ qreal inkShift(int pageIndex, const PageObject& object)
     static QHash<QString, qreal> cache;
     return cachedSetting(cache, pageIndex, object, [&] { return computeInkShift(pageIndex, object); });
 }
+
+/// The object as the page places it: a fixed text that cannot keep its own size in its box takes the room it
+/// may grow into, where it wraps.
+PageObject placedObject(int pageIndex, const PageObject& object)
+{
+    if (object.roomToGrow.isEmpty())
+        return object;
+    const ValueFit own = fixedFitOf(pageIndex, object);
+    if (own.whole && own.pointSize >= object.font.pointSize)
+        return object;
+    PageObject grown = object;
+    grown.box = object.roomToGrow;
+    grown.roomToGrow = QRectF();
+    return grown;
+}
+
+} // namespace
+
+QList<PageObject> placedObjects(int pageIndex, const WorkshopIdentity& identity)
+{
+    QList<PageObject> objects = CertificateTemplate::pageObjects(pageIndex, identity);
+    for (PageObject& object : objects)
+        object = placedObject(pageIndex, object);
+    return objects;
+}
+
+namespace {
 
 void paintObject(QPainter& painter, int pageIndex, const PageObject& object, const CertificateRecord& record)
 {
@@ -274,7 +334,7 @@ QStringList columnsCutShort(const CertificateRecord& record, const WorkshopIdent
 {
     QStringList columns;
     for (int page = 0; page < pageCount; ++page) {
-        for (const PageObject& object : CertificateTemplate::pageObjects(page, identity)) {
+        for (const PageObject& object : placedObjects(page, identity)) {
             if (object.kind != PageObject::Kind::Text || object.isStatic() ||
                 fitValue(object, shownText(object, record)).whole)
                 continue;
@@ -324,6 +384,31 @@ PlacedText placeText(int pageIndex, const CertificateTemplate::PageObject& objec
     return {std::move(layout), std::move(lines), fit};
 }
 
+QStringList identityCutShort(const WorkshopIdentity& identity)
+{
+    QStringList boxes;
+    for (int page = 0; page < pageCount; ++page) {
+        for (const PageObject& object : placedObjects(page, identity)) {
+            if (object.isStatic() && !fixedFitOf(page, object).whole)
+                boxes.append(object.name);
+        }
+    }
+    return boxes;
+}
+
+QStringList identityKeysCutShort(const WorkshopIdentity& identity)
+{
+    QStringList keys;
+    for (const QString& key : WorkshopIdentity::keys()) {
+        // Each value alone among the defaults, which all print whole: the box it overflows is its own fault.
+        WorkshopIdentity alone;
+        alone.setValue(key, identity.value(key));
+        if (!identityCutShort(alone).isEmpty())
+            keys.append(key);
+    }
+    return keys;
+}
+
 int textStretch(int pageIndex, const QString& objectName)
 {
     static QHash<QString, int> cache;
@@ -343,7 +428,7 @@ void paintPage(QPainter& painter, int pageIndex, const CertificateRecord& record
     painter.translate(CertificateTemplate::marginPx, CertificateTemplate::marginPx);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    for (const PageObject& object : CertificateTemplate::pageObjects(pageIndex, identity))
+    for (const PageObject& object : placedObjects(pageIndex, identity))
         paintObject(painter, pageIndex, object, record);
     painter.restore();
 }
@@ -351,7 +436,7 @@ void paintPage(QPainter& painter, int pageIndex, const CertificateRecord& record
 QList<TextLine> textLines(int pageIndex, const CertificateRecord& record, const WorkshopIdentity& identity)
 {
     QList<TextLine> result;
-    for (const PageObject& object : CertificateTemplate::pageObjects(pageIndex, identity)) {
+    for (const PageObject& object : placedObjects(pageIndex, identity)) {
         if (object.kind != PageObject::Kind::Text)
             continue;
         const PlacedText placed = placeText(pageIndex, object, record);

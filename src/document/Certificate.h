@@ -18,6 +18,8 @@ class Store;
 /// The two-page certificate: page 0 the installation attestation, page 1 the guarantee.
 namespace Certificate {
 
+using CertificateTemplate::PageObject;
+
 inline constexpr int pageCount = 2;
 
 /// The paper in pixels at 96 per inch.
@@ -66,6 +68,15 @@ QString shownText(const CertificateTemplate::PageObject& object, const Certifica
 /// The columns of the record that some object of either page cannot show whole, in page order, each once
 /// (e.g. "Appart"): empty when the certificate prints every value entire.
 QStringList columnsCutShort(const CertificateRecord& record, const WorkshopIdentity& identity = WorkshopIdentity());
+
+/// The boxes (object names, e.g. "Memo16") in which some value of the identity cannot print whole, even
+/// condensed and set smaller; empty when every value prints whole.
+QStringList identityCutShort(const WorkshopIdentity& identity);
+/// The identity's keys whose value, by itself, cannot print whole in some box; in the order of keys().
+QStringList identityKeysCutShort(const WorkshopIdentity& identity);
+/// The page's objects naming the workshop, each where the page places it: the installer's name takes its
+/// larger room when it cannot keep its own size in its box.
+QList<PageObject> placedObjects(int pageIndex, const WorkshopIdentity& identity);
 
 /// An object's text laid out as paintPage draws it, before the clip at its box; coordinates in 96-per-inch
 /// pixels from the printable area's corner.

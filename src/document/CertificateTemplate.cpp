@@ -3,6 +3,7 @@
 #include "store/RecordFields.h"
 #include "store/WorkshopIdentity.h"
 
+#include <algorithm>
 #include <array>
 
 namespace CertificateTemplate {
@@ -69,6 +70,39 @@ QString spaces(int count)
     return QString(count, QLatin1Char(' '));
 }
 
+/// An identity value as one printable line for an Arabic line: without an Arabic letter it is isolated as a
+/// left-to-right run, so that a telephone "0550 12 34 56" after an Arabic label keeps the order it was typed
+/// in instead of reading "56 34 12 0550".
+QString inArabicLine(const QString& value)
+{
+    const QString printable = printableValue(value);
+    const bool arabic = std::any_of(printable.cbegin(), printable.cend(),
+                                    [](QChar c) { return c.script() == QChar::Script_Arabic && c.isLetter(); });
+    if (arabic || printable.trimmed().isEmpty())
+        return printable;
+    return QChar(0x2066) + printable + QChar(0x2069); // LEFT-TO-RIGHT ISOLATE ... POP DIRECTIONAL ISOLATE
+}
+
+/// The footer: the workshop's web address followed by its invitation, or nothing at all without an address,
+/// since the invitation would end on a colon and point nowhere.
+QString footer(const WorkshopIdentity& identity, const QString& invitation)
+{
+    const QString web = printableValue(identity.web());
+    return web.trimmed().isEmpty() ? QString() : inArabicLine(web) + invitation;
+}
+
+/// The installer's name beside "L'INSTALLATEUR". A name longer than its box was drawn for wraps, at 10 pt or
+/// more, into the free space below and beside it: up to the right margin and down to above the footer rule.
+PageObject signatureName(const QString& name)
+{
+    PageObject object = freeText("Memo16", {582.05, 870.75, 94.49, 30.24}, serif(16, true), H::Left, name);
+    constexpr qreal footerRuleTop = 1016.00;
+    object.roomToGrow = QRectF(QPointF(object.box.left(), object.box.top()),
+                               QPointF(PageGeometry::paperSizePx().width() - 2 * marginPx, footerRuleTop - 2));
+    object.smallestPointSize = 10;
+    return object;
+}
+
 QList<PageObject> makePage1(const WorkshopIdentity& identity)
 {
     // Identity values are written on one line, as the record's values are.
@@ -103,7 +137,7 @@ QList<PageObject> makePage1(const WorkshopIdentity& identity)
                  printableValue(identity.town()) + QStringLiteral(" Le, ")),
         freeText("Memo15", {374.17, 869.97, 204.09, 26.46}, serif(16, true, true), H::Left,
                  QStringLiteral("L'INSTALLATEUR")),
-        freeText("Memo16", {582.05, 870.75, 94.49, 30.24}, serif(16, true), H::Left, name),
+        signatureName(name),
         freeText("Memo28", {589.61, 75.59, 94.49, 18.90}, serif(13), H::Left,
                  QStringLiteral("[Attest.\"Date_Start_Valid\"]")),
         bound("AttestAppart", {180.00, 262.00, 400.63, 22.90}, serif(13), H::Left, &AttestationRecord::owner),
@@ -127,7 +161,7 @@ QList<PageObject> makePage1(const WorkshopIdentity& identity)
                  QStringLiteral("[<Attest.\"Date_Start_Valid\">+30]")),
         line("Line1", {1.00, 1016.00}, 716.00),
         freeText("Memo29", {11.00, 1021.00, 294.49, 23.90}, sans(10), H::Left,
-                 printableValue(identity.web()) + QStringLiteral("  :  ضع إعلاناتك مجانا على    ")),
+                 footer(identity, QStringLiteral("  :  ضع إعلاناتك مجانا على    "))),
     };
 }
 
@@ -138,12 +172,18 @@ QList<PageObject> makePage2(const WorkshopIdentity& identity)
         object.frameWidth = 1.5;
         return object;
     };
+    // The last line's label promises the telephone and the e-mail: both print, as one run, when given.
+    QStringList contacts;
+    for (const QString& contact : {identity.phone(), identity.email()}) {
+        if (!printableValue(contact).trimmed().isEmpty())
+            contacts.append(printableValue(contact));
+    }
     const QString identityBlock =
-        spaces(31) + QStringLiteral("تسمية المركب : ") + printableValue(identity.nameArabic()) + spaces(3) +
-        QLatin1Char('\n') + spaces(19) + printableValue(identity.approval()) + QStringLiteral(" : رقم الإعتماد") +
+        spaces(31) + QStringLiteral("تسمية المركب : ") + inArabicLine(identity.nameArabic()) + spaces(3) +
+        QLatin1Char('\n') + spaces(19) + inArabicLine(identity.approval()) + QStringLiteral(" : رقم الإعتماد") +
         spaces(2) + QLatin1Char('\n') + QStringLiteral("             عنوان الورشة : ") +
-        printableValue(identity.addressArabic()) + QLatin1Char('\n') +
-        QStringLiteral("  رقم الهاتف / العنوان الإلكتروني : ") + printableValue(identity.phone());
+        inArabicLine(identity.addressArabic()) + QLatin1Char('\n') +
+        QStringLiteral("  رقم الهاتف / العنوان الإلكتروني : ") + inArabicLine(contacts.join(QStringLiteral(" / ")));
     const QString covers = QStringLiteral(".نوعية الخزانات و التجهيزات التي تمكن من إستعمال هذا الغاز  -") +
                            QLatin1Char('\n') + spaces(46) + QStringLiteral(".خدمات التركيب المقدمة  -") +
                            QString(6, QLatin1Char('\n')) + spaces(46);
@@ -207,7 +247,7 @@ QList<PageObject> makePage2(const WorkshopIdentity& identity)
         }(),
         line("Line2", {2.00, 1015.00}, 716.00),
         freeText("Memo40", {12.00, 1020.00, 429.49, 24.90}, sans(10), H::Left,
-                 printableValue(identity.web()) + QStringLiteral("  :  ضع إعلاناتك مجانا على   ")),
+                 footer(identity, QStringLiteral("  :  ضع إعلاناتك مجانا على   "))),
         freeText("Memo41", {537.00, 375.00, 104.49, 21.90}, serif(14), H::Right, QStringLiteral(":Type - النوع -")),
         bound("AttestType1", {294.00, 375.00, 235.98, 21.90}, serif(14), H::Right, &AttestationRecord::model),
     };

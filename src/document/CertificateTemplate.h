@@ -59,6 +59,10 @@ struct PageObject
     /// A frame is drawn, and insets the text, only on the sides listed; a width alone draws nothing.
     qreal frameWidth = 0;
     Qt::Edges frameSides;
+    /// Where a fixed text that does not fit its box whole at its own size may wrap instead (the installer's
+    /// name), set no smaller than smallestPointSize; empty for every other object, which keeps its box.
+    QRectF roomToGrow;
+    qreal smallestPointSize = 9;
 
     bool isBound() const { return boundColumn != nullptr; }
     /// A free text without expressions: what it shows never depends on the record.

@@ -167,24 +167,15 @@ qsizetype matchingBracket(const QString& text, qsizetype open)
     return -1;
 }
 
-// The system's long time format carries a time-zone field in some locales; the certificate shows wall time.
-QString longTimeFormatWithoutZone(const QLocale& locale)
-{
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    static const QRegularExpression zone(QString::fromLatin1(R"(\s*\bt+\b)"));
-    format.remove(zone);
-    return format.trimmed();
-}
-
 } // namespace
 
 QString dateTimeText(double days, const QLocale& locale)
 {
-    const QDateTime dateTime = DayCount::toDateTime(days);
-    QString text = DateText::dateText(dateTime.date(), locale);
+    QString text = dayMonthYearText(days, locale);
+    // A 24-hour clock without a marker: "2:45:00 PM", or its Arabic marker on a French page, would read as
+    // night once the marker is lost or not understood. QTime's own formatting has Western digits.
     if (DayCount::hasTimeOfDay(days))
-        text += QLatin1Char(' ') +
-                DateText::westernised(locale.toString(dateTime.time(), longTimeFormatWithoutZone(locale)));
+        text += QLatin1Char(' ') + DayCount::toDateTime(days).time().toString(QStringLiteral("HH:mm:ss"));
     return text;
 }
 

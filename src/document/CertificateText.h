@@ -18,9 +18,9 @@ QString objectText(const CertificateTemplate::PageObject& object, const Certific
 /// without its "]", is kept as written so that the fault shows on the page.
 QString expand(const QString& text, const CertificateRecord& record, bool dayMonthYearFormat);
 
-/// The date as the date fields write it (DateText, in the locale's order), then a space and the locale's long
-/// time (without a time zone, Western digits) when the value has a time of day. The value is a day count since
-/// 30 December 1899.
+/// The date as dayMonthYearText writes it, then a space and the time as HH:mm:ss (24-hour, Western digits)
+/// when the value has a time of day: a French page reads day first whatever the system's language. The value
+/// is a day count since 30 December 1899.
 QString dateTimeText(double days, const QLocale& locale = QLocale::system());
 /// Two-digit day and month and four-digit year, separated by the locale's date separator; never a time.
 QString dayMonthYearText(double days, const QLocale& locale = QLocale::system());

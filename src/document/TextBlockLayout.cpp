@@ -60,6 +60,12 @@ bool joinsToTheLeft(QChar c)
     return type == QChar::Joining_Dual || type == QChar::Joining_Causing;
 }
 
+const QString& allah()
+{
+    static const QString word = QStringLiteral("\u0627\u0644\u0644\u0647");
+    return word;
+}
+
 /// Lam followed by an alef is drawn as its ligature's own character (U+FEF5 to U+FEFC), joined to a letter
 /// before it by a zero-width joiner. The shaper would otherwise make the ligature from a glyph that no
 /// character maps to, and the words would lose these two letters when copied out of a PDF.
@@ -75,6 +81,18 @@ QString withLamAlefForms(const QString& text, QList<qsizetype>* drawnBy = nullpt
     }
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
+        // The word "الله" standing alone is drawn as its own character, U+FDF2: the shaper would otherwise draw
+        // its ligature with a glyph that no character maps to, and the word would lose it in a copied text.
+        if (text.mid(i, 4) == allah() && (i == 0 || !joinsToTheLeft(text.at(i - 1))) &&
+            (i + 4 == text.size() || !text.at(i + 4).isLetterOrNumber())) {
+            if (drawnBy) {
+                for (int letter = 0; letter < 4; ++letter)
+                    drawnBy->append(result.size());
+            }
+            result.append(QChar(0xFDF2));
+            i += 3;
+            continue;
+        }
         if (c.unicode() == 0x0644 && i + 1 < text.size()) {
             int isolated = 0;
             switch (text.at(i + 1).unicode()) {
@@ -147,13 +165,31 @@ QList<std::pair<qsizetype, qsizetype>> TextBlockLayout::arabicRuns(const QString
     return runs;
 }
 
-void TextBlockLayout::prepare(QTextLayout& layout, qreal wordSpacing) const
+bool TextBlockLayout::startsRightToLeft(const QString& text)
+{
+    for (const QChar c : text) {
+        switch (c.direction()) {
+        case QChar::DirL:
+            return false;
+        case QChar::DirR:
+        case QChar::DirAL:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+void TextBlockLayout::prepare(QTextLayout& layout, qreal wordSpacing, bool rightToLeft) const
 {
     QFont font = m_font;
     font.setWordSpacing(wordSpacing);
     layout.setFont(font);
     QTextOption option;
-    option.setTextDirection(Qt::LeftToRight);
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    // The line starts where we put it: a right-to-left line would otherwise be pushed to the far end.
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setUseDesignMetrics(true);
     option.setWrapMode(QTextOption::NoWrap);
     option.setFlags(QTextOption::IncludeTrailingSpaces);
@@ -240,14 +276,16 @@ QList<LaidOutLine> TextBlockLayout::layOut(const QString& text, const QRectF& ar
     {
         QString text;
         bool lastOfParagraph;
+        bool rightToLeft;
     };
     QList<Broken> broken;
     QString normalised = text;
     normalised.remove(QLatin1Char('\r'));
     for (const QString& paragraph : normalised.split(QLatin1Char('\n'))) {
         const QStringList pieces = breakParagraph(paragraph, area.width());
+        const bool rightToLeft = m_directionFromText && startsRightToLeft(paragraph);
         for (qsizetype i = 0; i < pieces.size(); ++i)
-            broken.append({pieces.at(i), i == pieces.size() - 1});
+            broken.append({pieces.at(i), i == pieces.size() - 1, rightToLeft});
     }
 
     const qreal blockHeight = m_lineHeight * static_cast<qreal>(broken.size());
@@ -259,6 +297,7 @@ QList<LaidOutLine> TextBlockLayout::layOut(const QString& text, const QRectF& ar
     for (qsizetype i = 0; i < broken.size(); ++i) {
         LaidOutLine line;
         line.text = broken.at(i).text;
+        line.rightToLeft = broken.at(i).rightToLeft;
         qreal width = advance(line.text);
         qreal x = area.left();
         switch (horizontal) {
@@ -293,7 +332,7 @@ void TextBlockLayout::draw(QPainter& painter, const LaidOutLine& line) const
     if (line.text.isEmpty())
         return;
     QTextLayout layout(withLamAlefForms(line.text), m_font, CertificateFonts::layoutDevice());
-    prepare(layout, line.wordSpacing);
+    prepare(layout, line.wordSpacing, line.rightToLeft);
     const QTextLine textLine = layout.lineAt(0);
     layout.draw(&painter, QPointF(line.rect.left(), line.baseline - textLine.ascent()));
 }
@@ -302,7 +341,7 @@ QList<std::pair<qreal, qreal>> TextBlockLayout::characterEdges(const LaidOutLine
 {
     QList<qsizetype> drawnBy;
     QTextLayout layout(withLamAlefForms(line.text, &drawnBy), m_font, CertificateFonts::layoutDevice());
-    prepare(layout, line.wordSpacing);
+    prepare(layout, line.wordSpacing, line.rightToLeft);
     QList<std::pair<qreal, qreal>> edges;
     edges.reserve(drawnBy.size());
     for (const qsizetype at : std::as_const(drawnBy)) {
@@ -321,7 +360,7 @@ QRectF TextBlockLayout::inkBounds(const LaidOutLine& line) const
     if (line.text.trimmed().isEmpty())
         return bounds;
     QTextLayout layout(withLamAlefForms(line.text), m_font, CertificateFonts::layoutDevice());
-    prepare(layout, line.wordSpacing);
+    prepare(layout, line.wordSpacing, line.rightToLeft);
     const QPointF offset(line.rect.left(), line.baseline - layout.lineAt(0).ascent());
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QRawFont font = run.rawFont();

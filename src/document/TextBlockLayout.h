@@ -22,6 +22,8 @@ struct LaidOutLine
     qreal baseline = 0;
     /// Added to every space of a justified line.
     qreal wordSpacing = 0;
+    /// The line's base direction is right to left: a value whose paragraph starts with an Arabic letter.
+    bool rightToLeft = false;
 };
 
 /// Breaks and places text inside a box with one font: one paragraph per text line, breaks before the last
@@ -34,6 +36,12 @@ public:
     /// font: sized for the layout device; the families after its first set the Arabic runs. Arabic runs are
     /// narrowed to arabicStretch percent of their width.
     TextBlockLayout(const QFont& font, qreal lineHeight, int arabicStretch = 100);
+
+    /// Values (texts from the record) take the base direction of each paragraph's first strong letter, Arabic
+    /// right to left, Latin left to right; fixed texts keep left to right, as the pages were drawn for.
+    void setDirectionFromText(bool fromText) { m_directionFromText = fromText; }
+    /// Whether the first strong letter of text is Arabic (or Hebrew): its base direction is right to left.
+    static bool startsRightToLeft(const QString& text);
 
     /// The advance of one line, its spaces included.
     qreal advance(const QString& line, qreal wordSpacing = 0) const;
@@ -55,11 +63,12 @@ public:
     static QList<std::pair<qsizetype, qsizetype>> arabicRuns(const QString& text);
 
 private:
-    void prepare(QTextLayout& layout, qreal wordSpacing) const;
+    void prepare(QTextLayout& layout, qreal wordSpacing, bool rightToLeft = false) const;
 
     QFont m_font;
     QStringList m_arabicFamilies;
     qreal m_lineHeight;
     int m_arabicStretch;
     qreal m_ascent;
+    bool m_directionFromText = false;
 };

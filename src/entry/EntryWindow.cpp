@@ -95,6 +95,7 @@ void EntryWindow::buildLayout()
     m_numberEdit->setPalette(numberPalette);
 
     m_lastRecordLabel = place(new QLabel(QStringLiteral("Label17"), this), "Label17", 327, 442, 0, 0);
+    m_lastRecordLabel->setTextFormat(Qt::PlainText); // the stored number and owner, never markup
     QFont lastRecordFont = UiFonts::sans(15, true);
     lastRecordFont.setUnderline(true);
     m_lastRecordLabel->setFont(lastRecordFont);
@@ -200,19 +201,25 @@ void EntryWindow::buildCreditsPanel()
         auto* text =
             label(credits, qPrintable(QStringLiteral("CreditsLine%1").arg(index)), 37, line.top, 210, 18, QString());
         setTextColour(text, Qt::white);
+        // A long name wraps rather than being cut at the panel's edge; the lines below make room for it.
+        text->setWordWrap(true);
         m_creditLines.append(text);
+        m_creditIcons.append(icon);
+        m_creditTops.append(line.top);
         ++index;
     }
-    auto* rights = label(credits, "CreditsRights", 37, 165, 210, 18, QStringLiteral("© 2026 Tous droits réservés"));
-    setTextColour(rights, Qt::white);
+    m_rightsLabel = label(credits, "CreditsRights", 37, 165, 210, 18, QStringLiteral("© 2026 Tous droits réservés"));
+    setTextColour(m_rightsLabel, Qt::white);
 
     auto* price = panel(credits, "Panel5", 0, 279, 249, 26, QColor(0, 255, 0));
     m_priceLabel = label(price, "Panel5Caption", 0, 0, 249, 26, QString(), UiFonts::sans(13, true));
     m_priceLabel->setAlignment(Qt::AlignCenter);
     setTextColour(m_priceLabel, Qt::blue);
+    // Always in sight: the way to the identity, and while it was never saved, the reminder that it must be.
+    m_identityButton = button(credits, "IdentityButton", 10, 318, 230, 52, QString());
+    connect(m_identityButton, &QToolButton::clicked, this, &EntryWindow::identityEditRequested);
     showIdentity(WorkshopIdentity());
 
-    // Reached without a control of its own, so that the window keeps its layout.
     m_identityAction = new QAction(QStringLiteral("Identité de l'atelier…"), this);
     m_identityAction->setObjectName(QStringLiteral("IdentityAction"));
     m_identityAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
@@ -228,11 +235,26 @@ void EntryWindow::showIdentity(const WorkshopIdentity& identity)
     const QString phone = identity.phone();
     const QString texts[] = {identity.name(), identity.town(),
                              phone.isEmpty() ? QString() : QStringLiteral("Tél : ") + phone, identity.email()};
+    int bottom = 0;
     for (qsizetype i = 0; i < m_creditLines.size(); ++i) {
-        m_creditLines[i]->setText(texts[i]);
-        m_creditLines[i]->setToolTip(texts[i]); // a long value is cut at the panel's edge
+        QLabel* line = m_creditLines[i];
+        line->setText(texts[i]);
+        line->setToolTip(texts[i]);
+        const int top = std::max(m_creditTops[i], bottom + 10);
+        const int height = std::max(18, line->heightForWidth(line->width()));
+        line->setGeometry(line->x(), top, line->width(), height);
+        m_creditIcons[i]->move(m_creditIcons[i]->x(), top - 5);
+        bottom = top + height;
     }
+    m_rightsLabel->move(m_rightsLabel->x(), std::max(165, bottom + 8));
     m_priceLabel->setText(QStringLiteral("PRIX : ") + identity.price());
+    if (identity.isSaved()) {
+        m_identityButton->setText(QStringLiteral("Identité de l'atelier…"));
+        setColours(m_identityButton, palette().color(QPalette::Button), Qt::black);
+    } else {
+        m_identityButton->setText(QStringLiteral("Identité de l'atelier à enregistrer\nهوية الورشة غير مسجلة بعد"));
+        setColours(m_identityButton, Qt::yellow, Qt::red);
+    }
 }
 
 void EntryWindow::setStore(Store* store)

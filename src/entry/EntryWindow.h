@@ -50,11 +50,12 @@ public Q_SLOTS:
     /// A start-up copy that went well but calls for the operator's eye (a clock that looks wrong): the text in
     /// dark orange on the status line, staying like a failure.
     void showBackupNotice(const QString& text);
-    /// The workshop's name, town, telephone and e-mail in the credits panel, its price in the banner.
+    /// The workshop's name (wrapped, whole), town, telephone and e-mail in the credits panel, its price in the
+    /// banner, and the identity button: a reminder while the identity was never saved.
     void showIdentity(const WorkshopIdentity& identity);
 
 Q_SIGNALS:
-    /// "Identité de l'atelier…" was chosen: a right click on the credits panel, or Ctrl+I.
+    /// "Identité de l'atelier…" was chosen: its button in the credits panel, a right click there, or Ctrl+I.
     void identityEditRequested();
 
 Q_SIGNALS:
@@ -102,6 +103,10 @@ private:
     QLineEdit* m_lookupEdit = nullptr;               // Edit7
     QToolButton* m_lookupButton = nullptr;           // SpeedButton1
     QList<QLabel*> m_creditLines;                    // CreditsLine1 to CreditsLine4
+    QList<QLabel*> m_creditIcons;                    // CreditsIcon1 to CreditsIcon4
+    QList<int> m_creditTops;                         // where each line is when the one above takes one line
+    QLabel* m_rightsLabel = nullptr;                 // CreditsRights
+    QToolButton* m_identityButton = nullptr;         // IdentityButton
     QLabel* m_priceLabel = nullptr;                  // the text of Panel5
     QAction* m_identityAction = nullptr;             // IdentityAction
 };

@@ -17,7 +17,12 @@ class IdentityDialog : public QDialog
 public:
     explicit IdentityDialog(QWidget* parent = nullptr);
 
+    /// Fills the fields; an identity never saved also shows purposeText above them.
     void setIdentity(const WorkshopIdentity& identity);
+    /// One sentence, in French and Arabic, of what the identity is for.
+    static QString purposeText();
+    /// Why the certificate cannot print the identity whole, naming the fields and the boxes; empty when it can.
+    static QString cutShortMessage(const WorkshopIdentity& identity);
     /// Every key with the text of its field.
     QMap<QString, QString> values() const;
     QLineEdit* field(const QString& key) const { return m_fields.value(key); }
@@ -30,8 +35,14 @@ Q_SIGNALS:
     void saveRequested(const QMap<QString, QString>& values);
 
 private:
+    /// Save is refused, and nothing emitted, while a value cannot print whole on the certificate.
     void requestSave();
+    /// Marks the fields whose value cannot print whole (property "cutShort", a red background, the reason as
+    /// tool tip).
+    void markValuesCutShort();
+    WorkshopIdentity typedIdentity() const;
 
     QMap<QString, QLineEdit*> m_fields;
     QLabel* m_message = nullptr;
+    QLabel* m_purpose = nullptr;
 };

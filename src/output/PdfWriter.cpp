@@ -109,14 +109,15 @@ bool isPresentationForm(char16_t c)
     return (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
 }
 
-bool isLamAlef(char16_t c)
+/// Lam-alef (U+FEF5 to U+FEFC) and the word Allah (U+FDF2): one glyph for several letters.
+bool isLigature(char16_t c)
 {
-    return c >= 0xFEF5 && c <= 0xFEFC;
+    return (c >= 0xFEF5 && c <= 0xFEFC) || c == 0xFDF2;
 }
 
-/// "<hex>" of a CMap destination: UTF-16BE. Contextual Arabic forms become the letters they show, but for
-/// lam-alef: given as two letters for one glyph, poppler's readers (pdftotext, Evince, Okular) put them
-/// back in reverse order in right-to-left text; its own character reads right everywhere.
+/// "<hex>" of a CMap destination: UTF-16BE. Contextual Arabic forms become the letters they show, but for the
+/// ligatures (lam-alef, Allah): given as several letters for one glyph, poppler's readers (pdftotext, Evince, Okular)
+/// put them back in reverse order in right-to-left text; its own character reads right everywhere.
 QByteArray readableDestination(const QByteArray& hex)
 {
     const QByteArray bytes = QByteArray::fromHex(hex);
@@ -124,8 +125,11 @@ QByteArray readableDestination(const QByteArray& hex)
     for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
         text.append(
             QChar(static_cast<char16_t>((static_cast<uchar>(bytes[i]) << 8) | static_cast<uchar>(bytes[i + 1]))));
+    // The toolkit maps the space glyph to a tab, which it draws with the same glyph: a space is what was typed.
+    if (text == QStringLiteral("\t"))
+        return QByteArrayLiteral("0020");
     if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return isPresentationForm(c.unicode()); }) ||
-        (text.size() == 1 && isLamAlef(text.front().unicode())))
+        (text.size() == 1 && isLigature(text.front().unicode())))
         return hex;
     const QString letters = text.normalized(QString::NormalizationForm_KC);
     QByteArray out;
@@ -159,10 +163,13 @@ QByteArray readableCMap(const QByteArray& cmap)
         if (section == Section::None)
             continue;
         // Source codes come first (one for a char, two for a range); the rest are destinations. A range
-        // with a single destination counts up from it, so it is left as it is.
+        // with a single destination counts up from it, so it is left as it is, unless it is one code long.
         const int sources = section == Section::Char ? 1 : 2;
-        if (section == Section::Range && !trimmed.contains('['))
-            continue;
+        if (section == Section::Range && !trimmed.contains('[')) {
+            const QList<QByteArray> codes = trimmed.split(' ');
+            if (codes.size() < 3 || codes.at(0) != codes.at(1))
+                continue;
+        }
         QByteArray rewritten;
         qsizetype last = 0;
         int index = 0;

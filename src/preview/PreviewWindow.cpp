@@ -157,6 +157,7 @@ PreviewWindow::PreviewWindow(const PreparedDocument& document, QWidget* parent) 
     splitter->setStretchFactor(1, 1);
 
     m_statusLabel = new QLabel(this);
+    m_statusLabel->setTextFormat(Qt::PlainText); // it quotes the text searched for
     m_statusLabel->setObjectName(QStringLiteral("PreviewStatusLabel"));
 
     buildToolBar();

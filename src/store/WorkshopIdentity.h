@@ -24,6 +24,9 @@ public:
     void setValue(const QString& key, const QString& value);
     /// The values that differ from the defaults' absence: what was read or set.
     const QMap<QString, QString>& values() const { return m_values; }
+    /// The mark that the workshop saved its identity: some key was stored in the database (or set here).
+    /// Until then every certificate names the default workshop, and the program says so wherever it prints.
+    bool isSaved() const { return !m_values.isEmpty(); }
 
     QString name() const { return value(QStringLiteral("name")); }
     QString nameArabic() const { return value(QStringLiteral("name_ar")); }

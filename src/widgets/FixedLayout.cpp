@@ -17,6 +17,8 @@ QColor desktopColour()
 QLabel* label(QWidget* parent, const char* name, int x, int y, int w, int h, const QString& text, const QFont& font)
 {
     auto* result = place(new QLabel(text, parent), name, x, y, w, h);
+    // Labels show stored and typed values: "<b>" or "<img src=...>" in them is text, never markup.
+    result->setTextFormat(Qt::PlainText);
     if (font != QFont())
         result->setFont(font);
     result->setAlignment(Qt::AlignLeft | Qt::AlignTop);

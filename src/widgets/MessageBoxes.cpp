@@ -50,6 +50,7 @@ QMessageBox::StandardButton MessageBoxes::run(QWidget* parent, const Request& re
         return handler()(request);
     QMessageBox box(request.icon, request.title, request.text, request.buttons, parent);
     box.setDefaultButton(request.defaultButton);
+    box.setTextFormat(Qt::PlainText); // database messages quote stored values
     // Our own captions with access keys, whatever the toolkit's translation.
     if (auto* yes = box.button(QMessageBox::Yes))
         yes->setText(QStringLiteral("&Yes"));

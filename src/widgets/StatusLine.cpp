@@ -4,6 +4,7 @@
 
 StatusLine::StatusLine(QWidget* parent, int hideAfterMs) : QLabel(parent), m_timer(new OneShotTimer(hideAfterMs, this))
 {
+    setTextFormat(Qt::PlainText); // a reason may quote a file name or a value
     hide();
     connect(m_timer, &OneShotTimer::ticked, this, &StatusLine::hideMessage);
 }

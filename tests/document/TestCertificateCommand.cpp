@@ -1,15 +1,22 @@
 #include "PdfLayoutText.h"
+#include "PdfTestTools.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
+#include "document/Certificate.h"
 #include "document/CertificateTemplate.h"
 #include "document/CertificateText.h"
+#include "store/DayCount.h"
 #include "store/RecordStore.h"
+#include "store/WorkshopIdentity.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
+
+#include <optional>
 
 using CertificateTemplate::PageObject;
 
@@ -24,14 +31,16 @@ struct CommandResult
 /// Runs the companion tool in the working directory with no display and no platform chosen, as a script on a
 /// server would, with a home folder of its own below the working directory (empty: no data folder database).
 /// options come before the command, as a user may write them (`--database FILE certificate ...`).
-CommandResult runCertificateCommand(const QString& number, const QString& pdfPath, const QStringList& options = {})
+CommandResult runCertificateCommand(const QString& number, const QString& pdfPath, const QStringList& options = {},
+                                    const QString& systemLocale = QStringLiteral("fr_FR.UTF-8"))
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("fr_FR.UTF-8"));
+    environment.insert(QStringLiteral("LC_ALL"), systemLocale);
+    environment.insert(QStringLiteral("LANG"), systemLocale);
     environment.insert(QStringLiteral("HOME"), QDir::current().filePath(QStringLiteral("home")));
     environment.remove(QStringLiteral("XDG_DATA_HOME"));
     environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
@@ -50,18 +59,30 @@ QString normalised(const QString& text)
     return text.normalized(QString::NormalizationForm_KC);
 }
 
-/// The object of the page whose box holds the word and whose text contains it, or nullptr.
-const PageObject* objectHolding(int page, const PdfLayoutText::Word& word, const CertificateRecord& record)
+/// The object of the page whose box holds the word and whose text contains it, if any.
+std::optional<PageObject> objectHolding(int page, const PdfLayoutText::Word& word, const CertificateRecord& record,
+                                        const WorkshopIdentity& identity)
 {
     const QPointF origin(CertificateTemplate::marginPx, CertificateTemplate::marginPx);
-    for (const PageObject& object : CertificateTemplate::pageObjects(page)) {
+    for (const PageObject& object : CertificateTemplate::pageObjects(page, identity)) {
         const QRectF box = object.box.translated(origin);
         const bool inside = box.top() <= word.box.center().y() && word.box.center().y() <= box.bottom() &&
                             box.left() - 1 <= word.box.left() && word.box.right() <= box.right() + 1;
         if (inside && normalised(CertificateText::objectText(object, record)).contains(normalised(word.text)))
-            return &object;
+            return object;
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+/// Only the letters and digits of text.
+QString lettersOf(const QString& text)
+{
+    QString letters;
+    for (const QChar c : text) {
+        if (c.isLetterOrNumber())
+            letters.append(c);
+    }
+    return letters;
 }
 
 QStringList wordsOf(const PdfLayoutText::Page& page)
@@ -82,6 +103,9 @@ class TestCertificateCommand : public QObject
 
 private Q_SLOTS:
     void writesBothPagesWithWordsInTheirBoxes();
+    void textLayerHoldsEveryWordWithoutTabs();
+    void datesInEverySystemLanguage_data();
+    void datesInEverySystemLanguage();
     void unknownNumberWritesNothing();
     void databaseOptionBeforeTheCommand();
     void databaseFailureWritesNothing();
@@ -96,7 +120,12 @@ void TestCertificateCommand::writesBothPagesWithWordsInTheirBoxes()
         RecordStore store;
         DbError error;
         QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.message));
+        // The footer prints only with a web address.
+        QVERIFY2(store.writeIdentity({{QStringLiteral("web"), QStringLiteral("www.atelier.dz")}}, &error),
+                 qPrintable(error.message));
     }
+    WorkshopIdentity identity;
+    identity.setValue(QStringLiteral("web"), QStringLiteral("www.atelier.dz"));
     const CertificateRecord record(stored);
     const QString pdfPath = database.directory() + QStringLiteral("/certificate.pdf");
 
@@ -117,7 +146,7 @@ void TestCertificateCommand::writesBothPagesWithWordsInTheirBoxes()
         for (const PdfLayoutText::Line& line : pages.at(page).lines) {
             for (const PdfLayoutText::Word& word : line.words) {
                 ++words;
-                QVERIFY2(objectHolding(page, word, record),
+                QVERIFY2(objectHolding(page, word, record, identity),
                          qPrintable(QStringLiteral("page %1: \"%2\" at %3,%4 lies in no box that shows it")
                                         .arg(page + 1)
                                         .arg(word.text)
@@ -144,6 +173,126 @@ void TestCertificateCommand::writesBothPagesWithWordsInTheirBoxes()
     QVERIFY(page1.contains(stored.certificateNumber));
     QVERIFY(page2.contains(QStringLiteral("13/01/2021")));
     QVERIFY(!page2.contains(stored.certificateNumber));
+}
+
+void TestCertificateCommand::textLayerHoldsEveryWordWithoutTabs()
+{
+    TestDatabase database;
+    QVERIFY(database.isValid());
+    AttestationRecord stored = TestDatabase::sampleRecord(12);
+    stored.owner = QStringLiteral("محمد الأمين بن عبد الله");
+    stored.make = QStringLiteral("شركة SONATRACH فرع 16");
+    const QMap<QString, QString> changes = {
+        {QStringLiteral("name"), QStringLiteral("ABDELKADER BENMOUSSA")},
+        {QStringLiteral("name_ar"), QStringLiteral("ورشة عبد الله")},
+        {QStringLiteral("phone"), QStringLiteral("0550 12 34 56")},
+        {QStringLiteral("address_ar"), QStringLiteral("حي الأمير، قسنطينة")},
+        {QStringLiteral("web"), QStringLiteral("www.atelier.dz")},
+    };
+    {
+        RecordStore store;
+        DbError error;
+        QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.message));
+        QVERIFY2(store.writeIdentity(changes, &error), qPrintable(error.message));
+    }
+    WorkshopIdentity identity;
+    for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
+        identity.setValue(it.key(), it.value());
+    const CertificateRecord record(stored);
+    const QString pdfPath = database.directory() + QStringLiteral("/certificate.pdf");
+    const CommandResult result = runCertificateCommand(stored.certificateNumber, pdfPath);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errorOutput));
+
+    // Every word that a page shows comes out of that page's text, after NFKC (lam-alef and Allah are each
+    // one character there).
+    for (int page = 0; page < 2; ++page) {
+        QString extracted;
+        QString error;
+        QVERIFY2(PdfLayoutText::readPlain(pdfPath, page + 1, &extracted, &error), qPrintable(error));
+        QVERIFY2(!extracted.contains(QLatin1Char('\t')), "pdftotext finds a tab");
+        // Punctuation and spaces of a right-to-left line stand where the line's direction puts them, and
+        // pdftotext adds its own directional marks: the letters and digits of each word are compared, in order.
+        extracted = lettersOf(normalised(extracted));
+        for (const Certificate::TextLine& line : Certificate::textLines(page, record, identity)) {
+            QString shown = line.text;
+            for (const char16_t mark : {u'\u2066', u'\u2069'})
+                shown.remove(QChar(mark));
+            for (const QString& word : shown.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                QVERIFY2(extracted.contains(lettersOf(normalised(word))),
+                         qPrintable(QStringLiteral("page %1, %2: \"%3\" not in the text layer")
+                                        .arg(page + 1)
+                                        .arg(line.objectName, word)));
+        }
+    }
+    QVERIFY(normalised(PdfTestTools::pdfText(pdfPath)).contains(QStringLiteral("عبد الله")));
+
+    // pdfminer reads the character maps as they are, without rebuilding spaces from the gaps.
+    const PdfTestTools::ToolResult miner = PdfTestTools::runTool(QStringLiteral("pdf2txt"), {pdfPath});
+    QVERIFY2(miner.exitCode == 0, qPrintable(miner.output));
+    QVERIFY2(!miner.output.contains(QLatin1Char('\t')), "pdfminer finds a tab");
+    QVERIFY2(normalised(miner.output).contains(QStringLiteral("محمد الأمين بن عبد الله")), qPrintable(miner.output));
+}
+
+void TestCertificateCommand::datesInEverySystemLanguage_data()
+{
+    QTest::addColumn<QString>("systemLocale");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QStringList>("page1"); // issue date, start and end of validity, in page order
+    QTest::addColumn<QStringList>("page2"); // start and end of the guarantee
+
+    const QStringList afternoon = {QStringLiteral("15/01/2020 14:45:00"), QStringLiteral("15/01/2020 14:45:00"),
+                                   QStringLiteral("14/02/2020 14:45:00")};
+    const QStringList midnight = {QStringLiteral("15/01/2020"), QStringLiteral("15/01/2020"),
+                                  QStringLiteral("14/02/2020")};
+    const QStringList guarantee = {QStringLiteral("15/01/2020"), QStringLiteral("13/01/2021")};
+    for (const char* locale : {"fr_FR.UTF-8", "ar_DZ.UTF-8", "ar_SA.UTF-8", "en_US.UTF-8", "C"}) {
+        QTest::addRow("%s afternoon", locale) << locale << QTime(14, 45, 0) << afternoon << guarantee;
+        QTest::addRow("%s midnight", locale) << locale << QTime(0, 0) << midnight << guarantee;
+    }
+}
+
+void TestCertificateCommand::datesInEverySystemLanguage()
+{
+    QFETCH(QString, systemLocale);
+    QFETCH(QTime, time);
+    QFETCH(QStringList, page1);
+    QFETCH(QStringList, page2);
+
+    TestDatabase database;
+    QVERIFY(database.isValid());
+    AttestationRecord stored = TestDatabase::sampleRecord(12);
+    stored.startDate = DayCount::fromDateTime(QDateTime(QDate(2020, 1, 15), time));
+    {
+        RecordStore store;
+        DbError error;
+        QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.message));
+    }
+    const QString pdfPath = database.directory() + QStringLiteral("/certificate.pdf");
+    const CommandResult result = runCertificateCommand(stored.certificateNumber, pdfPath, {}, systemLocale);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errorOutput));
+
+    QList<PdfLayoutText::Page> pages;
+    QString error;
+    QVERIFY2(PdfLayoutText::read(pdfPath, &pages, &error), qPrintable(error));
+    QCOMPARE(pages.size(), 2);
+    // Each date, with its time, whole on its line: found in the lines of the page in order.
+    const auto datesOf = [](const PdfLayoutText::Page& page) {
+        // The record's dates; the regulation's date in the fixed sentence is of another century.
+        static const QRegularExpression date(QStringLiteral(R"(\d\d/\d\d/20\d\d( \d\d:\d\d:\d\d)?)"));
+        QStringList found;
+        for (const PdfLayoutText::Line& line : page.lines) {
+            for (const QRegularExpressionMatch& match : date.globalMatch(line.text()))
+                found.append(match.captured());
+        }
+        return found;
+    };
+    QCOMPARE(datesOf(pages.at(0)), page1);
+    QCOMPARE(datesOf(pages.at(1)), page2);
+    // No marker of the afternoon or the morning, in any language, is left on the page.
+    QString text;
+    QVERIFY2(PdfLayoutText::readPlain(pdfPath, 1, &text, &error), qPrintable(error));
+    for (const QString& marker : {QStringLiteral("PM"), QStringLiteral("AM"), QStringLiteral("م"), QStringLiteral("ص")})
+        QVERIFY2(!text.contains(QLatin1Char(' ') + marker + QLatin1Char('\n')), qPrintable(text));
 }
 
 // Without a display the tool still draws offscreen when the command is not its first argument.

@@ -9,6 +9,7 @@
 #include "document/CertificateText.h"
 #include "document/TextBlockLayout.h"
 #include "output/PageRenderer.h"
+#include "output/PdfWriter.h"
 #include "output/PreparedDocument.h"
 #include "store/DayCount.h"
 #include "store/RecordStore.h"
@@ -119,12 +120,20 @@ QString readable(const QString& drawn)
     return text.normalized(QString::NormalizationForm_KC);
 }
 
+/// The text without the invisible marks that isolate a value's direction.
+QString withoutIsolates(QString text)
+{
+    for (const char16_t mark : {u'\u2066', u'\u2067', u'\u2068', u'\u2069'})
+        text.remove(QChar(mark));
+    return text;
+}
+
 QString joinedLines(const QList<Certificate::TextLine>& lines, const QString& objectName)
 {
     QStringList texts;
     for (const Certificate::TextLine& line : lines) {
         if (line.objectName == objectName)
-            texts.append(line.text.simplified());
+            texts.append(withoutIsolates(line.text).simplified());
     }
     return texts.join(QLatin1Char('|'));
 }
@@ -145,6 +154,14 @@ private Q_SLOTS:
     void valuesPrintWholeAndSafely();
     void staticTextShowsWhole_data();
     void staticTextShowsWhole();
+    void installerNameOfGrowingLength_data();
+    void installerNameOfGrowingLength();
+    void identityValuesKeepTheirOrderInArabicLines_data();
+    void identityValuesKeepTheirOrderInArabicLines();
+    void mixedValuesReadInTheirOwnDirection_data();
+    void mixedValuesReadInTheirOwnDirection();
+    void footerNeedsAWebAddress_data();
+    void footerNeedsAWebAddress();
     void workshopNameAndTownPrintWhole_data();
     void workshopNameAndTownPrintWhole();
     void valuesFollowTheirLabelsBaseline_data();
@@ -333,7 +350,8 @@ void TestCertificatePages::staticTextShowsWhole_data()
     QTest::addColumn<QString>("name");
     for (int page = 0; page < Certificate::pageCount; ++page) {
         for (const PageObject& object : CertificateTemplate::pageObjects(page)) {
-            if (object.isStatic())
+            // The footers print nothing without a web address, as the default identity has none.
+            if (object.isStatic() && !object.text.isEmpty())
                 QTest::addRow("page %d %s", page + 1, qPrintable(object.name)) << page << object.name;
         }
     }
@@ -352,7 +370,7 @@ void TestCertificatePages::staticTextShowsWhole()
     QStringList expected;
     for (const QString& paragraph : object->text.split(QLatin1Char('\n'))) {
         if (!paragraph.trimmed().isEmpty())
-            expected.append(paragraph.simplified());
+            expected.append(withoutIsolates(paragraph).simplified());
     }
     if (name != QLatin1String("Memo2"))
         QCOMPARE(joinedLines(lines, name), expected.join(QLatin1Char('|')));
@@ -378,6 +396,220 @@ void TestCertificatePages::staticTextShowsWhole()
         QCOMPARE(stretch, 100); // the sentence wraps at its own width, it is never condensed
 }
 
+void TestCertificatePages::installerNameOfGrowingLength_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("cutShort"); // the boxes that cannot print it whole; empty: printed whole
+    const QStringList whole;
+    QTest::newRow("the default") << "VARNEK" << whole;
+    QTest::newRow("three words") << "ABDELKADER BENMOUSSA HADJ-SAID" << whole;
+    QTest::newRow("one long word") << "ABDELKADERBENMOUSSAHADJSAID" << whole;
+    QTest::newRow("five words") << "SARL ATELIER ABDELKADER BENMOUSSA HADJ-SAID ET FILS" << whole;
+    QTest::newRow("too long for the signature")
+        << QStringLiteral("ATELIER ").repeated(30).trimmed() << QStringList{QStringLiteral("Memo16")};
+}
+
+void TestCertificatePages::installerNameOfGrowingLength()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, cutShort);
+    WorkshopIdentity identity;
+    identity.setValue(QStringLiteral("name"), name);
+    QCOMPARE(Certificate::identityCutShort(identity), cutShort);
+    QCOMPARE(Certificate::identityKeysCutShort(identity),
+             cutShort.isEmpty() ? QStringList() : QStringList{QStringLiteral("name")});
+    if (!cutShort.isEmpty())
+        return;
+
+    // Whole, in order, at 10 pt or more, inside the room below and beside the box, above the footer rule.
+    const QList<PageObject> placed = Certificate::placedObjects(0, identity);
+    const PageObject memo16 =
+        *std::find_if(placed.cbegin(), placed.cend(), [](const PageObject& o) { return o.name == u"Memo16"; });
+    const Certificate::PlacedText text = Certificate::placeText(0, memo16, recordAtMidnight());
+    QVERIFY2(text.fit.pointSize >= 10, qPrintable(QString::number(text.fit.pointSize)));
+    const QList<Certificate::TextLine> lines = Certificate::textLines(0, recordAtMidnight(), identity);
+    // Line breaks drop the space they break at, so the letters are compared without spaces.
+    QStringList words;
+    for (const Certificate::TextLine& line : lines) {
+        if (line.objectName == QLatin1String("Memo16"))
+            words.append(line.text);
+    }
+    QCOMPARE(words.join(QString()).remove(QLatin1Char(' ')), QString(name).remove(QLatin1Char(' ')));
+    const QRectF room = QRectF(582.05, 870.75, 718.11 - 582.05, 1014 - 870.75).translated(paperOrigin);
+    for (const Certificate::TextLine& line : lines) {
+        if (line.objectName == QLatin1String("Memo16"))
+            QVERIFY2(room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(line.rect),
+                     qPrintable(QStringLiteral("%1 at %2,%3").arg(line.text).arg(line.rect.x()).arg(line.rect.y())));
+    }
+    const QRectF ink = unclippedInk(0, memo16);
+    QVERIFY2(memo16.box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(ink), qPrintable(name));
+    // The sentence that names the installer shows it too.
+    QVERIFY(joinedLines(lines, QStringLiteral("Memo2"))
+                .remove(QLatin1Char('|'))
+                .remove(QLatin1Char(' '))
+                .contains(QString(name).remove(QLatin1Char(' '))));
+}
+
+void TestCertificatePages::identityValuesKeepTheirOrderInArabicLines_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<QStringList>("words"); // as pdftotext finds them, left to right
+
+    QTest::newRow("phone in groups") << "phone"
+                                     << "0550 12 34 56"
+                                     << "Memo19" << QStringList{"0550", "12", "34", "56"};
+    QTest::newRow("phone with dashes") << "phone"
+                                       << "0550-12-34-56"
+                                       << "Memo19" << QStringList{"0550-12-34-56"};
+    QTest::newRow("e-mail") << "email"
+                            << "atelier.nour@mail.dz"
+                            << "Memo19" << QStringList{"atelier.nour@mail.dz"};
+    QTest::newRow("approval starting with digits") << "approval"
+                                                   << "27/GPL.C/2015 N"
+                                                   << "Memo19" << QStringList{"27/GPL.C/2015", "N"};
+    QTest::newRow("web address in the footer") << "web"
+                                               << "www.atelier-nour.dz 24/7"
+                                               << "Memo40" << QStringList{"www.atelier-nour.dz", "24/7"};
+}
+
+void TestCertificatePages::identityValuesKeepTheirOrderInArabicLines()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, objectName);
+    QFETCH(QStringList, words);
+    WorkshopIdentity identity;
+    identity.setValue(key, value);
+    if (key == QLatin1String("email"))
+        identity.setValue(QStringLiteral("phone"), QStringLiteral("0550"));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("identity.pdf"));
+    QString error;
+    QVERIFY2(PdfWriter::writeFile(path, PreparedDocument(recordAtMidnight(), identity).pageSource(), PdfExportOptions(),
+                                  QDateTime::currentDateTime(), &error),
+             qPrintable(error));
+    QList<PdfLayoutText::Page> pages;
+    QVERIFY2(PdfLayoutText::read(path, &pages, &error), qPrintable(error));
+    QCOMPARE(pages.size(), 2);
+
+    // The words of the box, by where their glyphs are, from left to right.
+    const QList<PageObject> objects = Certificate::placedObjects(1, identity);
+    const auto object =
+        std::find_if(objects.cbegin(), objects.cend(), [&](const PageObject& o) { return o.name == objectName; });
+    QVERIFY(object != objects.cend());
+    const QRectF box = object->box.translated(paperOrigin).adjusted(-1, -1, 1, 1);
+    QList<PdfLayoutText::Word> inBox;
+    for (const PdfLayoutText::Line& line : pages.at(1).lines) {
+        for (const PdfLayoutText::Word& word : line.words) {
+            if (box.contains(word.box.center()) && words.contains(word.text))
+                inBox.append(word);
+        }
+    }
+    std::sort(inBox.begin(), inBox.end(),
+              [](const PdfLayoutText::Word& a, const PdfLayoutText::Word& b) { return a.box.left() < b.box.left(); });
+    QStringList found;
+    for (const PdfLayoutText::Word& word : inBox)
+        found.append(word.text);
+    QCOMPARE(found, words);
+}
+
+void TestCertificatePages::mixedValuesReadInTheirOwnDirection_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("leftmost");  // the part of the owner that the line shows first from the left
+    QTest::addColumn<QString>("rightmost"); // and last
+    const QString mixed = QStringLiteral("شركة SONATRACH فرع 16");
+    // Right to left: the first word is at the right end, the number at the left.
+    QTest::newRow("page 1, left-aligned") << 0 << "AttestAppart" << mixed << "16"
+                                          << "شركة";
+    QTest::newRow("page 2, right-aligned") << 1 << "AttestAppart1" << mixed << "16"
+                                           << "شركة";
+    const QString latin = QStringLiteral("SONATRACH فرع 16");
+    QTest::newRow("Latin first stays left to right") << 1 << "AttestAppart1" << latin << "SONATRACH"
+                                                     << "16";
+}
+
+void TestCertificatePages::mixedValuesReadInTheirOwnDirection()
+{
+    QFETCH(int, page);
+    QFETCH(QString, objectName);
+    QFETCH(QString, owner);
+    QFETCH(QString, leftmost);
+    QFETCH(QString, rightmost);
+    AttestationRecord stored = TestDatabase::sampleRecord(6);
+    stored.owner = owner;
+    const CertificateRecord record = stored;
+    const PageObject* object = CertificateTemplate::findObject(page, objectName);
+    QVERIFY(object);
+
+    const QList<Certificate::TextLine> lines = Certificate::textLines(page, record);
+    const auto line = std::find_if(lines.cbegin(), lines.cend(),
+                                   [&](const Certificate::TextLine& l) { return l.objectName == objectName; });
+    QVERIFY(line != lines.cend());
+    QCOMPARE(line->text, owner);
+    // Where a part of the text lies across the paper: the leftmost edge of its characters.
+    const auto leftOf = [&](const QString& part) {
+        const qsizetype at = line->text.indexOf(part);
+        qreal left = 1e9;
+        for (qsizetype i = at; i < at + part.size(); ++i)
+            left = qMin(left, line->characterEdges.at(i).first);
+        return left;
+    };
+    qreal lineLeft = 1e9;
+    qreal lineRight = -1e9;
+    for (const auto& [left, right] : line->characterEdges) {
+        lineLeft = qMin(lineLeft, left);
+        lineRight = qMax(lineRight, right);
+    }
+    QVERIFY2(leftOf(leftmost) < leftOf(rightmost), qPrintable(QStringLiteral("%1 at %2, %3 at %4")
+                                                                  .arg(leftmost)
+                                                                  .arg(leftOf(leftmost))
+                                                                  .arg(rightmost)
+                                                                  .arg(leftOf(rightmost))));
+    QVERIFY2(qAbs(leftOf(leftmost) - lineLeft) < 1, qPrintable(QString::number(lineLeft)));
+    // The box keeps its alignment: page 1 starts at its left edge, page 2 ends at its right edge.
+    const QRectF area = object->box.translated(paperOrigin).adjusted(2, 1, -2, -1);
+    if (object->horizontal == CertificateTemplate::HorizontalAlignment::Right)
+        QVERIFY2(qAbs(lineRight - area.right()) < 3,
+                 qPrintable(QStringLiteral("%1 / %2").arg(lineRight).arg(area.right())));
+    else
+        QVERIFY2(qAbs(lineLeft - area.left()) < 3,
+                 qPrintable(QStringLiteral("%1 / %2").arg(lineLeft).arg(area.left())));
+}
+
+void TestCertificatePages::footerNeedsAWebAddress_data()
+{
+    QTest::addColumn<QString>("web");
+    QTest::addColumn<QString>("page1");
+    QTest::addColumn<QString>("page2");
+    QTest::newRow("no address") << ""
+                                << ""
+                                << "";
+    QTest::newRow("only spaces") << "   "
+                                 << ""
+                                 << "";
+    QTest::newRow("an address") << "www.atelier.dz"
+                                << "www.atelier.dz : ضع إعلاناتك مجانا على"
+                                << "www.atelier.dz : ضع إعلاناتك مجانا على";
+}
+
+void TestCertificatePages::footerNeedsAWebAddress()
+{
+    QFETCH(QString, web);
+    QFETCH(QString, page1);
+    QFETCH(QString, page2);
+    WorkshopIdentity identity;
+    identity.setValue(QStringLiteral("web"), web);
+    QCOMPARE(joinedLines(Certificate::textLines(0, recordAtMidnight(), identity), QStringLiteral("Memo29")), page1);
+    QCOMPARE(joinedLines(Certificate::textLines(1, recordAtMidnight(), identity), QStringLiteral("Memo40")), page2);
+}
+
 void TestCertificatePages::workshopNameAndTownPrintWhole_data()
 {
     QTest::addColumn<QString>("key");
@@ -385,10 +617,11 @@ void TestCertificatePages::workshopNameAndTownPrintWhole_data()
     QTest::addColumn<QString>("objectName");
     QTest::addColumn<QString>("expected");
     // Longer than the default words the boxes were drawn for.
+    // Too wide for the signature's box at its size: it wraps in the room below and beside it.
     QTest::newRow("two-word name") << "name"
                                    << "ATELIER TEST"
                                    << "Memo16"
-                                   << "ATELIER TEST";
+                                   << "ATELIER|TEST";
     QTest::newRow("one long word") << "name"
                                    << "ATELIERTESTNOM"
                                    << "Memo16"
@@ -409,7 +642,7 @@ void TestCertificatePages::workshopNameAndTownPrintWhole()
     identity.setValue(key, value);
     QCOMPARE(joinedLines(Certificate::textLines(0, recordAtMidnight(), identity), objectName), expected);
 
-    const QList<PageObject> objects = CertificateTemplate::pageObjects(0, identity);
+    const QList<PageObject> objects = Certificate::placedObjects(0, identity);
     const auto object = std::find_if(objects.cbegin(), objects.cend(),
                                      [&objectName](const PageObject& o) { return o.name == objectName; });
     QVERIFY(object != objects.cend());
@@ -478,7 +711,7 @@ void TestCertificatePages::drawnTextsLandInTheirBoxes()
     QFETCH(CertificateRecord, record);
     QFETCH(WorkshopIdentity, identity);
     for (int page = 0; page < Certificate::pageCount; ++page) {
-        const QList<PageObject> objects = CertificateTemplate::pageObjects(page, identity);
+        const QList<PageObject> objects = Certificate::placedObjects(page, identity);
         QSet<QString> objectsDrawn;
         for (const TextRecordingDevice::Run& run : recordedRuns(96, page, record, identity)) {
             if (run.text.trimmed().isEmpty())

@@ -137,37 +137,50 @@ void TestCertificateText::datesInEveryLocale_data()
 {
     QTest::addColumn<QString>("localeName");
     QTest::addColumn<QDateTime>("start");
-    QTest::addColumn<QString>("field");        // the date field's text, the same as page 1's date
-    QTest::addColumn<QString>("typed");        // digits typed into a blank field for the same day
-    QTest::addColumn<QString>("dayMonthYear"); // page 2's dd/mm/yyyy text
-    QTest::addColumn<QString>("withTime");     // page 1 when the start has a time of day; empty: not compared
+    QTest::addColumn<QString>("field"); // the date field's text, in the system's order
+    QTest::addColumn<QString>("typed"); // digits typed into a blank field for the same day
+    QTest::addColumn<QString>("page1"); // page 1: day/month/year, then a 24-hour time when there is one
+    QTest::addColumn<QString>("page2"); // page 2's dd/mm/yyyy text
 
     const QDateTime midnight(QDate(2020, 1, 15), QTime(0, 0));
     const QDateTime morning(QDate(2020, 1, 15), QTime(9, 30, 15));
+    const QDateTime afternoon(QDate(2020, 1, 15), QTime(14, 45, 0));
     QTest::newRow("fr_FR") << "fr_FR" << morning << "15/01/2020"
                            << "15012020"
-                           << "15/01/2020"
-                           << "15/01/2020 09:30:15";
+                           << "15/01/2020 09:30:15"
+                           << "15/01/2020";
+    QTest::newRow("fr_FR afternoon") << "fr_FR" << afternoon << "15/01/2020"
+                                     << "15012020"
+                                     << "15/01/2020 14:45:00"
+                                     << "15/01/2020";
     QTest::newRow("ar_DZ: no marks, four-digit year") << "ar_DZ" << midnight << "15/01/2020"
                                                       << "15012020"
                                                       << "15/01/2020"
-                                                      << "";
-    QTest::newRow("ar_SA: Western digits") << "ar_SA" << morning << "15/01/2020"
-                                           << "15012020"
-                                           << "15/01/2020"
-                                           << "";
-    QTest::newRow("en_US: month first, four-digit year") << "en_US" << midnight << "01/15/2020"
-                                                         << "01152020"
-                                                         << "15/01/2020"
-                                                         << "";
-    QTest::newRow("de_DE: its separator") << "de_DE" << midnight << "15.01.2020"
+                                                      << "15/01/2020";
+    QTest::newRow("ar_DZ afternoon: no Arabic PM marker") << "ar_DZ" << afternoon << "15/01/2020"
+                                                          << "15012020"
+                                                          << "15/01/2020 14:45:00"
+                                                          << "15/01/2020";
+    QTest::newRow("ar_SA afternoon: Western digits, 24 hours") << "ar_SA" << afternoon << "15/01/2020"
+                                                               << "15012020"
+                                                               << "15/01/2020 14:45:00"
+                                                               << "15/01/2020";
+    QTest::newRow("en_US: the field month first, the page day first") << "en_US" << midnight << "01/15/2020"
+                                                                      << "01152020"
+                                                                      << "15/01/2020"
+                                                                      << "15/01/2020";
+    QTest::newRow("en_US afternoon: no PM") << "en_US" << afternoon << "01/15/2020"
+                                            << "01152020"
+                                            << "15/01/2020 14:45:00"
+                                            << "15/01/2020";
+    QTest::newRow("de_DE: its separator") << "de_DE" << morning << "15.01.2020"
                                           << "15012020"
-                                          << "15.01.2020"
-                                          << "";
-    QTest::newRow("C: month names give dd/MM/yyyy") << "C" << morning << "15/01/2020"
+                                          << "15.01.2020 09:30:15"
+                                          << "15.01.2020";
+    QTest::newRow("C: month names give dd/MM/yyyy") << "C" << afternoon << "15/01/2020"
                                                     << "15012020"
-                                                    << "15/01/2020"
-                                                    << "15/01/2020 09:30:15";
+                                                    << "15/01/2020 14:45:00"
+                                                    << "15/01/2020";
 }
 
 void TestCertificateText::datesInEveryLocale()
@@ -176,11 +189,12 @@ void TestCertificateText::datesInEveryLocale()
     QFETCH(QDateTime, start);
     QFETCH(QString, field);
     QFETCH(QString, typed);
-    QFETCH(QString, dayMonthYear);
-    QFETCH(QString, withTime);
+    QFETCH(QString, page1);
+    QFETCH(QString, page2);
     const QLocale locale(localeName);
     const double days = DayCount::fromDateTime(start);
 
+    // The entry window's date field keeps the system's order.
     DateEdit edit(nullptr, locale);
     edit.setValue(days);
     QCOMPARE(edit.dateText(), field);
@@ -191,13 +205,10 @@ void TestCertificateText::datesInEveryLocale()
     QCOMPARE(edit.dateText(), field);
     QCOMPARE(edit.value(), DayCount::fromDate(start.date()));
 
-    const QString page1 = CertificateText::dateTimeText(days, locale);
-    QVERIFY2(page1.startsWith(field), qPrintable(page1));
-    if (!withTime.isEmpty())
-        QCOMPARE(page1, withTime);
-    QCOMPARE(page1.size() > field.size(), start.time() != QTime(0, 0));
-    QVERIFY2(!hasForeignDigitOrMark(page1), qPrintable(page1));
-    QCOMPARE(CertificateText::dayMonthYearText(days, locale), dayMonthYear);
+    const QString withTime = CertificateText::dateTimeText(days, locale);
+    QCOMPARE(withTime, page1);
+    QVERIFY2(!hasForeignDigitOrMark(withTime), qPrintable(withTime));
+    QCOMPARE(CertificateText::dayMonthYearText(days, locale), page2);
 }
 
 GPL_TEST_MAIN(TestCertificateText)

@@ -2,16 +2,19 @@
 #include "FixedClock.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
+#include "TestRecords.h"
 
 #include "entry/EntryWindow.h"
 #include "store/DayCount.h"
 #include "store/RecordStore.h"
+#include "store/WorkshopIdentity.h"
 #include "widgets/Clock.h"
 #include "widgets/DateEdit.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/MissingFieldMark.h"
 #include "widgets/OneShotTimer.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -68,6 +71,8 @@ private Q_SLOTS:
     void ticksHideStatusAndPrintButton();
     void clearAndClose_data();
     void clearAndClose();
+    void storedTextIsNeverMarkup_data();
+    void storedTextIsNeverMarkup();
 
 private:
     void start(TestDatabase::Content content = TestDatabase::Content::Empty);
@@ -598,6 +603,73 @@ void TestEntryWindow::clearAndClose()
         QCOMPARE(QApplication::focusWidget(), widget("Edit1"));
     }
     QCOMPARE(errors(), QStringList{});
+}
+
+void TestEntryWindow::storedTextIsNeverMarkup_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("markup");
+
+    // Where each label's text comes from: an identity key, the newest record's owner, or a backup failure.
+    const std::pair<const char*, const char*> labels[] = {
+        {"CreditsLine1", "name"},   {"CreditsLine2", "town"}, {"CreditsLine3", "phone"}, {"CreditsLine4", "email"},
+        {"Panel5Caption", "price"}, {"Label17", "owner"},     {"Label14", "backup"},
+    };
+    // The image is large: drawn as markup it would make the label taller than a line of text.
+    const std::pair<const char*, const char*> markups[] = {
+        {"bold", "<b>x</b>"},
+        {"image", "<img src=\"%1\">"},
+        {"heading", "<h1>3000 DA</h1>"},
+    };
+    for (const auto& [label, source] : labels) {
+        for (const auto& [name, markup] : markups)
+            QTest::addRow("%s %s", label, name) << label << source << markup;
+    }
+}
+
+void TestEntryWindow::storedTextIsNeverMarkup()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, source);
+    QFETCH(QString, markup);
+
+    start();
+    QImage image(300, 300, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString imagePath = m_database->directory() + QStringLiteral("/big.png");
+    QVERIFY(image.save(imagePath));
+    const QString value = markup.contains(QLatin1String("%1")) ? markup.arg(imagePath) : markup;
+
+    if (source == QLatin1String("owner")) {
+        DbError error;
+        QVERIFY2(m_store->insertRecord(ownedRecord(value, QStringLiteral("1-2026")), &error),
+                 qPrintable(error.message));
+        m_window->refreshLastRecord();
+    } else if (source == QLatin1String("backup")) {
+        m_window->showBackupFailure(value);
+    } else {
+        WorkshopIdentity identity;
+        identity.setValue(source, value);
+        m_window->showIdentity(identity);
+    }
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+
+    auto* shown = widget<QLabel>(qPrintable(label));
+    QVERIFY2(shown->text().contains(value), qPrintable(shown->text()));
+    // Read as plain text the label takes the room of every character of the markup, and no image's.
+    QLabel plain;
+    plain.setTextFormat(Qt::PlainText);
+    plain.setFont(shown->font());
+    plain.setWordWrap(shown->wordWrap());
+    plain.setText(shown->text());
+    const QSize expected =
+        shown->wordWrap() ? QSize(shown->width(), plain.heightForWidth(shown->width())) : plain.sizeHint();
+    const QSize actual =
+        shown->wordWrap() ? QSize(shown->width(), shown->heightForWidth(shown->width())) : shown->sizeHint();
+    QCOMPARE(actual, expected);
+    QVERIFY2(actual.height() < image.height(), qPrintable(QString::number(actual.height())));
 }
 
 GPL_TEST_MAIN(TestEntryWindow)

@@ -7,13 +7,21 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
 
 ToolResult runTool(const QStringList& arguments)
 {
-    return runTool(QStringLiteral(GPL_ATTEST_DB_PATH), arguments);
+    ToolResult result = runTool(QStringLiteral(GPL_ATTEST_DB_PATH), arguments);
+    // Setting the identity measures it with the certificate's fonts: Qt's paint system may add a note about the
+    // session (no runtime folder on a bare machine), which is not the tool's own output.
+    QStringList errorLines = result.errorOutput.split(QLatin1Char('\n'));
+    errorLines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("QStandardPaths: ")); });
+    result.errorOutput = errorLines.join(QLatin1Char('\n'));
+    return result;
 }
 
 QString identityLines(const QMap<QString, QString>& changes)
@@ -81,6 +89,13 @@ void TestIdentityCommand::refusalsChangeNothing_data()
                                     << "KEY=VALUE";
     QTest::newRow("empty key") << "=VARNEK"
                                << "KEY=VALUE";
+    // Within the database's length, but more than the certificate's boxes can print: the box is named.
+    QTest::newRow("name beyond the signature's room")
+        << QStringLiteral("name=") + QStringLiteral("ATELIER ").repeated(30)
+        << "name cannot print whole on the certificate (box Memo16)";
+    QTest::newRow("approval beyond its line")
+        << QStringLiteral("approval=") + QStringLiteral("N 27/GPL.C/2015 ").repeated(8)
+        << "approval cannot print whole on the certificate (box Memo19)";
 }
 
 void TestIdentityCommand::refusalsChangeNothing()
@@ -111,13 +126,26 @@ void TestIdentityCommand::certificateShowsTheIdentitySetWithTheTool()
         DbError error;
         QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.message));
     }
+    const QString pdf = database.directory() + QStringLiteral("/certificate.pdf");
+    // Never saved: the file is written with the default workshop, and one line says so.
+    const ToolResult unsaved = runTool({QStringLiteral("certificate"), stored.certificateNumber, pdf});
+    QVERIFY2(unsaved.exitCode == 0, qPrintable(unsaved.errorOutput));
+    QVERIFY(QFile::exists(pdf));
+    // (Qt may add its own notes about the environment on other lines.)
+    const QStringList warnings =
+        unsaved.errorOutput.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^warning:")));
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().startsWith(QStringLiteral("warning: the workshop identity was never saved")) &&
+                 warnings.first().contains(QStringLiteral("VARNEK")),
+             qPrintable(unsaved.errorOutput));
+
     const ToolResult set =
         runTool({QStringLiteral("identity"), QStringLiteral("name=BENALI"), QStringLiteral("town=Oran"),
                  QStringLiteral("approval=N 99/GPL.C/2024"), QStringLiteral("web=www.benali.example")});
     QVERIFY2(set.exitCode == 0, qPrintable(set.errorOutput));
-    const QString pdf = database.directory() + QStringLiteral("/certificate.pdf");
     const ToolResult written = runTool({QStringLiteral("certificate"), stored.certificateNumber, pdf});
     QVERIFY2(written.exitCode == 0, qPrintable(written.errorOutput));
+    QVERIFY2(!written.errorOutput.contains(QStringLiteral("warning:")), qPrintable(written.errorOutput));
 
     QString page1;
     QString page2;

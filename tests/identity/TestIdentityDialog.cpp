@@ -4,13 +4,20 @@
 #include "app/Application.h"
 #include "entry/EntryWindow.h"
 #include "identity/IdentityDialog.h"
+#include "output/PreparedDocument.h"
+#include "preview/CertificatePreview.h"
+#include "preview/PreviewWindow.h"
 #include "store/RecordStore.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -18,9 +25,13 @@ namespace {
 IdentityDialog* shownDialog(QWidget& window)
 {
     IdentityDialog* dialog = nullptr;
+    // A dialog closed earlier may wait for its deletion beside the one on the screen.
     const bool shown = QTest::qWaitFor([&] {
-        dialog = window.findChild<IdentityDialog*>(QStringLiteral("IdentityDialog"));
-        return dialog && dialog->isVisible();
+        for (IdentityDialog* candidate : window.findChildren<IdentityDialog*>(QStringLiteral("IdentityDialog"))) {
+            if (candidate->isVisible())
+                dialog = candidate;
+        }
+        return dialog != nullptr;
     });
     return shown ? dialog : nullptr;
 }
@@ -42,23 +53,30 @@ private Q_SLOTS:
     void cleanup();
     void firstStartAsksOnceAndSavingShowsTheNewIdentity();
     void completeIdentityIsNotAskedFor();
+    void valueCutShortIsMarkedAndRefused();
+    void firstStartWaysOut_data();
+    void firstStartWaysOut();
 
 private:
     QList<MessageBoxes::Request> m_boxes;
+    /// The answer to questions that offer it.
+    QMessageBox::StandardButton m_answer = QMessageBox::Ok;
 };
 
 void TestIdentityDialog::init()
 {
     m_boxes.clear();
+    m_answer = QMessageBox::Ok;
     MessageBoxes::setHandler([this](const MessageBoxes::Request& request) {
         m_boxes.append(request);
-        return QMessageBox::Ok;
+        return request.buttons.testFlag(m_answer) ? m_answer : QMessageBox::Ok;
     });
 }
 
 void TestIdentityDialog::cleanup()
 {
     MessageBoxes::setHandler({});
+    CertificatePreview::setOpenedHandler({});
 }
 
 void TestIdentityDialog::firstStartAsksOnceAndSavingShowsTheNewIdentity()
@@ -156,6 +174,154 @@ void TestIdentityDialog::completeIdentityIsNotAskedFor()
     QTRY_COMPARE(labelText(app.entryWindow(), "CreditsLine3"), QStringLiteral("Tél : 041"));
     QVERIFY(!app.entryWindow().findChild<IdentityDialog*>());
     QVERIFY(m_boxes.isEmpty());
+}
+
+void TestIdentityDialog::valueCutShortIsMarkedAndRefused()
+{
+    IdentityDialog dialog;
+    dialog.setIdentity(WorkshopIdentity());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QSignalSpy saves(&dialog, &IdentityDialog::saveRequested);
+    QLineEdit* name = dialog.field(QStringLiteral("name"));
+    QLineEdit* town = dialog.field(QStringLiteral("town"));
+
+    // Marked as it is typed: a long name that still wraps whole is fine, one beyond the room is not.
+    name->clear();
+    QTest::keyClicks(name, QStringLiteral("ABDELKADER BENMOUSSA HADJ-SAID"));
+    QVERIFY(!name->property("cutShort").toBool());
+    const QString tooLong = QStringLiteral("ATELIER ").repeated(30).trimmed();
+    QTest::keyClicks(name, QLatin1Char(' ') + tooLong);
+    QVERIFY(name->property("cutShort").toBool());
+    QVERIFY2(name->toolTip().contains(QStringLiteral("Memo16")), qPrintable(name->toolTip()));
+    QVERIFY(!town->property("cutShort").toBool());
+
+    // Save is refused, naming the box, and every field keeps what was typed.
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("IdentitySave")), Qt::LeftButton);
+    QCOMPARE(saves.count(), 0);
+    auto* message = dialog.findChild<QLabel*>(QStringLiteral("IdentityMessage"));
+    QVERIFY(message->isVisible());
+    QVERIFY2(message->text().contains(QStringLiteral("Nom de l'installateur")) &&
+                 message->text().contains(QStringLiteral("Memo16")),
+             qPrintable(message->text()));
+    QCOMPARE(name->text(),
+             (QStringLiteral("ABDELKADER BENMOUSSA HADJ-SAID ") + tooLong).left(WorkshopIdentity::maxLength));
+    QVERIFY(dialog.isVisible());
+
+    // Shortened, the mark goes and the save goes through.
+    name->setText(QStringLiteral("ABDELKADER BENMOUSSA HADJ-SAID"));
+    QVERIFY(!name->property("cutShort").toBool());
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("IdentitySave")), Qt::LeftButton);
+    QCOMPARE(saves.count(), 1);
+    using Values = QMap<QString, QString>;
+    const Values saved = saves.first().first().value<Values>();
+    QCOMPARE(saved.value(QStringLiteral("name")), QStringLiteral("ABDELKADER BENMOUSSA HADJ-SAID"));
+}
+
+void TestIdentityDialog::firstStartWaysOut_data()
+{
+    QTest::addColumn<QString>("wayOut");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("save") << "save" << true;
+    QTest::newRow("cancel") << "cancel" << false;
+    QTest::newRow("escape") << "escape" << false;
+}
+
+void TestIdentityDialog::firstStartWaysOut()
+{
+    QFETCH(QString, wayOut);
+    QFETCH(bool, saved);
+    TemporaryHome home;
+    TestDatabase database;
+    QVERIFY(home.isValid() && database.isValid());
+    {
+        RecordStore writer;
+        DbError error;
+        QVERIFY2(writer.insertRecord(TestDatabase::sampleRecord(4), &error), qPrintable(error.message));
+    }
+    // The names each preview printed: the record's certificate goes on whatever the answer.
+    QStringList printedNames;
+    CertificatePreview::setOpenedHandler([&printedNames](PreviewWindow* preview) {
+        printedNames << preview->document().identity().name();
+        QTimer::singleShot(0, preview, &PreviewWindow::reject);
+    });
+    const QString reminder = QStringLiteral("Identité de l'atelier à enregistrer\nهوية الورشة غير مسجلة بعد");
+
+    for (int run = 0; run < 2; ++run) {
+        m_boxes.clear();
+        printedNames.clear();
+        Application app;
+        EntryWindow& window = app.entryWindow();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* button = window.findChild<QToolButton*>(QStringLiteral("IdentityButton"));
+        QVERIFY(button);
+        QVERIFY(button->isVisible());
+        if (run == 1 && saved) {
+            // Saved once in the database: no dialog, no reminder, no question.
+            QTest::qWait(200);
+            QVERIFY(!window.findChild<IdentityDialog*>());
+            QTRY_COMPARE(button->text(), QStringLiteral("Identité de l'atelier…"));
+            Q_EMIT window.certificateRequested(TestDatabase::sampleRecord(4).certificateNumber);
+            QCOMPARE(printedNames, QStringList{QStringLiteral("ATELIER SAHLI")});
+            QVERIFY(m_boxes.isEmpty());
+            break;
+        }
+        // Never saved: the dialog comes at every start and says what it is for, and the window reminds.
+        IdentityDialog* dialog = shownDialog(window);
+        QVERIFY(dialog);
+        auto* purpose = dialog->findChild<QLabel*>(QStringLiteral("IdentityPurpose"));
+        QVERIFY(purpose && purpose->isVisible());
+        QCOMPARE(purpose->text(), IdentityDialog::purposeText());
+        QCOMPARE(button->text(), reminder);
+
+        if (wayOut == QLatin1String("save")) {
+            dialog->field(QStringLiteral("name"))->setText(QStringLiteral("ATELIER SAHLI"));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("IdentitySave")), Qt::LeftButton);
+        } else if (wayOut == QLatin1String("cancel")) {
+            QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        } else {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!window.findChild<IdentityDialog*>() || !dialog->isVisible());
+        QCOMPARE(button->text(), saved ? QStringLiteral("Identité de l'atelier…") : reminder);
+
+        // A certificate shown afterwards: asked once per run while unsaved. The escape row's second run
+        // answers "fill it in first", and the certificate then names the workshop just saved.
+        const bool fillFirst = !saved && run == 1 && wayOut == QLatin1String("escape");
+        m_answer = fillFirst ? QMessageBox::No : QMessageBox::Yes;
+        if (fillFirst) {
+            QTimer::singleShot(0, &window, [&window] {
+                IdentityDialog* asked = shownDialog(window);
+                if (!asked) {
+                    // Leaves the question's dialog, whatever it is, so that the test fails rather than hangs.
+                    for (IdentityDialog* open : window.findChildren<IdentityDialog*>())
+                        open->reject();
+                    return;
+                }
+                asked->field(QStringLiteral("name"))->setText(QStringLiteral("ATELIER NOUR"));
+                QTest::mouseClick(asked->findChild<QPushButton*>(QStringLiteral("IdentitySave")), Qt::LeftButton);
+            });
+        }
+        const QString number = TestDatabase::sampleRecord(4).certificateNumber;
+        Q_EMIT window.certificateRequested(number);
+        Q_EMIT window.certificateRequested(number);
+        QCOMPARE(m_boxes.size(), saved ? 0 : 1);
+        if (!saved) {
+            QCOMPARE(m_boxes.first().icon, QMessageBox::Warning);
+            QVERIFY2(m_boxes.first().text.contains(QStringLiteral("n'a jamais été enregistrée")) &&
+                         m_boxes.first().text.contains(QStringLiteral("لم تسجل هوية الورشة")),
+                     qPrintable(m_boxes.first().text));
+            QCOMPARE(m_boxes.first().defaultButton, QMessageBox::No);
+        }
+        const QString name = saved       ? QStringLiteral("ATELIER SAHLI")
+                             : fillFirst ? QStringLiteral("ATELIER NOUR")
+                                         : QStringLiteral("VARNEK");
+        QCOMPARE(printedNames, (QStringList{name, name}));
+        if (fillFirst)
+            QCOMPARE(button->text(), QStringLiteral("Identité de l'atelier…"));
+        // The next run finds the identity saved, or asks again.
+    }
 }
 
 GPL_TEST_MAIN(TestIdentityDialog)

@@ -320,6 +320,9 @@ void TestRecordEditor::storedTextRoundTrip()
     stored.certificateNumber = QStringLiteral("a'b-2026");
     DbError error;
     QVERIFY2(m_store->insertRecord(stored, &error), qPrintable(error.message));
+    // A workshop that saved its identity: the certificate comes without the question about the default one.
+    QVERIFY2(m_store->writeIdentity({{QStringLiteral("name"), QStringLiteral("ATELIER TEST")}}, &error),
+             qPrintable(error.message));
     QList<AttestationRecord> rows;
     QVERIFY2(m_store->selectByNumber(stored.certificateNumber, &rows, &error), qPrintable(error.message));
     QCOMPARE(rows.size(), 1);

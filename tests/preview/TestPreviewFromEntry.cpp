@@ -62,6 +62,10 @@ void TestPreviewFromEntry::init()
     m_db = std::make_unique<TestDatabase>();
     QVERIFY(m_db->isValid());
     m_store = std::make_unique<RecordStore>();
+    // A workshop that saved its identity: the certificates come without the question about the default one.
+    DbError error;
+    QVERIFY2(m_store->writeIdentity({{QStringLiteral("name"), QStringLiteral("ATELIER TEST")}}, &error),
+             qPrintable(error.message));
     m_window = std::make_unique<EntryWindow>();
     m_window->setStore(m_store.get());
     connectEntryCertificates(*m_window, *m_store);

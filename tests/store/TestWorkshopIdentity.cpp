@@ -57,6 +57,7 @@ void TestWorkshopIdentity::databaseWithoutTheTableReadsAsDefaults()
     identity.setValue(QStringLiteral("name"), QStringLiteral("stale"));
     QVERIFY2(store.readIdentity(&identity, &error), qPrintable(error.message));
     QCOMPARE(identity.name(), QStringLiteral("VARNEK"));
+    QVERIFY(!identity.isSaved());
     QVERIFY2(engine.exec(QStringLiteral("DROP TABLE Workshop_Identity"), &error), qPrintable(error.message));
 
     QVERIFY2(store.readIdentity(&identity, &error), qPrintable(error.message));
@@ -91,6 +92,8 @@ void TestWorkshopIdentity::everyKeyRoundTripsThroughAnotherConnection()
     std::unique_ptr<Store> other = engine.openAnother();
     WorkshopIdentity read;
     QVERIFY2(other->readIdentity(&read, &error), qPrintable(error.message));
+    // The mark that the identity was saved is in the database: every workstation sees it.
+    QVERIFY(read.isSaved());
     for (const QString& key : WorkshopIdentity::keys()) {
         const QString expected = key == QLatin1String("price") ? QStringLiteral("3500 DA") : values.value(key);
         QCOMPARE(read.value(key), expected);

@@ -210,6 +210,11 @@ int certificate(const QStringList& args)
     if (!PdfWriter::writeFile(args.at(1), PreparedDocument(record, identity).pageSource(), PdfExportOptions(),
                               QDateTime::currentDateTime(), &errorText))
         return fail(args.at(1) + QStringLiteral(": ") + errorText);
+    // Written all the same (a script may only test it), but nobody should hand it out unaware.
+    if (!identity.isSaved())
+        QTextStream(stderr) << "warning: the workshop identity was never saved in this database; " << args.at(1)
+                            << " names the default workshop (" << identity.name()
+                            << "); set yours with: gpl-attest-db identity name=...\n";
     return 0;
 }
 
@@ -443,6 +448,20 @@ int identity(const QStringList& args)
                                 .arg(arg, WorkshopIdentity::keys().join(QStringLiteral(", "))));
             changes.insert(arg.left(equals), arg.mid(equals + 1));
         }
+        QString refusal;
+        if (!WorkshopIdentity::validate(changes, &refusal))
+            return fail(refusal);
+        WorkshopIdentity changed;
+        if (!store->readIdentity(&changed, &error))
+            return failOn(choice, error.message);
+        for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
+            changed.setValue(it.key(), it.value());
+        // Nothing is written that the certificate would print cut short.
+        const QStringList boxes = Certificate::identityCutShort(changed);
+        if (!boxes.isEmpty())
+            return fail(QStringLiteral("%1 cannot print whole on the certificate (box %2); nothing was changed")
+                            .arg(Certificate::identityKeysCutShort(changed).join(QStringLiteral(", ")),
+                                 boxes.join(QStringLiteral(", "))));
         if (!store->writeIdentity(changes, &error))
             return failOn(choice, error.message);
     }
@@ -460,8 +479,10 @@ int main(int argc, char* argv[])
     // Certificates need fonts and a paint system but never a window: they are drawn offscreen whatever DISPLAY
     // and QT_QPA_PLATFORM say, since a display named but out of reach would abort the tool.
     // The command may follow --database URL; a file or value that happens to be named so only costs a paint system.
-    const bool drawsPages =
-        std::any_of(argv + 1, argv + argc, [](const char* arg) { return std::strcmp(arg, "certificate") == 0; });
+    // Setting the identity measures its values in the certificate's boxes.
+    const bool drawsPages = std::any_of(argv + 1, argv + argc, [](const char* arg) {
+        return std::strcmp(arg, "certificate") == 0 || std::strcmp(arg, "identity") == 0;
+    });
     if (drawsPages)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app;
