@@ -405,6 +405,19 @@ bool PgRecordStore::selectByNumber(const QString& number, QList<AttestationRecor
     return true;
 }
 
+bool PgRecordStore::numbersEndingWith(const QString& suffix, QStringList* numbers, DbError* error)
+{
+    numbers->clear();
+    PgResult result;
+    if (!m_connection.exec(QStringLiteral("SELECT DISTINCT Cincere FROM Attest_Install_Garantie "
+                                          "WHERE right(Cincere, length($1)) = $1"),
+                           {suffix}, &result, error))
+        return false;
+    for (int i = 0; i < result.rowCount(); ++i)
+        numbers->append(result.text(i, 0));
+    return true;
+}
+
 bool PgRecordStore::fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
                               QList<AttestationRecord>* rows, DbError* error)
 {

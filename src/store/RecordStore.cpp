@@ -319,6 +319,30 @@ bool RecordStore::selectByNumber(const QString& number, QList<AttestationRecord>
                   *error);
 }
 
+bool RecordStore::numbersEndingWith(const QString& suffix, QStringList* numbers, DbError* error)
+{
+    numbers->clear();
+    Statement s;
+    if (!(ensureOpen(error) &&
+          s.prepare(m_connection.handle(),
+                    QStringLiteral("SELECT DISTINCT Cincere FROM Attest_Install_Garantie "
+                                   "WHERE substr(Cincere, -length(:suffix)) = :suffix"),
+                    error) &&
+          s.bindText(":suffix", suffix, error)))
+        return finish(false, *error);
+    for (;;) {
+        switch (s.step(error)) {
+        case Statement::Step::Row:
+            numbers->append(s.text(0));
+            break;
+        case Statement::Step::Done:
+            return true;
+        case Statement::Step::Error:
+            return finish(false, *error);
+        }
+    }
+}
+
 bool RecordStore::fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
                             QList<AttestationRecord>* rows, DbError* error)
 {

@@ -46,6 +46,8 @@ private Q_SLOTS:
     void updateAndDeleteOfExistingRow();
     void deletedIdsAreNeverReused_data() { addEngineRows(); }
     void deletedIdsAreNeverReused();
+    void numbersEndingWithSuffix_data() { addEngineRows(); }
+    void numbersEndingWithSuffix();
     void prefixSearch_data();
     void prefixSearch();
     void emptySearchListsRowsWithoutTexts_data() { addEngineRows(); }
@@ -57,6 +59,28 @@ private Q_SLOTS:
     void everyLetterFoldsAsTheProgramFoldsIt_data() { addEngineRows(); }
     void everyLetterFoldsAsTheProgramFoldsIt();
 };
+
+void TestStoreEngines::numbersEndingWithSuffix()
+{
+    GPL_FETCH_ENGINE(engine);
+    Store& store = engine.store();
+    DbError error;
+    QVERIFY2(store.open(&error), qPrintable(error.message));
+    const QStringList numbers = {"0042-2026", "0042-2026", "7-2026", "2026",    "-2026", "42-20260",
+                                 "42-2025",   "42_2026",   "é-2026", "1-2026 ", "%-2026"};
+    int n = 1;
+    for (const QString& number : numbers) {
+        AttestationRecord record = TestDatabase::sampleRecord(n++);
+        record.certificateNumber = number;
+        QVERIFY2(store.insertRecord(record, &error), qPrintable(error.message));
+    }
+    QStringList found;
+    QVERIFY2(store.numbersEndingWith(QStringLiteral("-2026"), &found, &error), qPrintable(error.message));
+    found.sort();
+    QCOMPARE(found, (QStringList{"%-2026", "-2026", "0042-2026", "7-2026", "é-2026"}));
+    QVERIFY2(store.numbersEndingWith(QStringLiteral("_2026"), &found, &error), qPrintable(error.message));
+    QCOMPARE(found, QStringList{"42_2026"});
+}
 
 void TestStoreEngines::insertedRecordReadsBackExactly()
 {
