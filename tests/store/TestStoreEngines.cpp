@@ -3,6 +3,7 @@
 #include "TestRecords.h"
 
 #include "store/DayCount.h"
+#include "store/GuaranteeDue.h"
 #include "store/SearchIndex.h"
 #include "store/Sqlite.h"
 
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void deletedIdsAreNeverReused();
     void numbersEndingWithSuffix_data() { addEngineRows(); }
     void numbersEndingWithSuffix();
+    void guaranteesComingDue_data() { addEngineRows(); }
+    void guaranteesComingDue();
     void prefixSearch_data();
     void prefixSearch();
     void emptySearchListsRowsWithoutTexts_data() { addEngineRows(); }
@@ -80,6 +83,47 @@ void TestStoreEngines::numbersEndingWithSuffix()
     QCOMPARE(found, (QStringList{"%-2026", "-2026", "0042-2026", "7-2026", "é-2026"}));
     QVERIFY2(store.numbersEndingWith(QStringLiteral("_2026"), &found, &error), qPrintable(error.message));
     QCOMPARE(found, QStringList{"42_2026"});
+}
+
+void TestStoreEngines::guaranteesComingDue()
+{
+    GPL_FETCH_ENGINE(engine);
+    Store& store = engine.store();
+    DbError error;
+    QVERIFY2(store.open(&error), qPrintable(error.message));
+    const QDate today(2026, 3, 14);
+    // The guarantee ends on the start date plus 364 days, whatever the time of day of the start.
+    const struct
+    {
+        const char* number;
+        QDateTime start;
+    } records[] = {
+        {"ends in 30 days", QDateTime(today.addDays(30 - 364), QTime(0, 0))},
+        {"ended yesterday", QDateTime(today.addDays(-1 - 364), QTime(23, 59, 59, 999))},
+        {"ends today", QDateTime(today.addDays(-364), QTime(23, 59, 59, 999))},
+        {"ends in 31 days", QDateTime(today.addDays(31 - 364), QTime(0, 0))},
+        {"ends tomorrow", QDateTime(today.addDays(1 - 364), QTime(8, 0))},
+        {"ends today too", QDateTime(today.addDays(-364), QTime(0, 0))},
+        {"zero date", DayCount::toDateTime(0)},
+    };
+    int n = 1;
+    for (const auto& r : records) {
+        AttestationRecord record = TestDatabase::sampleRecord(n++);
+        record.certificateNumber = QString::fromUtf8(r.number);
+        record.startDate = DayCount::fromDateTime(r.start);
+        QVERIFY2(store.insertRecord(record, &error), qPrintable(error.message));
+    }
+    QList<AttestationRecord> rows;
+    QVERIFY2(GuaranteeDue::read(store, today, GuaranteeDue::defaultDays, &rows, &error), qPrintable(error.message));
+    QStringList numbers;
+    for (const AttestationRecord& row : rows)
+        numbers << row.certificateNumber;
+    QCOMPARE(numbers, (QStringList{"ends today", "ends today too", "ends tomorrow", "ends in 30 days"}));
+    QCOMPARE(GuaranteeDue::endDate(rows.first().startDate), today);
+    QCOMPARE(GuaranteeDue::endDate(rows.last().startDate), today.addDays(30));
+
+    QVERIFY2(GuaranteeDue::read(store, today, 0, &rows, &error), qPrintable(error.message));
+    QCOMPARE(rows.size(), 2);
 }
 
 void TestStoreEngines::insertedRecordReadsBackExactly()
