@@ -1,5 +1,6 @@
 #include "RecordsBrowser.h"
 
+#include "GuaranteeDueDialog.h"
 #include "RecordsModel.h"
 #include "preview/PreviewDialogs.h"
 #include "store/Store.h"
@@ -15,6 +16,7 @@
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -110,7 +112,25 @@ void RecordsBrowser::addExportActions()
     add(QStringLiteral("Exporter la liste (CSV)…"), QStringLiteral("ExportListAction"), RecordExport::Format::Csv);
     add(QStringLiteral("Exporter la liste (Excel)…"), QStringLiteral("ExportListXlsxAction"),
         RecordExport::Format::Xlsx);
+    // The guarantees coming due are a list of their own, opened from here (and by Ctrl+G).
+    auto* due = new QAction(QStringLiteral("Garanties à échéance…"), m_grid);
+    due->setObjectName(QStringLiteral("DueListAction"));
+    due->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    due->setShortcutContext(Qt::WindowShortcut);
+    m_grid->addAction(due);
+    connect(due, &QAction::triggered, this, &RecordsBrowser::openDueList);
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void RecordsBrowser::openDueList()
+{
+    if (!m_dueDialog) {
+        m_dueDialog = new GuaranteeDueDialog(this);
+        m_dueDialog->setStore(m_store);
+    }
+    m_dueDialog->show();
+    m_dueDialog->raise();
+    m_dueDialog->activateWindow();
 }
 
 void RecordsBrowser::exportList(RecordExport::Format format)
@@ -140,6 +160,8 @@ void RecordsBrowser::exportList(RecordExport::Format format)
 void RecordsBrowser::setStore(Store* store)
 {
     m_store = store;
+    if (m_dueDialog)
+        m_dueDialog->setStore(store);
     m_model->setStore(store);
 }
 
