@@ -6,6 +6,7 @@
 #include "store/GuaranteeDue.h"
 #include "store/SearchIndex.h"
 #include "store/Sqlite.h"
+#include "store/YearSummary.h"
 
 #include <QtTest>
 
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void numbersEndingWithSuffix();
     void guaranteesComingDue_data() { addEngineRows(); }
     void guaranteesComingDue();
+    void yearSummaryCounts_data() { addEngineRows(); }
+    void yearSummaryCounts();
     void prefixSearch_data();
     void prefixSearch();
     void emptySearchListsRowsWithoutTexts_data() { addEngineRows(); }
@@ -124,6 +127,42 @@ void TestStoreEngines::guaranteesComingDue()
 
     QVERIFY2(GuaranteeDue::read(store, today, 0, &rows, &error), qPrintable(error.message));
     QCOMPARE(rows.size(), 2);
+}
+
+void TestStoreEngines::yearSummaryCounts()
+{
+    GPL_FETCH_ENGINE(engine);
+    Store& store = engine.store();
+    DbError error;
+    QVERIFY2(store.open(&error), qPrintable(error.message));
+    const QDate today(2026, 3, 14);
+    const QList<QDateTime> starts = {
+        QDateTime(QDate(2026, 3, 1), QTime(0, 0)),
+        QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59, 999)),
+        QDateTime(QDate(2026, 1, 31), QTime(12, 0)),
+        QDateTime(QDate(2025, 4, 1), QTime(0, 0, 0, 1)),
+        QDateTime(QDate(2025, 3, 31), QTime(23, 0)),
+        QDateTime(QDate(2024, 7, 10), QTime(9, 0)),
+        DayCount::toDateTime(0),
+        DayCount::toDateTime(0.75),                   // the zero date, with a time
+        QDateTime(QDate(1899, 12, 29), QTime(12, 0)), // before the epoch: a negative count
+    };
+    int n = 1;
+    for (const QDateTime& start : starts) {
+        AttestationRecord record = TestDatabase::sampleRecord(n++);
+        record.startDate = DayCount::fromDateTime(start);
+        QVERIFY2(store.insertRecord(record, &error), qPrintable(error.message));
+    }
+    YearSummary::Summary summary;
+    QVERIFY2(YearSummary::read(store, today, &summary, &error), qPrintable(error.message));
+    QCOMPARE(summary.months.size(), 12);
+    QCOMPARE(summary.months.first().first, QDate(2025, 4, 1));
+    QCOMPARE(summary.months.last().first, QDate(2026, 3, 1));
+    QList<qint64> counts;
+    for (const auto& month : summary.months)
+        counts << month.second;
+    QCOMPARE(counts, (QList<qint64>{1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2}));
+    QCOMPARE(summary.years, (QMap<int, qint64>{{1899, 1}, {2024, 1}, {2025, 2}, {2026, 3}}));
 }
 
 void TestStoreEngines::insertedRecordReadsBackExactly()
