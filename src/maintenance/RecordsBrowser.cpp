@@ -2,6 +2,7 @@
 
 #include "GuaranteeDueDialog.h"
 #include "RecordsModel.h"
+#include "YearChartDialog.h"
 #include "preview/PreviewDialogs.h"
 #include "store/Store.h"
 #include "widgets/FixedLayout.h"
@@ -119,7 +120,24 @@ void RecordsBrowser::addExportActions()
     due->setShortcutContext(Qt::WindowShortcut);
     m_grid->addAction(due);
     connect(due, &QAction::triggered, this, &RecordsBrowser::openDueList);
+    auto* chart = new QAction(QStringLiteral("L'année en un coup d'œil…"), m_grid);
+    chart->setObjectName(QStringLiteral("YearChartAction"));
+    chart->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    chart->setShortcutContext(Qt::WindowShortcut);
+    m_grid->addAction(chart);
+    connect(chart, &QAction::triggered, this, &RecordsBrowser::openYearChart);
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void RecordsBrowser::openYearChart()
+{
+    if (!m_yearChart) {
+        m_yearChart = new YearChartDialog(this);
+        m_yearChart->setStore(m_store);
+    }
+    m_yearChart->show();
+    m_yearChart->raise();
+    m_yearChart->activateWindow();
 }
 
 void RecordsBrowser::openDueList()
@@ -162,6 +180,8 @@ void RecordsBrowser::setStore(Store* store)
     m_store = store;
     if (m_dueDialog)
         m_dueDialog->setStore(store);
+    if (m_yearChart)
+        m_yearChart->setStore(store);
     m_model->setStore(store);
 }
 

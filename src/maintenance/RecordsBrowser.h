@@ -6,6 +6,7 @@
 #include "transfer/RecordExport.h"
 
 class GuaranteeDueDialog;
+class YearChartDialog;
 class QLineEdit;
 class QRadioButton;
 class QTableView;
@@ -36,6 +37,8 @@ public Q_SLOTS:
     void exportList(RecordExport::Format format);
     /// "Garanties à échéance…" (grid menu, Ctrl+G): opens the list of guarantees coming due.
     void openDueList();
+    /// "L'année en un coup d'œil…" (grid menu, Ctrl+T): the attestations per month and per year.
+    void openYearChart();
 
 Q_SIGNALS:
     /// The operator asked to edit this row (double click or Enter on the grid).
@@ -60,5 +63,6 @@ private:
     QLineEdit* m_searchEdit = nullptr;
     QTableView* m_grid = nullptr;
     GuaranteeDueDialog* m_dueDialog = nullptr;
+    YearChartDialog* m_yearChart = nullptr;
     bool m_shownBefore = false;
 };
