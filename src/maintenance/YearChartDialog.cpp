@@ -21,7 +21,7 @@ YearChartDialog::YearChartDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("YearChartDialog"));
     setWindowTitle(QStringLiteral("L'année en un coup d'œil / حصيلة السنة"));
-    resize(900, 460);
+    resize(1040, 480);
 
     auto* chart = new QChart;
     chart->setTitle(QStringLiteral("Attestations par mois (12 derniers mois)"));
@@ -49,7 +49,8 @@ YearChartDialog::YearChartDialog(QWidget* parent) : QDialog(parent)
     m_yearTable->setHorizontalHeaderLabels({QStringLiteral("Année"), QStringLiteral("Total")});
     m_yearTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_yearTable->verticalHeader()->hide();
-    m_yearTable->setFixedWidth(170);
+    m_yearTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_yearTable->setFixedWidth(200);
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_chartView, 1);
@@ -86,7 +87,7 @@ void YearChartDialog::showSummary()
     m_monthBars->remove(0, m_monthBars->count());
     qint64 highest = 0;
     for (const auto& [month, count] : m_summary.months) {
-        months << french.toString(month, QStringLiteral("MMM yyyy"));
+        months << french.toString(month, QStringLiteral("MM/yy")); // short enough not to be cut
         m_monthBars->append(double(count));
         highest = std::max(highest, count);
     }
