@@ -31,7 +31,7 @@ void TestYearChartDialog::barsAndTotalsCountTheFixture()
     QVERIFY(database.isValid());
     RecordStore store;
     QList<AttestationRecord> records;
-    const QList<QDate> days = {QDate(2026, 3, 2), QDate(2026, 3, 2),  QDate(2026, 2, 27),
+    const QList<QDate> days = {QDate(2026, 3, 2),  QDate(2026, 3, 2),  QDate(2026, 2, 27),
                                QDate(2025, 4, 30), QDate(2025, 3, 31), QDate(2024, 12, 1)};
     for (const QDate& day : days) {
         AttestationRecord record = TestDatabase::sampleRecord(int(records.size()) + 1);
