@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev libgl-dev qt6-gtk-platformtheme
+  qt6-base-dev libgl-dev qt6-gtk-platformtheme qt6-charts-dev libqt6opengl6-dev
   libsqlcipher-dev sqlcipher
   libpq-dev postgresql
   libqpdf-dev qpdf

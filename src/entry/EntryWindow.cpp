@@ -3,10 +3,12 @@
 #include "preview/CutValuesWarning.h"
 
 #include "store/DayCount.h"
+#include "store/NextNumber.h"
 #include "store/Store.h"
 #include "store/WorkshopIdentity.h"
 #include "widgets/Clock.h"
 #include "widgets/DateEdit.h"
+#include "widgets/DuplicateNumberWarning.h"
 #include "widgets/FixedLayout.h"
 #include "widgets/Glyphs.h"
 #include "widgets/MessageBoxes.h"
@@ -123,6 +125,11 @@ void EntryWindow::buildLayout()
     saveShortcut->setObjectName(QStringLiteral("SaveShortcut"));
     connect(saveShortcut, &QShortcut::activated, this, &EntryWindow::saveRecord);
     connect(m_clearButton, &QToolButton::clicked, this, &EntryWindow::clearFields);
+    // The next number only when asked: the operator may be typing one from a paper book.
+    auto* nextNumberShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
+    nextNumberShortcut->setObjectName(QStringLiteral("NextNumberShortcut"));
+    connect(nextNumberShortcut, &QShortcut::activated, this, &EntryWindow::proposeNextNumber);
+    m_numberEdit->setToolTip(QStringLiteral("Ctrl+N : numéro suivant / الرقم التالي"));
 
     m_statusLine = place(new StatusLine(this, 3000), "Label14", 200, 508, 0, 0);
     m_statusLine->timer()->setObjectName(QStringLiteral("Timer1"));
@@ -326,6 +333,8 @@ void EntryWindow::saveRecord()
     }
     AttestationRecord record;
     m_form->read(&record);
+    if (!DuplicateNumberWarning::confirmSave(this, *m_store, record))
+        return; // "Non": nothing written, the form keeps what was typed
     if (!CutValuesWarning::confirmSave(this, record))
         return; // the operator chose to shorten a value first: the form keeps what was typed
     DbError error;
@@ -338,6 +347,17 @@ void EntryWindow::saveRecord()
     m_printLastTimer->enable();
     m_statusLine->showMessage(QStringLiteral("Enregistré avec success / تم حفظ البيانات بنجاح"), QColor(0, 128, 0));
     refreshLastRecord();
+}
+
+void EntryWindow::proposeNextNumber()
+{
+    QString number;
+    DbError error;
+    if (!NextNumber::propose(*m_store, Clock::now().date().year(), &number, &error)) {
+        MessageBoxes::showError(this, error.message);
+        return;
+    }
+    m_numberEdit->setText(number);
 }
 
 void EntryWindow::hidePrintLastButton()

@@ -44,6 +44,8 @@ public Q_SLOTS:
     /// Inserts the form as a new record when every field is filled; on a database error the form stays as
     /// typed and the error box shows the database's message.
     void saveRecord();
+    /// Ctrl+N: fills the number with the one after this year's highest (NextNumber); nothing else changes.
+    void proposeNextNumber();
     /// Shows "Sauvegarde impossible : " and the reason in red on the status line (Label14); it stays until
     /// the next message, since the operator may not be looking when the start-up copy fails.
     void showBackupFailure(const QString& reason);

@@ -3,6 +3,7 @@
 #include "preview/CutValuesWarning.h"
 #include "store/Store.h"
 #include "widgets/DateEdit.h"
+#include "widgets/DuplicateNumberWarning.h"
 #include "widgets/FixedLayout.h"
 #include "widgets/Glyphs.h"
 #include "widgets/MessageBoxes.h"
@@ -234,6 +235,8 @@ void RecordEditor::saveRecord()
     record.id = id;
     m_form->read(&record);
 
+    if (m_store && !DuplicateNumberWarning::confirmSave(this, *m_store, record))
+        return; // "Non": nothing written, the form keeps what was typed
     if (!CutValuesWarning::confirmSave(this, record))
         return; // the operator chose to shorten a value first: the form keeps what was typed
     int changedRows = 0;

@@ -1,6 +1,8 @@
 #include "RecordsBrowser.h"
 
+#include "GuaranteeDueDialog.h"
 #include "RecordsModel.h"
+#include "YearChartDialog.h"
 #include "preview/PreviewDialogs.h"
 #include "store/Store.h"
 #include "widgets/FixedLayout.h"
@@ -15,6 +17,7 @@
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -110,7 +113,42 @@ void RecordsBrowser::addExportActions()
     add(QStringLiteral("Exporter la liste (CSV)…"), QStringLiteral("ExportListAction"), RecordExport::Format::Csv);
     add(QStringLiteral("Exporter la liste (Excel)…"), QStringLiteral("ExportListXlsxAction"),
         RecordExport::Format::Xlsx);
+    // The guarantees coming due are a list of their own, opened from here (and by Ctrl+G).
+    auto* due = new QAction(QStringLiteral("Garanties à échéance…"), m_grid);
+    due->setObjectName(QStringLiteral("DueListAction"));
+    due->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    due->setShortcutContext(Qt::WindowShortcut);
+    m_grid->addAction(due);
+    connect(due, &QAction::triggered, this, &RecordsBrowser::openDueList);
+    auto* chart = new QAction(QStringLiteral("L'année en un coup d'œil…"), m_grid);
+    chart->setObjectName(QStringLiteral("YearChartAction"));
+    chart->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    chart->setShortcutContext(Qt::WindowShortcut);
+    m_grid->addAction(chart);
+    connect(chart, &QAction::triggered, this, &RecordsBrowser::openYearChart);
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void RecordsBrowser::openYearChart()
+{
+    if (!m_yearChart) {
+        m_yearChart = new YearChartDialog(this);
+        m_yearChart->setStore(m_store);
+    }
+    m_yearChart->show();
+    m_yearChart->raise();
+    m_yearChart->activateWindow();
+}
+
+void RecordsBrowser::openDueList()
+{
+    if (!m_dueDialog) {
+        m_dueDialog = new GuaranteeDueDialog(this);
+        m_dueDialog->setStore(m_store);
+    }
+    m_dueDialog->show();
+    m_dueDialog->raise();
+    m_dueDialog->activateWindow();
 }
 
 void RecordsBrowser::exportList(RecordExport::Format format)
@@ -140,6 +178,10 @@ void RecordsBrowser::exportList(RecordExport::Format format)
 void RecordsBrowser::setStore(Store* store)
 {
     m_store = store;
+    if (m_dueDialog)
+        m_dueDialog->setStore(store);
+    if (m_yearChart)
+        m_yearChart->setStore(store);
     m_model->setStore(store);
 }
 

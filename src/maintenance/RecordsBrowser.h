@@ -5,6 +5,8 @@
 #include "store/AttestationRecord.h"
 #include "transfer/RecordExport.h"
 
+class GuaranteeDueDialog;
+class YearChartDialog;
 class QLineEdit;
 class QRadioButton;
 class QTableView;
@@ -33,6 +35,10 @@ public Q_SLOTS:
     /// row of the current search to a file chosen in the save dialog, in the format its name says (the entry
     /// chosen proposes its own); a failure is shown in the error box.
     void exportList(RecordExport::Format format);
+    /// "Garanties à échéance…" (grid menu, Ctrl+G): opens the list of guarantees coming due.
+    void openDueList();
+    /// "L'année en un coup d'œil…" (grid menu, Ctrl+T): the attestations per month and per year.
+    void openYearChart();
 
 Q_SIGNALS:
     /// The operator asked to edit this row (double click or Enter on the grid).
@@ -56,5 +62,7 @@ private:
     QRadioButton* m_byOwner = nullptr;
     QLineEdit* m_searchEdit = nullptr;
     QTableView* m_grid = nullptr;
+    GuaranteeDueDialog* m_dueDialog = nullptr;
+    YearChartDialog* m_yearChart = nullptr;
     bool m_shownBefore = false;
 };

@@ -405,6 +405,33 @@ bool PgRecordStore::selectByNumber(const QString& number, QList<AttestationRecor
     return true;
 }
 
+bool PgRecordStore::numbersEndingWith(const QString& suffix, QStringList* numbers, DbError* error)
+{
+    numbers->clear();
+    PgResult result;
+    if (!m_connection.exec(QStringLiteral("SELECT DISTINCT Cincere FROM Attest_Install_Garantie "
+                                          "WHERE right(Cincere, length($1)) = $1"),
+                           {suffix}, &result, error))
+        return false;
+    for (int i = 0; i < result.rowCount(); ++i)
+        numbers->append(result.text(i, 0));
+    return true;
+}
+
+bool PgRecordStore::countPerDay(QMap<qint64, qint64>* counts, DbError* error)
+{
+    counts->clear();
+    PgResult result;
+    if (!m_connection.exec(QStringLiteral("SELECT trunc(Date_Start_Valid)::bigint AS day, count(*) "
+                                          "FROM Attest_Install_Garantie WHERE Date_Start_Valid IS NOT NULL "
+                                          "GROUP BY 1 HAVING trunc(Date_Start_Valid)::bigint <> 0"),
+                           {}, &result, error))
+        return false;
+    for (int i = 0; i < result.rowCount(); ++i)
+        counts->insert(result.text(i, 0).toLongLong(), result.text(i, 1).toLongLong());
+    return true;
+}
+
 bool PgRecordStore::fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
                               QList<AttestationRecord>* rows, DbError* error)
 {

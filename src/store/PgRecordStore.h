@@ -33,6 +33,8 @@ public:
     [[nodiscard]] bool selectLastRecord(std::optional<AttestationRecord>* record, DbError* error) override;
     [[nodiscard]] bool selectLastNumber(QString* number, DbError* error) override;
     [[nodiscard]] bool selectByNumber(const QString& number, QList<AttestationRecord>* rows, DbError* error) override;
+    [[nodiscard]] bool numbersEndingWith(const QString& suffix, QStringList* numbers, DbError* error) override;
+    [[nodiscard]] bool countPerDay(QMap<qint64, qint64>* counts, DbError* error) override;
     [[nodiscard]] bool fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
                                  QList<AttestationRecord>* rows, DbError* error) override;
     /// Sends the rows many at a time (multi-row inserts), so that a million rows take seconds.

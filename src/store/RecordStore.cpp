@@ -319,6 +319,54 @@ bool RecordStore::selectByNumber(const QString& number, QList<AttestationRecord>
                   *error);
 }
 
+bool RecordStore::numbersEndingWith(const QString& suffix, QStringList* numbers, DbError* error)
+{
+    numbers->clear();
+    Statement s;
+    if (!(ensureOpen(error) &&
+          s.prepare(m_connection.handle(),
+                    QStringLiteral("SELECT DISTINCT Cincere FROM Attest_Install_Garantie "
+                                   "WHERE substr(Cincere, -length(:suffix)) = :suffix"),
+                    error) &&
+          s.bindText(":suffix", suffix, error)))
+        return finish(false, *error);
+    for (;;) {
+        switch (s.step(error)) {
+        case Statement::Step::Row:
+            numbers->append(s.text(0));
+            break;
+        case Statement::Step::Done:
+            return true;
+        case Statement::Step::Error:
+            return finish(false, *error);
+        }
+    }
+}
+
+bool RecordStore::countPerDay(QMap<qint64, qint64>* counts, DbError* error)
+{
+    counts->clear();
+    Statement s;
+    if (!(ensureOpen(error) &&
+          s.prepare(m_connection.handle(),
+                    QStringLiteral("SELECT CAST(Date_Start_Valid AS INTEGER) AS day, count(*) "
+                                   "FROM Attest_Install_Garantie WHERE Date_Start_Valid IS NOT NULL "
+                                   "GROUP BY day HAVING day <> 0"),
+                    error)))
+        return finish(false, *error);
+    for (;;) {
+        switch (s.step(error)) {
+        case Statement::Step::Row:
+            counts->insert(s.integer(0), s.integer(1));
+            break;
+        case Statement::Step::Done:
+            return true;
+        case Statement::Step::Error:
+            return finish(false, *error);
+        }
+    }
+}
+
 bool RecordStore::fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
                             QList<AttestationRecord>* rows, DbError* error)
 {

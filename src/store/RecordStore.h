@@ -46,6 +46,8 @@ public:
     [[nodiscard]] bool selectLastNumber(QString* number, DbError* error) override;
     /// SelectByNumber: every row whose Cincere equals number exactly, in the database's order.
     [[nodiscard]] bool selectByNumber(const QString& number, QList<AttestationRecord>* rows, DbError* error) override;
+    [[nodiscard]] bool numbersEndingWith(const QString& suffix, QStringList* numbers, DbError* error) override;
+    [[nodiscard]] bool countPerDay(QMap<qint64, qint64>* counts, DbError* error) override;
 
     /// BrowseAll, SearchByNumberPrefix and SearchByOwnerPrefix, newest first, one page at a time:
     /// at most `limit` rows with an id below `beforeId` (0 = start from the newest). The prefix is

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,6 +49,13 @@ public:
     /// SelectByNumber: every row whose Cincere equals number exactly, oldest first.
     [[nodiscard]] virtual bool selectByNumber(const QString& number, QList<AttestationRecord>* rows,
                                               DbError* error) = 0;
+
+    /// Every distinct certificate number that ends with suffix exactly (compared as text, no wildcards).
+    [[nodiscard]] virtual bool numbersEndingWith(const QString& suffix, QStringList* numbers, DbError* error) = 0;
+
+    /// The number of records per start day, as the day count without its time of day (toward zero, as dates
+    /// are counted), from one grouped statement; the zero date is left out.
+    [[nodiscard]] virtual bool countPerDay(QMap<qint64, qint64>* counts, DbError* error) = 0;
 
     /// BrowseAll, SearchByNumberPrefix and SearchByOwnerPrefix, newest first, one page at a time:
     /// at most `limit` rows with an id below `beforeId` (0 = start from the newest). The prefix is

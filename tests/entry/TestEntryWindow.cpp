@@ -69,6 +69,8 @@ private Q_SLOTS:
     void saveKeepsFieldsOnDatabaseError();
     void secondSaveKeepsRunningCountdowns();
     void ticksHideStatusAndPrintButton();
+    void ctrlNProposesNextNumber_data();
+    void ctrlNProposesNextNumber();
     void clearAndClose_data();
     void clearAndClose();
     void storedTextIsNeverMarkup_data();
@@ -561,6 +563,51 @@ void TestEntryWindow::ticksHideStatusAndPrintButton()
     QTRY_VERIFY(printLastButton()->isHidden());
     QVERIFY(!timer("Timer1")->isRunning());
     QVERIFY(!timer("Timer2")->isRunning());
+}
+
+void TestEntryWindow::ctrlNProposesNextNumber_data()
+{
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("proposed");
+
+    // The clock says 2026.
+    QTest::newRow("padded") << QStringList{"0042-2026", "0007-2026"} << QStringLiteral("0043-2026");
+    QTest::newRow("unpadded, highest by value not by text")
+        << QStringList{"42-2026", "9-2026", "100-2025"} << QStringLiteral("43-2026");
+    QTest::newRow("carry keeps the width") << QStringList{"0099-2026"} << QStringLiteral("0100-2026");
+    QTest::newRow("all nines widen") << QStringList{"999-2026"} << QStringLiteral("1000-2026");
+    QTest::newRow("other forms ignored") << QStringList{"2026/0042", "A42-2026", "42-2026 ",
+                                                        "42-20260",  "5-2026",   "0042-2025"}
+                                         << QStringLiteral("6-2026");
+    QTest::newRow("only last year's") << QStringList{"0012-2025", "0311-2025"} << QStringLiteral("0001-2026");
+    QTest::newRow("other forms only") << QStringList{"2026/0042", "X-2026"} << QStringLiteral("1-2026");
+    QTest::newRow("none at all") << QStringList{} << QStringLiteral("1-2026");
+}
+
+void TestEntryWindow::ctrlNProposesNextNumber()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QString, proposed);
+
+    start();
+    DbError error;
+    int n = 1;
+    for (const QString& number : existing) {
+        AttestationRecord record = TestDatabase::sampleRecord(n++);
+        record.certificateNumber = number;
+        QVERIFY2(m_store->insertRecord(record, &error), qPrintable(error.message));
+    }
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QLineEdit* number = widget("Edit9");
+    QCOMPARE(number->text(), QStringLiteral("-2026")); // nothing is filled in unprompted
+    QVERIFY(number->toolTip().contains(QStringLiteral("Ctrl+N")));
+
+    QTest::keyClick(widget("Edit1"), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(number->text(), proposed);
+    QCOMPARE(widget("Edit1")->text(), QString());
+    QCOMPARE(errors(), QStringList{});
 }
 
 void TestEntryWindow::clearAndClose_data()

@@ -130,7 +130,10 @@ void TestBrowserExport::contextMenuOffersTheExport()
     QAction* workbook = grid->findChild<QAction*>(QStringLiteral("ExportListXlsxAction"));
     QVERIFY(action);
     QVERIFY(workbook);
-    QCOMPARE(grid->actions(), (QList<QAction*>{action, workbook}));
+    // The exports come first in the menu; the helper lists follow them.
+    QCOMPARE(grid->actions(),
+             (QList<QAction*>{action, workbook, grid->findChild<QAction*>(QStringLiteral("DueListAction")),
+                              grid->findChild<QAction*>(QStringLiteral("YearChartAction"))}));
     QCOMPARE(action->text(), QStringLiteral("Exporter la liste (CSV)…"));
     QCOMPARE(workbook->text(), QStringLiteral("Exporter la liste (Excel)…"));
 }

@@ -3,8 +3,10 @@
 #include "TestRecords.h"
 
 #include "store/DayCount.h"
+#include "store/GuaranteeDue.h"
 #include "store/SearchIndex.h"
 #include "store/Sqlite.h"
+#include "store/YearSummary.h"
 
 #include <QtTest>
 
@@ -46,6 +48,12 @@ private Q_SLOTS:
     void updateAndDeleteOfExistingRow();
     void deletedIdsAreNeverReused_data() { addEngineRows(); }
     void deletedIdsAreNeverReused();
+    void numbersEndingWithSuffix_data() { addEngineRows(); }
+    void numbersEndingWithSuffix();
+    void guaranteesComingDue_data() { addEngineRows(); }
+    void guaranteesComingDue();
+    void yearSummaryCounts_data() { addEngineRows(); }
+    void yearSummaryCounts();
     void prefixSearch_data();
     void prefixSearch();
     void emptySearchListsRowsWithoutTexts_data() { addEngineRows(); }
@@ -57,6 +65,105 @@ private Q_SLOTS:
     void everyLetterFoldsAsTheProgramFoldsIt_data() { addEngineRows(); }
     void everyLetterFoldsAsTheProgramFoldsIt();
 };
+
+void TestStoreEngines::numbersEndingWithSuffix()
+{
+    GPL_FETCH_ENGINE(engine);
+    Store& store = engine.store();
+    DbError error;
+    QVERIFY2(store.open(&error), qPrintable(error.message));
+    const QStringList numbers = {"0042-2026", "0042-2026", "7-2026", "2026",    "-2026", "42-20260",
+                                 "42-2025",   "42_2026",   "é-2026", "1-2026 ", "%-2026"};
+    int n = 1;
+    for (const QString& number : numbers) {
+        AttestationRecord record = TestDatabase::sampleRecord(n++);
+        record.certificateNumber = number;
+        QVERIFY2(store.insertRecord(record, &error), qPrintable(error.message));
+    }
+    QStringList found;
+    QVERIFY2(store.numbersEndingWith(QStringLiteral("-2026"), &found, &error), qPrintable(error.message));
+    found.sort();
+    QCOMPARE(found, (QStringList{"%-2026", "-2026", "0042-2026", "7-2026", "é-2026"}));
+    QVERIFY2(store.numbersEndingWith(QStringLiteral("_2026"), &found, &error), qPrintable(error.message));
+    QCOMPARE(found, QStringList{"42_2026"});
+}
+
+void TestStoreEngines::guaranteesComingDue()
+{
+    GPL_FETCH_ENGINE(engine);
+    Store& store = engine.store();
+    DbError error;
+    QVERIFY2(store.open(&error), qPrintable(error.message));
+    const QDate today(2026, 3, 14);
+    // The guarantee ends on the start date plus 364 days, whatever the time of day of the start.
+    const struct
+    {
+        const char* number;
+        QDateTime start;
+    } records[] = {
+        {"ends in 30 days", QDateTime(today.addDays(30 - 364), QTime(0, 0))},
+        {"ended yesterday", QDateTime(today.addDays(-1 - 364), QTime(23, 59, 59, 999))},
+        {"ends today", QDateTime(today.addDays(-364), QTime(23, 59, 59, 999))},
+        {"ends in 31 days", QDateTime(today.addDays(31 - 364), QTime(0, 0))},
+        {"ends tomorrow", QDateTime(today.addDays(1 - 364), QTime(8, 0))},
+        {"ends today too", QDateTime(today.addDays(-364), QTime(0, 0))},
+        {"zero date", DayCount::toDateTime(0)},
+    };
+    int n = 1;
+    for (const auto& r : records) {
+        AttestationRecord record = TestDatabase::sampleRecord(n++);
+        record.certificateNumber = QString::fromUtf8(r.number);
+        record.startDate = DayCount::fromDateTime(r.start);
+        QVERIFY2(store.insertRecord(record, &error), qPrintable(error.message));
+    }
+    QList<AttestationRecord> rows;
+    QVERIFY2(GuaranteeDue::read(store, today, GuaranteeDue::defaultDays, &rows, &error), qPrintable(error.message));
+    QStringList numbers;
+    for (const AttestationRecord& row : rows)
+        numbers << row.certificateNumber;
+    QCOMPARE(numbers, (QStringList{"ends today", "ends today too", "ends tomorrow", "ends in 30 days"}));
+    QCOMPARE(GuaranteeDue::endDate(rows.first().startDate), today);
+    QCOMPARE(GuaranteeDue::endDate(rows.last().startDate), today.addDays(30));
+
+    QVERIFY2(GuaranteeDue::read(store, today, 0, &rows, &error), qPrintable(error.message));
+    QCOMPARE(rows.size(), 2);
+}
+
+void TestStoreEngines::yearSummaryCounts()
+{
+    GPL_FETCH_ENGINE(engine);
+    Store& store = engine.store();
+    DbError error;
+    QVERIFY2(store.open(&error), qPrintable(error.message));
+    const QDate today(2026, 3, 14);
+    const QList<QDateTime> starts = {
+        QDateTime(QDate(2026, 3, 1), QTime(0, 0)),
+        QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59, 999)),
+        QDateTime(QDate(2026, 1, 31), QTime(12, 0)),
+        QDateTime(QDate(2025, 4, 1), QTime(0, 0, 0, 1)),
+        QDateTime(QDate(2025, 3, 31), QTime(23, 0)),
+        QDateTime(QDate(2024, 7, 10), QTime(9, 0)),
+        DayCount::toDateTime(0),
+        DayCount::toDateTime(0.75),                   // the zero date, with a time
+        QDateTime(QDate(1899, 12, 29), QTime(12, 0)), // before the epoch: a negative count
+    };
+    int n = 1;
+    for (const QDateTime& start : starts) {
+        AttestationRecord record = TestDatabase::sampleRecord(n++);
+        record.startDate = DayCount::fromDateTime(start);
+        QVERIFY2(store.insertRecord(record, &error), qPrintable(error.message));
+    }
+    YearSummary::Summary summary;
+    QVERIFY2(YearSummary::read(store, today, &summary, &error), qPrintable(error.message));
+    QCOMPARE(summary.months.size(), 12);
+    QCOMPARE(summary.months.first().first, QDate(2025, 4, 1));
+    QCOMPARE(summary.months.last().first, QDate(2026, 3, 1));
+    QList<qint64> counts;
+    for (const auto& month : summary.months)
+        counts << month.second;
+    QCOMPARE(counts, (QList<qint64>{1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2}));
+    QCOMPARE(summary.years, (QMap<int, qint64>{{1899, 1}, {2024, 1}, {2025, 2}, {2026, 3}}));
+}
 
 void TestStoreEngines::insertedRecordReadsBackExactly()
 {
