@@ -396,11 +396,17 @@ bool PgRecordStore::insertAll(const QList<AttestationRecord>& records,
             values.append(rowValues);
         }
         PgResult result;
-        // The rows of one VALUES list take their ids in the list's order.
+        // The rows of one VALUES list take their ids in the list's order. The server's refusal names the
+        // constraint, not the row: the savepoint lets the rows be tried again one by one to find it.
+        if (!m_connection.exec(QStringLiteral("SAVEPOINT batch"), error)) {
+            undo();
+            return false;
+        }
         if (!m_connection.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
                                    .arg(QLatin1String(RecordFields::tableName), RecordFields::columnList(),
                                         tuples.join(QLatin1String(", "))),
                                values, &result, error)) {
+            *failedIndex = refusedRow(records, start, end);
             undo();
             return false;
         }
@@ -415,6 +421,24 @@ bool PgRecordStore::insertAll(const QList<AttestationRecord>& records,
     DbError ignored;
     (void)m_connection.exec(QStringLiteral("ANALYZE %1").arg(QLatin1String(RecordFields::tableName)), &ignored);
     return true;
+}
+
+int PgRecordStore::refusedRow(const QList<AttestationRecord>& records, qsizetype start, qsizetype end)
+{
+    DbError ignored; // the batch's own error is the one reported
+    PgResult result;
+    if (!m_connection.exec(QStringLiteral("ROLLBACK TO SAVEPOINT batch"), &ignored))
+        return -1;
+    QList<PgConnection::Value> values;
+    for (qsizetype i = start; i < end; ++i) {
+        if (!recordValues(records.at(i), &values, &ignored) ||
+            !m_connection.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(QLatin1String(RecordFields::tableName), RecordFields::columnList(),
+                                        RecordFields::valueList(placeholder)),
+                               values, &result, &ignored))
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 bool PgRecordStore::updateRecord(const AttestationRecord& record, int* changedRows, DbError* error)

@@ -66,6 +66,9 @@ public:
 private:
     /// Refuses every write into a database of a newer version.
     [[nodiscard]] bool mayWrite(DbError* error);
+    /// After a refused multi-row insert of records[start, end), inside its transaction: the index of the first
+    /// record the server refuses on its own (-1 when none is).
+    int refusedRow(const QList<AttestationRecord>& records, qsizetype start, qsizetype end);
 
     QString m_conninfo;
     PgConnection m_connection;

@@ -90,6 +90,7 @@ private Q_SLOTS:
     void writtenFilesModes();
     void backupWithACopyDatedAfterTodayRemovesNothing();
     void upgradeAndVerifyNameTheVersion();
+    void backupRemovesTheCopiesTheRotationDrops();
 };
 
 void TestDatabaseTool::addressIsServerFileOrRefused_data()
@@ -458,6 +459,35 @@ void TestDatabaseTool::upgradeAndVerifyNameTheVersion()
              qPrintable(error.message));
     QCOMPARE(report.version, 1);
     QCOMPARE(report.rows, 2);
+}
+
+void TestDatabaseTool::backupRemovesTheCopiesTheRotationDrops()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    DbError error;
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 2, &error), qPrintable(error.message));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("backups"))));
+    const QDate now = QDate::currentDate();
+    const auto copyOf = [](QDate day) {
+        return QStringLiteral("backups/gpl_database-%1.mdb").arg(day.toString(Qt::ISODate));
+    };
+    for (int d = 1; d <= 40; ++d) {
+        QFile file(folder.filePath(copyOf(now.addDays(-d))));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    // Beyond the 30 newest, a day followed by another of its month is not its month's newest: it goes.
+    QDate dropped = now.addDays(-40);
+    while (dropped.addDays(1).month() != dropped.month())
+        dropped = dropped.addDays(1);
+    QVERIFY(dropped < now.addDays(-30));
+
+    const ToolResult result = toolIn(folder.path(), {QStringLiteral("backup")}).run();
+    QVERIFY2(result.exitCode == 0, qPrintable(result.all()));
+    QVERIFY2(result.output.contains(QStringLiteral("removed ") + copyOf(dropped)), qPrintable(result.all()));
+    QVERIFY(!QFileInfo::exists(folder.filePath(copyOf(dropped))));
+    QVERIFY(QFileInfo::exists(folder.filePath(copyOf(now.addDays(-29)))));
+    QCOMPARE(rowsOf(folder.filePath(copyOf(now))), 2);
 }
 
 GPL_TEST_MAIN(TestDatabaseTool)
