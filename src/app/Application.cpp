@@ -11,10 +11,13 @@
 #include "store/DatabaseChoice.h"
 #include "store/DatabaseLock.h"
 #include "store/RecordStore.h"
+#include "store/Schema.h"
 #include "widgets/Clock.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <future>
@@ -27,7 +30,40 @@ struct OpenedStore
     bool onServer = false;
     bool ok = false;
     DbError error;
+    QString versionNotice; // for the status line: the file upgraded, or a structure this program cannot write
 };
+
+// An older file is brought to this program's structure after a verified copy; an older server is only named,
+// so that one workstation never changes the structure under the others; a newer database is read, not written.
+QString checkVersion(const DatabaseChoice& choice, Store& store)
+{
+    DbError error;
+    int version = 0;
+    if (!store.readSchemaVersion(&version, &error))
+        return {}; // a database that cannot be read says so at the first statement
+    if (version > Schema::currentVersion)
+        return QStringLiteral("Base faite par un programme plus récent (version %1, ce programme : %2) : rien n'y "
+                              "sera écrit ; installez le programme récent")
+            .arg(version)
+            .arg(Schema::currentVersion);
+    if (version == Schema::currentVersion)
+        return {};
+    if (choice.engine() == DatabaseChoice::Engine::Server)
+        return QStringLiteral("La base du serveur est en version %1 (ce programme : %2) : faites « gpl-attest-db "
+                              "upgrade » une fois, les programmes des autres postes arrêtés")
+            .arg(version)
+            .arg(Schema::currentVersion);
+    Schema::FileUpgrade upgrade;
+    if (!Schema::upgradeFile(QFileInfo(store.address()).absoluteFilePath(), RecordStore::password(), Clock::now(),
+                             &upgrade, &error))
+        return QStringLiteral("Mise à jour de la base impossible : %1").arg(error.message);
+    if (upgrade.keptCopy.isEmpty()) // another program upgraded it meanwhile
+        return {};
+    return QStringLiteral("Base mise à jour de la version %1 à la version %2 ; copie d'avant : %3")
+        .arg(upgrade.from)
+        .arg(Schema::currentVersion)
+        .arg(QFileInfo(upgrade.keptCopy).fileName());
+}
 
 OpenedStore openStore()
 {
@@ -39,6 +75,8 @@ OpenedStore openStore()
     result.store = choice.makeStore();
     result.onServer = choice.engine() == DatabaseChoice::Engine::Server;
     result.ok = choice.check(&result.error) && result.store->open(&result.error);
+    if (result.ok)
+        result.versionNotice = checkVersion(choice, *result.store);
     return result;
 }
 
@@ -89,6 +127,8 @@ Application::Application()
     if (!opened.ok) // start-up goes on; every statement tries to open it again
         MessageBoxes::showError(nullptr, opened.error.message);
     m_editor = std::make_unique<RecordEditor>(m_browser.get());
+    if (!opened.versionNotice.isEmpty())
+        m_entryWindow->showBackupNotice(opened.versionNotice);
 
     m_entryWindow->setStore(m_store.get());
     m_browser->setStore(m_store.get());

@@ -161,6 +161,9 @@ bool verify(const QString& path, const QByteArray& key, SearchIndexRule rule, Re
                     QStringLiteral("%1 has no usable table %2: %3").arg(path, Schema::tableName, tableError.message),
                     tableError.code);
     report->rows = count.integer(0);
+    if (!Schema::readVersion(connection, &report->version, &tableError))
+        return fail(report, Problem::Table, error, QStringLiteral("%1: %2").arg(path, tableError.message),
+                    tableError.code);
 
     bool current = false;
     DbError indexError;

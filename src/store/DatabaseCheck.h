@@ -21,6 +21,7 @@ struct Report
 {
     Problem problem = Problem::None;
     qint64 rows = 0;
+    int version = 0; // the structure's (Schema::readVersion)
     bool searchIndexChecked = false;
 };
 

@@ -258,7 +258,9 @@ bool PgRecordStore::createSchema(const QString& conninfo, DbError* error)
         statements << QStringLiteral("CREATE INDEX attest_search_%1_whole ON Attest_Install_Garantie ((%2), id)")
                           .arg(QLatin1String(s.name), foldedWhole(s.column));
     }
-    statements << identityTableDefinition() << QStringLiteral("COMMIT");
+    statements << identityTableDefinition() << versionTableDefinition()
+               << QStringLiteral("INSERT INTO schema_version (version) VALUES (%1)").arg(Schema::currentVersion)
+               << QStringLiteral("COMMIT");
     if (connection.exec(statements.join(QStringLiteral(";\n")), error))
         return true;
     DbError ignored; // the first error is the one worth reporting
@@ -271,11 +273,81 @@ bool PgRecordStore::open(DbError* error)
     return m_connection.open(error);
 }
 
+QString PgRecordStore::versionTableDefinition()
+{
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version integer NOT NULL)");
+}
+
+bool PgRecordStore::readSchemaVersion(PgConnection& connection, int* version, DbError* error)
+{
+    // A database made before versions were counted has no such table: it is a 1.
+    PgResult exists;
+    if (!connection.exec(QStringLiteral("SELECT to_regclass('schema_version') IS NOT NULL"), {}, &exists, error))
+        return false;
+    *version = 1;
+    if (exists.rowCount() != 1 || exists.text(0, 0) != QLatin1String("t"))
+        return true;
+    PgResult rows;
+    if (!connection.exec(QStringLiteral("SELECT max(version) FROM schema_version"), {}, &rows, error))
+        return false;
+    if (rows.rowCount() == 1 && !rows.text(0, 0).isEmpty())
+        *version = std::max(1, rows.text(0, 0).toInt());
+    return true;
+}
+
+bool PgRecordStore::readSchemaVersion(int* version, DbError* error)
+{
+    return readSchemaVersion(m_connection, version, error);
+}
+
+bool PgRecordStore::mayWrite(DbError* error)
+{
+    // Read once per connection: a server is upgraded with every workstation's program stopped.
+    if (!m_version) {
+        int version = 0;
+        if (!readSchemaVersion(m_connection, &version, error))
+            return false;
+        m_version = version;
+    }
+    if (*m_version <= Schema::currentVersion)
+        return true;
+    *error = {PgConnection::statementError, Schema::newerVersionMessage(location(), *m_version)};
+    return false;
+}
+
+bool PgRecordStore::upgradeSchema(const QString& conninfo, int* from, DbError* error)
+{
+    PgConnection connection(conninfo);
+    PgResult result;
+    // The lock conflicts with itself and with every writer: two upgrades run one after the other, and the
+    // version read under it stays true until the commit.
+    bool ok = connection.exec(QStringLiteral("BEGIN"), {}, &result, error) &&
+              connection.exec(QStringLiteral("LOCK TABLE Attest_Install_Garantie IN SHARE ROW EXCLUSIVE MODE"), {},
+                              &result, error) &&
+              readSchemaVersion(connection, from, error);
+    if (ok && *from > Schema::currentVersion) {
+        *error = {PgConnection::statementError, Schema::newerVersionMessage(PgConnection::describe(conninfo), *from)};
+        ok = false;
+    }
+    // Each step brings one version to the next; all of them commit together or not at all.
+    ok = ok && (*from >= 2 || connection.exec(identityTableDefinition(), {}, &result, error)) &&
+         connection.exec(versionTableDefinition(), {}, &result, error) &&
+         connection.exec(QStringLiteral("DELETE FROM schema_version"), {}, &result, error) &&
+         connection.exec(QStringLiteral("INSERT INTO schema_version (version) VALUES (%1)").arg(Schema::currentVersion),
+                         {}, &result, error) &&
+         connection.exec(QStringLiteral("COMMIT"), {}, &result, error);
+    if (ok)
+        return true;
+    DbError ignored; // the first error is the one worth reporting
+    (void)connection.exec(QStringLiteral("ROLLBACK"), &ignored);
+    return false;
+}
+
 bool PgRecordStore::insertRecord(const AttestationRecord& record, DbError* error)
 {
     QList<PgConnection::Value> values;
     PgResult result;
-    return recordValues(record, &values, error) &&
+    return mayWrite(error) && recordValues(record, &values, error) &&
            m_connection.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                  .arg(QLatin1String(RecordFields::tableName), RecordFields::columnList(),
                                       RecordFields::valueList(placeholder)),
@@ -289,7 +361,7 @@ bool PgRecordStore::insertAll(const QList<AttestationRecord>& records,
     *failedIndex = -1;
     // 11 values a row; the protocol allows 65535 bound values a statement.
     constexpr qsizetype rowsPerStatement = 1000;
-    if (!m_connection.exec(QStringLiteral("BEGIN"), error))
+    if (!mayWrite(error) || !m_connection.exec(QStringLiteral("BEGIN"), error))
         return false;
     const auto undo = [this] {
         DbError ignored;
@@ -324,11 +396,17 @@ bool PgRecordStore::insertAll(const QList<AttestationRecord>& records,
             values.append(rowValues);
         }
         PgResult result;
-        // The rows of one VALUES list take their ids in the list's order.
+        // The rows of one VALUES list take their ids in the list's order. The server's refusal names the
+        // constraint, not the row: the savepoint lets the rows be tried again one by one to find it.
+        if (!m_connection.exec(QStringLiteral("SAVEPOINT batch"), error)) {
+            undo();
+            return false;
+        }
         if (!m_connection.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
                                    .arg(QLatin1String(RecordFields::tableName), RecordFields::columnList(),
                                         tuples.join(QLatin1String(", "))),
                                values, &result, error)) {
+            *failedIndex = refusedRow(records, start, end);
             undo();
             return false;
         }
@@ -345,12 +423,30 @@ bool PgRecordStore::insertAll(const QList<AttestationRecord>& records,
     return true;
 }
 
+int PgRecordStore::refusedRow(const QList<AttestationRecord>& records, qsizetype start, qsizetype end)
+{
+    DbError ignored; // the batch's own error is the one reported
+    PgResult result;
+    if (!m_connection.exec(QStringLiteral("ROLLBACK TO SAVEPOINT batch"), &ignored))
+        return -1;
+    QList<PgConnection::Value> values;
+    for (qsizetype i = start; i < end; ++i) {
+        if (!recordValues(records.at(i), &values, &ignored) ||
+            !m_connection.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(QLatin1String(RecordFields::tableName), RecordFields::columnList(),
+                                        RecordFields::valueList(placeholder)),
+                               values, &result, &ignored))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 bool PgRecordStore::updateRecord(const AttestationRecord& record, int* changedRows, DbError* error)
 {
     *changedRows = 0;
     QList<PgConnection::Value> values;
     PgResult result;
-    if (!recordValues(record, &values, error))
+    if (!mayWrite(error) || !recordValues(record, &values, error))
         return false;
     values.append(QString::number(record.id));
     if (!m_connection.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id = %3")
@@ -367,7 +463,8 @@ bool PgRecordStore::deleteRecord(const QString& idText, DbError* error)
     const std::optional<qint64> id = idFromText(idText);
     PgResult result;
     // A text that is no number matches no row: the statement still runs, so that a lost server is reported.
-    return m_connection.exec(QStringLiteral("DELETE FROM Attest_Install_Garantie WHERE id = $1"),
+    return mayWrite(error) &&
+           m_connection.exec(QStringLiteral("DELETE FROM Attest_Install_Garantie WHERE id = $1"),
                              {id ? PgConnection::Value(QString::number(*id)) : PgConnection::Value()}, &result, error);
 }
 
@@ -563,6 +660,8 @@ bool PgRecordStore::writeIdentity(const QMap<QString, QString>& changes, DbError
         *error = {PgConnection::statementError, refusal};
         return false;
     }
+    if (!mayWrite(error))
+        return false;
     PgResult result;
     PgResult exists;
     // init makes the table; only a database made before it needs it here. Even "IF NOT EXISTS" asks for the

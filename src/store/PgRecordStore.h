@@ -4,6 +4,7 @@
 #include "Store.h"
 
 #include <QString>
+#include <optional>
 
 /// The attestation records on a PostgreSQL server, with the same statements' effects as the encrypted
 /// file: ids from an identity (never reused), the date as a double precision day count, texts of at most
@@ -18,6 +19,13 @@ public:
 
     /// Creates the table, its search indexes and the fold function on an empty database, in one transaction.
     [[nodiscard]] static bool createSchema(const QString& conninfo, DbError* error);
+    /// Brings an older database to Schema::currentVersion in one transaction (*from: the version found); refuses
+    /// a newer one. Run by the companion tool only, so that one workstation never changes the structure under
+    /// the others.
+    [[nodiscard]] static bool upgradeSchema(const QString& conninfo, int* from, DbError* error);
+    /// The version row's table; a database made before it is version 1.
+    static QString versionTableDefinition();
+    [[nodiscard]] static bool readSchemaVersion(PgConnection& connection, int* version, DbError* error);
     /// The fold function's definition, built from the file's fold so that both engines match the same rows.
     static QString foldFunctionDefinition();
 
@@ -27,6 +35,7 @@ public:
     QString location() const override;
     QString address() const override { return m_conninfo; }
 
+    [[nodiscard]] bool readSchemaVersion(int* version, DbError* error) override;
     [[nodiscard]] bool insertRecord(const AttestationRecord& record, DbError* error) override;
     [[nodiscard]] bool updateRecord(const AttestationRecord& record, int* changedRows, DbError* error) override;
     [[nodiscard]] bool deleteRecord(const QString& idText, DbError* error) override;
@@ -57,6 +66,13 @@ public:
     PgConnection& connection() { return m_connection; }
 
 private:
+    /// Refuses every write into a database of a newer version.
+    [[nodiscard]] bool mayWrite(DbError* error);
+    /// After a refused multi-row insert of records[start, end), inside its transaction: the index of the first
+    /// record the server refuses on its own (-1 when none is).
+    int refusedRow(const QList<AttestationRecord>& records, qsizetype start, qsizetype end);
+
     QString m_conninfo;
     PgConnection m_connection;
+    std::optional<int> m_version;
 };

@@ -178,6 +178,16 @@ bool insertAll(RecordStore& store, const QList<AttestationRecord>& records, int*
     // IMMEDIATE: the write lock comes before beforeInsert reads, so no other writer slips in between.
     if (!ensureOpen(store, error) || !store.connection().exec(QStringLiteral("BEGIN IMMEDIATE"), error))
         return false;
+    int version = 0;
+    if (!Schema::readVersion(store.connection(), &version, error)) {
+        rollback(store);
+        return false;
+    }
+    if (version > Schema::currentVersion) {
+        *error = {SQLITE_ERROR, Schema::newerVersionMessage(store.location(), version)};
+        rollback(store);
+        return false;
+    }
     if (beforeInsert && !beforeInsert(error)) {
         rollback(store);
         return false;

@@ -222,7 +222,24 @@ bool RecordStore::ensureOpen(DbError* error, Access access)
     // A file that was read-only when opened may have been made writable since.
     if (access == Access::Write && m_connection.isOpen() && sqlite3_db_readonly(m_connection.handle(), "main") == 1)
         close();
-    return m_connection.isOpen() || open(error);
+    if (!m_connection.isOpen() && !open(error))
+        return false;
+    if (access == Access::Read)
+        return true;
+    // A newer program's structure may hold rules this one would break; read every time, since a newer
+    // program on another workstation may upgrade the file while this one has it open.
+    int version = 0;
+    if (!Schema::readVersion(m_connection, &version, error))
+        return false;
+    if (version <= Schema::currentVersion)
+        return true;
+    *error = {SQLITE_ERROR, Schema::newerVersionMessage(m_fileName, version)};
+    return false;
+}
+
+bool RecordStore::readSchemaVersion(int* version, DbError* error)
+{
+    return finish(ensureOpen(error) && Schema::readVersion(m_connection, version, error), *error);
 }
 
 bool RecordStore::finish(bool ok, const DbError& error)

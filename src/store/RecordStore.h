@@ -34,6 +34,7 @@ public:
     bool isOpen() const override { return m_connection.isOpen(); }
     Connection& connection() { return m_connection; }
 
+    [[nodiscard]] bool readSchemaVersion(int* version, DbError* error) override;
     /// InsertRecord: every column but id.
     [[nodiscard]] bool insertRecord(const AttestationRecord& record, DbError* error) override;
     /// UpdateRecord: the row whose id is record.id. changedRows tells whether the row still existed.

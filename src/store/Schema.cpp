@@ -1,13 +1,16 @@
 #include "Schema.h"
 
+#include "Backup.h"
 #include "Connection.h"
 #include "PendingFile.h"
 #include "SearchIndex.h"
+#include "Sqlite.h"
 #include "Statement.h"
 
 #include <QByteArray>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 
 #include <algorithm>
 #include <cstring>
@@ -45,7 +48,9 @@ QString identityDefinition()
 
 bool create(Connection& connection, DbError* error)
 {
-    if (connection.exec(QStringLiteral("BEGIN IMMEDIATE;") + definition() + QStringLiteral("COMMIT;"), error))
+    if (connection.exec(QStringLiteral("BEGIN IMMEDIATE;") + definition() +
+                            QStringLiteral("PRAGMA user_version = %1;COMMIT;").arg(currentVersion),
+                        error))
         return true;
     DbError ignored; // the first error is the one worth reporting
     (void)connection.exec(QStringLiteral("ROLLBACK;"), &ignored);
@@ -203,6 +208,36 @@ bool searchIndexIsCurrent(Connection& connection, bool* current, DbError* error)
     return true;
 }
 
+namespace {
+
+// Inside a write transaction: a database made before the search index existed, or with an older form of it,
+// gets it built from its rows. Checked under the write lock, in case another connection built it meanwhile;
+// leftovers of a half-removed or older index are dropped first.
+bool rebuildOutdatedSearchIndex(Connection& connection, DbError* error)
+{
+    bool current = false;
+    return searchIndexIsCurrent(connection, &current, error) &&
+           (current || (connection.exec(QStringLiteral("DROP TRIGGER IF EXISTS Attest_Search_Insert;"
+                                                       "DROP TRIGGER IF EXISTS Attest_Search_Delete;"
+                                                       "DROP TRIGGER IF EXISTS Attest_Search_Update;"
+                                                       "DROP TABLE IF EXISTS %1;"
+                                                       "DROP TABLE IF EXISTS %2;")
+                                                .arg(QLatin1String(SearchIndex::scratchTableName),
+                                                     QLatin1String(SearchIndex::tableName)) +
+                                            SearchIndex::definition(),
+                                        error) &&
+                        populateSearchIndex(connection, error)));
+}
+
+bool rollback(Connection& connection)
+{
+    DbError ignored; // the first error is the one worth reporting
+    (void)connection.exec(QStringLiteral("ROLLBACK;"), &ignored);
+    return false;
+}
+
+} // namespace
+
 bool ensureSearchIndex(Connection& connection, DbError* error)
 {
     bool current = false;
@@ -210,26 +245,69 @@ bool ensureSearchIndex(Connection& connection, DbError* error)
         return false;
     if (current)
         return true;
-    // A database made before the search index existed, or with an older form of it: build it once, in
-    // one transaction. Checked again under the write lock, in case another connection built it meanwhile;
-    // leftovers of a half-removed or older index are dropped first.
-    if (connection.exec(QStringLiteral("BEGIN IMMEDIATE;"), error) &&
-        searchIndexIsCurrent(connection, &current, error) &&
-        (current || (connection.exec(QStringLiteral("DROP TRIGGER IF EXISTS Attest_Search_Insert;"
-                                                    "DROP TRIGGER IF EXISTS Attest_Search_Delete;"
-                                                    "DROP TRIGGER IF EXISTS Attest_Search_Update;"
-                                                    "DROP TABLE IF EXISTS %1;"
-                                                    "DROP TABLE IF EXISTS %2;")
-                                             .arg(QLatin1String(SearchIndex::scratchTableName),
-                                                  QLatin1String(SearchIndex::tableName)) +
-                                         SearchIndex::definition(),
-                                     error) &&
-                     populateSearchIndex(connection, error))) &&
+    if (connection.exec(QStringLiteral("BEGIN IMMEDIATE;"), error) && rebuildOutdatedSearchIndex(connection, error) &&
         connection.exec(QStringLiteral("COMMIT;"), error))
         return true;
-    DbError ignored;
-    (void)connection.exec(QStringLiteral("ROLLBACK;"), &ignored);
-    return false;
+    return rollback(connection);
+}
+
+bool readVersion(Connection& connection, int* version, DbError* error)
+{
+    Statement pragma;
+    if (!pragma.prepare(connection.handle(), QStringLiteral("PRAGMA user_version"), error) ||
+        pragma.step(error) != Statement::Step::Row)
+        return false;
+    *version = std::max<int>(1, static_cast<int>(pragma.integer(0)));
+    return true;
+}
+
+QString newerVersionMessage(const QString& location, int version)
+{
+    return QStringLiteral("%1 has the structure of version %2, made by a newer program; this one knows up to version "
+                          "%3 and writes nothing into it: install the newer program")
+        .arg(location)
+        .arg(version)
+        .arg(currentVersion);
+}
+
+bool upgrade(Connection& connection, int* from, DbError* error)
+{
+    // The version is read again under the write lock: another program may have upgraded it meanwhile.
+    if (!connection.exec(QStringLiteral("BEGIN IMMEDIATE;"), error) || !readVersion(connection, from, error))
+        return rollback(connection);
+    if (*from > currentVersion) {
+        *error = {SQLITE_ERROR,
+                  newerVersionMessage(QString::fromUtf8(sqlite3_db_filename(connection.handle(), "main")), *from)};
+        return rollback(connection);
+    }
+    // Each step brings one version to the next; all of them commit together or not at all.
+    const bool ok = (*from >= 2 ||
+                     (connection.exec(identityDefinition(), error) && rebuildOutdatedSearchIndex(connection, error))) &&
+                    connection.exec(QStringLiteral("PRAGMA user_version = %1;").arg(currentVersion), error) &&
+                    connection.exec(QStringLiteral("COMMIT;"), error);
+    return ok || rollback(connection);
+}
+
+bool upgradeFile(const QString& path, const QByteArray& key, const QDateTime& now, FileUpgrade* result, DbError* error)
+{
+    *result = {};
+    Connection connection;
+    if (!connection.open(path, key, Connection::OpenMode::ExistingOnly, error) ||
+        !readVersion(connection, &result->from, error))
+        return false;
+    if (result->from == currentVersion)
+        return true;
+    if (result->from > currentVersion) {
+        *error = {SQLITE_ERROR, newerVersionMessage(path, result->from)};
+        return false;
+    }
+    // No change of structure without a copy of the file as it was, checked like any backup.
+    const QString copy =
+        QStringLiteral("%1.before-upgrade-%2").arg(path, now.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    if (!Backup::copyTo(path, copy, key, &result->rows, nullptr, error))
+        return false;
+    result->keptCopy = copy;
+    return upgrade(connection, &result->from, error);
 }
 
 bool createDatabaseFile(const QString& path, const QByteArray& key, DbError* error)

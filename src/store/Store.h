@@ -36,6 +36,10 @@ public:
     /// server's connection string. Not for messages.
     virtual QString address() const = 0;
 
+    /// The version of the database's structure (Schema::currentVersion is the one this program writes). Every
+    /// write into a database of a newer version is refused with Schema::newerVersionMessage.
+    [[nodiscard]] virtual bool readSchemaVersion(int* version, DbError* error) = 0;
+
     /// InsertRecord: every column but id.
     [[nodiscard]] virtual bool insertRecord(const AttestationRecord& record, DbError* error) = 0;
     /// UpdateRecord: the row whose id is record.id. changedRows tells whether the row still existed.

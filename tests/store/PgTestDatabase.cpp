@@ -8,7 +8,7 @@
 
 #include <atomic>
 
-PgTestDatabase::PgTestDatabase(Content content)
+PgTestDatabase::PgTestDatabase(Content content, const QString& collation)
 {
     if (!configured()) {
         m_problem = QStringLiteral("GPL_TEST_PG_URL is not set");
@@ -19,7 +19,10 @@ PgTestDatabase::PgTestDatabase(Content content)
     PgConnection server(serverUrl());
     DbError error;
     // A name made of digits and letters of ours: identifiers cannot be bound.
-    if (!server.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(m_name), &error) ||
+    const QString locale =
+        collation.isEmpty() ? QString() : QStringLiteral(" LC_COLLATE '%1' LC_CTYPE '%1'").arg(collation);
+    if (!server.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8'%2 TEMPLATE template0").arg(m_name, locale),
+                     &error) ||
         !PgConnection::withDatabase(serverUrl(), m_name, &m_conninfo, &error) ||
         (content == Content::Schema && !PgRecordStore::createSchema(m_conninfo, &error))) {
         m_problem = error.message;

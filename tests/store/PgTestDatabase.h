@@ -9,7 +9,8 @@ class PgTestDatabase
 {
 public:
     enum class Content { Schema, Nothing };
-    explicit PgTestDatabase(Content content = Content::Schema);
+    /// collation: the database's LC_COLLATE and LC_CTYPE (empty: the server's default).
+    explicit PgTestDatabase(Content content = Content::Schema, const QString& collation = QString());
     ~PgTestDatabase();
     PgTestDatabase(const PgTestDatabase&) = delete;
     PgTestDatabase& operator=(const PgTestDatabase&) = delete;

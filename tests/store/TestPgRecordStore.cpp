@@ -47,6 +47,8 @@ private Q_SLOTS:
     void refusalsAreClearAndHoldNoPassword();
     void searchesAreServedByTheirIndexes_data();
     void searchesAreServedByTheirIndexes();
+    void prefixSearchOnAFrenchCollatedDatabase_data();
+    void prefixSearchOnAFrenchCollatedDatabase();
 };
 
 void TestPgRecordStore::twoConnectionsSavingAtOnceLoseNothing()
@@ -201,6 +203,40 @@ void TestPgRecordStore::searchesAreServedByTheirIndexes()
     const QString text = plan.join(QLatin1Char('\n'));
     QVERIFY2(!text.contains(QLatin1String("Seq Scan")), qPrintable(text));
     QVERIFY2(text.contains(index), qPrintable(text));
+}
+
+void TestPgRecordStore::prefixSearchOnAFrenchCollatedDatabase_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QStringList>("expected");
+    // A French collation passes over hyphens and spaces at first: "benali-ax" would sort as "benaliax",
+    // inside the range of "benalia", unless the range is compared code point by code point.
+    QTest::newRow("hyphen") << "benali-a" << QStringList{"1-A"};
+    QTest::newRow("letters") << "benalia" << QStringList{"3-A", "2-A"};
+    QTest::newRow("space") << "benalia c" << QStringList{"2-A"};
+}
+
+void TestPgRecordStore::prefixSearchOnAFrenchCollatedDatabase()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QStringList, expected);
+    PgTestDatabase database(PgTestDatabase::Content::Schema, QStringLiteral("fr_FR.UTF-8"));
+    QVERIFY2(database.isValid(), qPrintable(database.problem()));
+    PgRecordStore store(database.conninfo());
+    DbError error;
+    const char* owners[] = {"BENALI-AX", "BENALIA C", "BENALIAB"};
+    for (int n = 0; n < 3; ++n) {
+        AttestationRecord record = TestDatabase::sampleRecord(n + 1);
+        record.owner = QString::fromLatin1(owners[n]);
+        record.certificateNumber = QStringLiteral("%1-A").arg(n + 1);
+        QVERIFY2(store.insertRecord(record, &error), qPrintable(error.message));
+    }
+    QList<AttestationRecord> found;
+    QVERIFY2(store.fetchPage(Store::Search::OwnerPrefix, prefix, 0, 100, &found, &error), qPrintable(error.message));
+    QStringList numbers;
+    for (const AttestationRecord& record : std::as_const(found))
+        numbers << record.certificateNumber;
+    QCOMPARE(numbers, expected);
 }
 
 GPL_TEST_MAIN(TestPgRecordStore)

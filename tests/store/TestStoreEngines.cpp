@@ -64,6 +64,8 @@ private Q_SLOTS:
     void longPrefixBeyondTheWindow();
     void everyLetterFoldsAsTheProgramFoldsIt_data() { addEngineRows(); }
     void everyLetterFoldsAsTheProgramFoldsIt();
+    void recordRefusedInABulkInsertIsNamedAndNothingWritten_data();
+    void recordRefusedInABulkInsertIsNamedAndNothingWritten();
 };
 
 void TestStoreEngines::numbersEndingWithSuffix()
@@ -555,6 +557,14 @@ void TestStoreEngines::longPrefixBeyondTheWindow()
     const QString newest = QString::number(SearchIndex::longPrefixWindow + 50);
     QCOMPARE(numbersOf(found), (QStringList{newest, QString::number(SearchIndex::longPrefixWindow + 49),
                                             QString::number(SearchIndex::longPrefixWindow + 48)}));
+
+    // A window that holds some matches, fewer than the page, while an older one lies beyond it: the page
+    // is not complete until that one is read too.
+    for (const char* number : {"new-1", "new-2"})
+        QVERIFY2(store.insertRecord(ownedRecord("BENALI ZED", number), &error), qPrintable(error.message));
+    QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("benali z"), 0, 100, &found, &error),
+             qPrintable(error.message));
+    QCOMPARE(numbersOf(found), (QStringList{"new-2", "new-1", "old-1"}));
 }
 
 // The program folds the typed prefix, the engine folds the stored texts: for every character up to the end of
@@ -590,6 +600,45 @@ void TestStoreEngines::everyLetterFoldsAsTheProgramFoldsIt()
         QVERIFY2(store.fetchPage(Search::OwnerPrefix, letter, 0, 100, &found, &error), qPrintable(error.message));
         QCOMPARE(numbersOf(found), expected);
     }
+}
+
+void TestStoreEngines::recordRefusedInABulkInsertIsNamedAndNothingWritten_data()
+{
+    addEngineColumn();
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("refused");
+    for (const QString& engine : StoreEngine::names()) {
+        QTest::addRow("%s, first", qPrintable(engine)) << engine << 5 << 0;
+        QTest::addRow("%s, middle", qPrintable(engine)) << engine << 5 << 2;
+        QTest::addRow("%s, last", qPrintable(engine)) << engine << 5 << 4;
+        // Beyond the first statement's thousand rows on the server.
+        QTest::addRow("%s, in a later batch", qPrintable(engine)) << engine << 1500 << 1234;
+    }
+}
+
+void TestStoreEngines::recordRefusedInABulkInsertIsNamedAndNothingWritten()
+{
+    QFETCH(int, count);
+    QFETCH(int, refused);
+    GPL_FETCH_ENGINE(engine);
+    Store& store = engine.store();
+    DbError error;
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
+    QList<AttestationRecord> records;
+    for (int n = 0; n < count; ++n)
+        records << TestDatabase::sampleRecord(100 + n);
+    records[refused].tankNumber = QString(256, u'T');
+    int failedIndex = -7;
+    QVERIFY(!store.insertAll(records, {}, {}, &failedIndex, &error));
+    QCOMPARE(failedIndex, refused);
+    QVERIFY2(error.message.contains(QStringLiteral("N_Reservoir longer than 255 characters")),
+             qPrintable(error.message));
+    QCOMPARE(engine.rowCount(), 1);
+    // The store goes on: the same records without the refused one are taken whole.
+    records.removeAt(refused);
+    QVERIFY2(store.insertAll(records, {}, {}, &failedIndex, &error), qPrintable(error.message));
+    QCOMPARE(failedIndex, -1);
+    QCOMPARE(engine.rowCount(), count);
 }
 
 GPL_TEST_MAIN(TestStoreEngines)

@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "ToolRunner.h"
+#include "store/Connection.h"
 #include "store/DatabaseCheck.h"
 #include "store/PendingFile.h"
 #include "store/RecordStore.h"
@@ -88,6 +89,8 @@ private Q_SLOTS:
     void backupsAreNamedAfterTheirDatabase();
     void writtenFilesModes();
     void backupWithACopyDatedAfterTodayRemovesNothing();
+    void upgradeAndVerifyNameTheVersion();
+    void backupRemovesTheCopiesTheRotationDrops();
 };
 
 void TestDatabaseTool::addressIsServerFileOrRefused_data()
@@ -414,6 +417,77 @@ void TestDatabaseTool::backupWithACopyDatedAfterTodayRemovesNothing()
                                              .arg(now.toString(Qt::ISODate), now.addDays(400).toString(Qt::ISODate))),
              qPrintable(result.all()));
     QCOMPARE(QDir(folder.filePath(QStringLiteral("backups"))).entryList(QDir::Files).size(), copies.size() + 1);
+}
+
+void TestDatabaseTool::upgradeAndVerifyNameTheVersion()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("gpl_database.mdb"));
+    DbError error;
+    QVERIFY2(makeDatabase(path, 2, &error), qPrintable(error.message));
+    {
+        // As made before the identity and the version existed.
+        Connection connection;
+        QVERIFY2(connection.open(path, RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
+                     connection.exec(QStringLiteral("DROP TABLE Workshop_Identity; PRAGMA user_version = 0;"), &error),
+                 qPrintable(error.message));
+    }
+    const struct
+    {
+        QString command;
+        QString expected;
+    } steps[] = {
+        {QStringLiteral("verify"), QStringLiteral(": ok, version 1, 2 records")},
+        {QStringLiteral("upgrade"),
+         QStringLiteral("gpl_database.mdb from version 1 to 2; the database as it was is kept as "
+                        "gpl_database.mdb.before-upgrade-")},
+        {QStringLiteral("verify"), QStringLiteral(": ok, version 2, 2 records")},
+        {QStringLiteral("upgrade"), QStringLiteral("gpl_database.mdb is already at version 2")},
+    };
+    for (const auto& step : steps) {
+        const ToolResult result = toolIn(folder.path(), {step.command}).run();
+        QVERIFY2(result.exitCode == 0, qPrintable(result.all()));
+        QVERIFY2(result.output.contains(step.expected), qPrintable(step.command + QLatin1Char(' ') + result.output));
+    }
+    // One copy, from the first upgrade, holding the database as it was.
+    const QStringList copies = QDir(folder.path()).entryList({QStringLiteral("gpl_database.mdb.before-upgrade-*")});
+    QCOMPARE(copies.size(), 1);
+    DatabaseCheck::Report report;
+    QVERIFY2(DatabaseCheck::verify(folder.filePath(copies.first()), RecordStore::password(),
+                                   DatabaseCheck::SearchIndexRule::Required, &report, &error),
+             qPrintable(error.message));
+    QCOMPARE(report.version, 1);
+    QCOMPARE(report.rows, 2);
+}
+
+void TestDatabaseTool::backupRemovesTheCopiesTheRotationDrops()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    DbError error;
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 2, &error), qPrintable(error.message));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("backups"))));
+    const QDate now = QDate::currentDate();
+    const auto copyOf = [](QDate day) {
+        return QStringLiteral("backups/gpl_database-%1.mdb").arg(day.toString(Qt::ISODate));
+    };
+    for (int d = 1; d <= 40; ++d) {
+        QFile file(folder.filePath(copyOf(now.addDays(-d))));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    // Beyond the 30 newest, a day followed by another of its month is not its month's newest: it goes.
+    QDate dropped = now.addDays(-40);
+    while (dropped.addDays(1).month() != dropped.month())
+        dropped = dropped.addDays(1);
+    QVERIFY(dropped < now.addDays(-30));
+
+    const ToolResult result = toolIn(folder.path(), {QStringLiteral("backup")}).run();
+    QVERIFY2(result.exitCode == 0, qPrintable(result.all()));
+    QVERIFY2(result.output.contains(QStringLiteral("removed ") + copyOf(dropped)), qPrintable(result.all()));
+    QVERIFY(!QFileInfo::exists(folder.filePath(copyOf(dropped))));
+    QVERIFY(QFileInfo::exists(folder.filePath(copyOf(now.addDays(-29)))));
+    QCOMPARE(rowsOf(folder.filePath(copyOf(now))), 2);
 }
 
 GPL_TEST_MAIN(TestDatabaseTool)

@@ -165,6 +165,11 @@ void TestRecordCsv::fieldQuoting_data()
                                                << "''=1";
     QTest::newRow("plain apostrophe") << "'ABC"
                                       << "'ABC";
+    // A cell starting with a tab or a carriage return is trimmed by some spreadsheets before they look for "=".
+    QTest::newRow("tab first") << "\tX"
+                               << "'\tX";
+    QTest::newRow("carriage return first") << "\r=1"
+                                           << "\"'\r=1\"";
 }
 
 void TestRecordCsv::fieldQuoting()

@@ -40,6 +40,7 @@ int usage(bool asked = false)
         "       gpl-attest-db certificate NUMBER FILE.pdf\n"
         "       gpl-attest-db backup [FILE]\n"
         "       gpl-attest-db verify [FILE]\n"
+        "       gpl-attest-db upgrade [FILE]\n"
         "       gpl-attest-db restore BACKUP\n"
         "       gpl-attest-db export FILE.csv|FILE.xlsx [--from DD/MM/YYYY] [--to DD/MM/YYYY]\n"
         "       gpl-attest-db import FILE.csv [--apply] [--allow-duplicates] [--allow-empty] [--encoding NAME]\n"
@@ -289,8 +290,43 @@ int verify(const QStringList& args)
     if (!DatabaseCheck::verify(path, RecordStore::password(), DatabaseCheck::SearchIndexRule::Required, &report,
                                &error))
         return failOn(choice, error.message);
-    QTextStream(stdout) << path << ": ok, " << report.rows << " records, search index consistent (" << timer.elapsed()
-                        << " ms)\n";
+    QTextStream(stdout) << path << ": ok, version " << report.version << ", " << report.rows
+                        << " records, search index consistent (" << timer.elapsed() << " ms)\n";
+    return 0;
+}
+
+// Brings an older database to this program's structure: a file after a verified copy beside it, a server in one
+// transaction (its own pg_dump keeps the copy).
+int upgrade(const QStringList& args)
+{
+    if (args.size() > 1)
+        return usage();
+    const DatabaseChoice choice = chooseDatabase(args.value(0));
+    DbError error;
+    if (!choice.check(&error))
+        return fail(error.message);
+    QTextStream out(stdout);
+    if (choice.engine() == DatabaseChoice::Engine::Server) {
+        int from = 0;
+        if (!PgRecordStore::upgradeSchema(choice.address(), &from, &error))
+            return failOn(choice, error.message);
+        if (from == Schema::currentVersion)
+            out << choice.description() << " is already at version " << from << '\n';
+        else
+            out << "upgraded " << choice.description() << " from version " << from << " to " << Schema::currentVersion
+                << '\n';
+        return 0;
+    }
+    Schema::FileUpgrade result;
+    if (!Schema::upgradeFile(choice.description(), RecordStore::password(), QDateTime::currentDateTime(), &result,
+                             &error))
+        return failOn(choice, error.message);
+    if (result.keptCopy.isEmpty())
+        out << choice.description() << " is already at version " << result.from << '\n';
+    else
+        out << "upgraded " << choice.description() << " from version " << result.from << " to "
+            << Schema::currentVersion << "; the database as it was is kept as "
+            << QDir::current().relativeFilePath(result.keptCopy) << '\n';
     return 0;
 }
 
@@ -510,6 +546,8 @@ int main(int argc, char* argv[])
         return verify(args);
     if (command == QLatin1String("restore"))
         return restore(args);
+    if (command == QLatin1String("upgrade"))
+        return upgrade(args);
     if (command == QLatin1String("export"))
         return exportRecords(args);
     if (command == QLatin1String("import"))

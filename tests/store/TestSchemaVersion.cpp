@@ -1,0 +1,264 @@
+#include "StoreEngine.h"
+#include "TestEnvironment.h"
+
+#include "store/Connection.h"
+#include "store/DatabaseCheck.h"
+#include "store/PgRecordStore.h"
+#include "store/RecordStore.h"
+#include "store/Schema.h"
+
+#include <QFileInfo>
+#include <QtTest>
+
+namespace {
+
+// The structure of a database made before versions were counted (no identity table, no version), or by a
+// newer program, as each engine keeps it.
+QString versionOneSql(bool postgres)
+{
+    return postgres ? QStringLiteral("DROP TABLE workshop_identity; DROP TABLE schema_version;")
+                    : QStringLiteral("DROP TABLE Workshop_Identity; PRAGMA user_version = 0;");
+}
+
+QString newerVersionSql(bool postgres)
+{
+    return postgres ? QStringLiteral("UPDATE schema_version SET version = 9")
+                    : QStringLiteral("PRAGMA user_version = 9");
+}
+
+// The engine's own upgrade: a file after its verified copy, a server in one transaction.
+bool upgrade(StoreEngine& engine, int* from, QString* keptCopy, DbError* error)
+{
+    if (engine.isPostgres())
+        return PgRecordStore::upgradeSchema(engine.store().address(), from, error);
+    Schema::FileUpgrade result;
+    const bool ok = Schema::upgradeFile(QFileInfo(engine.store().address()).absoluteFilePath(), RecordStore::password(),
+                                        QDateTime(QDate(2026, 12, 13), QTime(2, 0, 5)), &result, error);
+    *from = result.from;
+    *keptCopy = result.keptCopy;
+    return ok;
+}
+
+int versionOf(const StoreEngine& engine)
+{
+    const std::unique_ptr<Store> store = engine.openAnother();
+    int version = -1;
+    DbError error;
+    if (!store->readSchemaVersion(&version, &error))
+        qWarning("%s", qPrintable(error.message));
+    return version;
+}
+
+} // namespace
+
+/// The structure's version on every engine: read, upgraded in one piece, and a newer one never written into.
+class TestSchemaVersion : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void versionIsRead_data();
+    void versionIsRead();
+    void newerDatabaseIsReadButNeverWritten_data();
+    void newerDatabaseIsReadButNeverWritten();
+    void upgradeBringsAnOlderDatabaseToTheCurrentVersion_data();
+    void upgradeBringsAnOlderDatabaseToTheCurrentVersion();
+    void upgradeRefusesANewerDatabase_data();
+    void upgradeRefusesANewerDatabase();
+    void upgradedFileKeepsAVerifiedCopyAndGetsItsSearchIndex();
+    void failedFileUpgradeChangesNothing();
+};
+
+void TestSchemaVersion::versionIsRead_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("expected");
+    for (const QString& engine : StoreEngine::names()) {
+        QTest::addRow("%s new", qPrintable(engine)) << engine << QStringLiteral("new") << Schema::currentVersion;
+        QTest::addRow("%s made before versions", qPrintable(engine)) << engine << QStringLiteral("before") << 1;
+        QTest::addRow("%s newer", qPrintable(engine)) << engine << QStringLiteral("newer") << 9;
+    }
+}
+
+void TestSchemaVersion::versionIsRead()
+{
+    GPL_FETCH_ENGINE(engine);
+    QFETCH(QString, state);
+    QFETCH(int, expected);
+    DbError error;
+    if (state == QLatin1String("before"))
+        QVERIFY2(engine.exec(versionOneSql(engine.isPostgres()), &error), qPrintable(error.message));
+    else if (state == QLatin1String("newer"))
+        QVERIFY2(engine.exec(newerVersionSql(engine.isPostgres()), &error), qPrintable(error.message));
+    QCOMPARE(versionOf(engine), expected);
+}
+
+void TestSchemaVersion::newerDatabaseIsReadButNeverWritten_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<QString>("write");
+    for (const QString& engine : StoreEngine::names()) {
+        for (const char* write : {"insert", "update", "delete", "insertAll", "identity"})
+            QTest::addRow("%s %s", qPrintable(engine), write) << engine << QString::fromLatin1(write);
+    }
+}
+
+void TestSchemaVersion::newerDatabaseIsReadButNeverWritten()
+{
+    GPL_FETCH_ENGINE(engine);
+    QFETCH(QString, write);
+    DbError error;
+    QVERIFY2(engine.store().insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
+    QVERIFY2(engine.exec(newerVersionSql(engine.isPostgres()), &error), qPrintable(error.message));
+
+    const std::unique_ptr<Store> store = engine.openAnother();
+    std::optional<AttestationRecord> last;
+    QVERIFY2(store->selectLastRecord(&last, &error), qPrintable(error.message));
+    QVERIFY(last);
+    AttestationRecord changed = *last;
+    changed.owner = QStringLiteral("CHANGED");
+    int changedRows = 0;
+    int failedIndex = 0;
+    bool written = true;
+    if (write == QLatin1String("insert"))
+        written = store->insertRecord(TestDatabase::sampleRecord(2), &error);
+    else if (write == QLatin1String("update"))
+        written = store->updateRecord(changed, &changedRows, &error);
+    else if (write == QLatin1String("delete"))
+        written = store->deleteRecord(QString::number(last->id), &error);
+    else if (write == QLatin1String("insertAll"))
+        written = store->insertAll({TestDatabase::sampleRecord(2)}, {}, {}, &failedIndex, &error);
+    else
+        written = store->writeIdentity({{QStringLiteral("town"), QStringLiteral("ORAN")}}, &error);
+    QVERIFY(!written);
+    QVERIFY2(error.message.contains(QStringLiteral("version 9, made by a newer program")), qPrintable(error.message));
+
+    std::optional<AttestationRecord> after;
+    QVERIFY2(store->selectLastRecord(&after, &error), qPrintable(error.message));
+    QVERIFY(after);
+    QCOMPARE(after->id, last->id);
+    QCOMPARE(after->owner, last->owner);
+    QCOMPARE(engine.rowCount(), 1);
+    WorkshopIdentity identity;
+    QVERIFY2(store->readIdentity(&identity, &error), qPrintable(error.message));
+    QCOMPARE(identity.town(), WorkshopIdentity::defaultValue(QStringLiteral("town")));
+}
+
+void TestSchemaVersion::upgradeBringsAnOlderDatabaseToTheCurrentVersion_data()
+{
+    QTest::addColumn<QString>("engineName");
+    for (const QString& engine : StoreEngine::names())
+        QTest::newRow(qPrintable(engine)) << engine;
+}
+
+void TestSchemaVersion::upgradeBringsAnOlderDatabaseToTheCurrentVersion()
+{
+    GPL_FETCH_ENGINE(engine);
+    DbError error;
+    for (int n = 1; n <= 2; ++n)
+        QVERIFY2(engine.store().insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.message));
+    QVERIFY2(engine.exec(versionOneSql(engine.isPostgres()), &error), qPrintable(error.message));
+
+    int from = 0;
+    QString keptCopy;
+    QVERIFY2(upgrade(engine, &from, &keptCopy, &error), qPrintable(error.message));
+    QCOMPARE(from, 1);
+    QCOMPARE(versionOf(engine), Schema::currentVersion);
+    QCOMPARE(engine.rowCount(), 2);
+    // The identity's table is there: reading it names no missing table.
+    QVERIFY2(engine.exec(engine.isPostgres() ? QStringLiteral("SELECT count(*) FROM workshop_identity")
+                                             : QStringLiteral("SELECT count(*) FROM Workshop_Identity"),
+                         &error),
+             qPrintable(error.message));
+    QCOMPARE(QFileInfo::exists(keptCopy), !engine.isPostgres());
+
+    // Once current, nothing more is done: no second copy.
+    QString secondCopy;
+    QVERIFY2(upgrade(engine, &from, &secondCopy, &error), qPrintable(error.message));
+    QCOMPARE(from, Schema::currentVersion);
+    QVERIFY(secondCopy.isEmpty());
+}
+
+void TestSchemaVersion::upgradeRefusesANewerDatabase_data()
+{
+    upgradeBringsAnOlderDatabaseToTheCurrentVersion_data();
+}
+
+void TestSchemaVersion::upgradeRefusesANewerDatabase()
+{
+    GPL_FETCH_ENGINE(engine);
+    DbError error;
+    QVERIFY2(engine.exec(newerVersionSql(engine.isPostgres()), &error), qPrintable(error.message));
+    int from = 0;
+    QString keptCopy;
+    QVERIFY(!upgrade(engine, &from, &keptCopy, &error));
+    QVERIFY2(error.message.contains(QStringLiteral("newer program")), qPrintable(error.message));
+    QCOMPARE(versionOf(engine), 9);
+    QVERIFY(keptCopy.isEmpty());
+}
+
+void TestSchemaVersion::upgradedFileKeepsAVerifiedCopyAndGetsItsSearchIndex()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    DbError error;
+    {
+        RecordStore store;
+        for (int n = 1; n <= 3; ++n)
+            QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.message));
+        QVERIFY2(store.connection().exec(TestDatabase::dropSearchIndexSql() + versionOneSql(false), &error),
+                 qPrintable(error.message));
+    }
+    Schema::FileUpgrade result;
+    QVERIFY2(Schema::upgradeFile(db.path(), RecordStore::password(), QDateTime(QDate(2026, 12, 13), QTime(2, 0, 5)),
+                                 &result, &error),
+             qPrintable(error.message));
+    QCOMPARE(result.keptCopy, db.path() + QStringLiteral(".before-upgrade-20261213-020005"));
+    QCOMPARE(result.rows, 3);
+
+    DatabaseCheck::Report report;
+    QVERIFY2(DatabaseCheck::verify(result.keptCopy, RecordStore::password(), DatabaseCheck::SearchIndexRule::IfPresent,
+                                   &report, &error),
+             qPrintable(error.message));
+    QCOMPARE(report.version, 1);
+    QCOMPARE(report.rows, 3);
+    // The upgraded file passes the full check, search index included.
+    QVERIFY2(DatabaseCheck::verify(db.path(), RecordStore::password(), DatabaseCheck::SearchIndexRule::Required,
+                                   &report, &error),
+             qPrintable(error.message));
+    QCOMPARE(report.version, Schema::currentVersion);
+    QCOMPARE(report.rows, 3);
+}
+
+void TestSchemaVersion::failedFileUpgradeChangesNothing()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    DbError error;
+    {
+        // A view where the search index's table goes: its rebuild fails after the identity's table was made.
+        Connection connection;
+        QVERIFY2(connection.open(db.path(), RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
+                     connection.exec(TestDatabase::dropSearchIndexSql() + versionOneSql(false) +
+                                         QStringLiteral("CREATE VIEW Attest_Search_Terms AS SELECT 1 AS kind;"),
+                                     &error),
+                 qPrintable(error.message));
+    }
+    Schema::FileUpgrade result;
+    QVERIFY(!Schema::upgradeFile(db.path(), RecordStore::password(), QDateTime(QDate(2026, 12, 13), QTime(2, 0, 5)),
+                                 &result, &error));
+    QVERIFY(!error.message.isEmpty());
+
+    Connection connection;
+    int version = 0;
+    QVERIFY2(connection.open(db.path(), RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
+                 Schema::readVersion(connection, &version, &error),
+             qPrintable(error.message));
+    QCOMPARE(version, 1);
+    DbError missing;
+    QVERIFY(!connection.exec(QStringLiteral("SELECT count(*) FROM Workshop_Identity"), &missing));
+}
+
+GPL_TEST_MAIN(TestSchemaVersion)
+#include "TestSchemaVersion.moc"
