@@ -168,4 +168,15 @@ QString dataFolder(const QStringList& arguments, int rows)
     return root + QStringLiteral("/rows-%1").arg(rows);
 }
 
+QString generatedDatabase(const QStringList& arguments, int rows, DbError* error)
+{
+    const QString dataDir = dataFolder(arguments, rows);
+    const QString path = dataDir + QStringLiteral("/") + RecordStore::defaultFileName();
+    if (QFileInfo::exists(path))
+        return path;
+    QDir().mkpath(dataDir);
+    QTextStream(stdout) << "generating " << rows << " records in " << path << Qt::endl;
+    return generate(path, rows, error) ? path : QString();
+}
+
 } // namespace DatabaseGenerator

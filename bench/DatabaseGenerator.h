@@ -20,5 +20,8 @@ int rowsArgument(const QStringList& arguments, int fallback);
 /// Where the generated database of that size is kept between runs: under the folder given by --data in
 /// arguments, else under the build directory.
 QString dataFolder(const QStringList& arguments, int rows);
+/// The generated database of that size in its data folder, written first when it is not there yet (saying so on
+/// standard output); empty with error filled when it cannot be written.
+QString generatedDatabase(const QStringList& arguments, int rows, DbError* error);
 
 } // namespace DatabaseGenerator

@@ -45,15 +45,10 @@ double cpuMs()
 // The time to build the index of a copy of the generated database of that size, stripped of it.
 Times buildTime(const QStringList& arguments, int rows)
 {
-    const QString dataDir = DatabaseGenerator::dataFolder(arguments, rows);
-    const QString source = dataDir + QStringLiteral("/") + RecordStore::defaultFileName();
     DbError error;
-    if (!QFileInfo::exists(source)) {
-        QDir().mkpath(dataDir);
-        out << "generating " << rows << " records in " << source << Qt::endl;
-        if (!DatabaseGenerator::generate(source, rows, &error))
-            fail(QStringLiteral("generate"), error.message);
-    }
+    const QString source = DatabaseGenerator::generatedDatabase(arguments, rows, &error);
+    if (source.isEmpty())
+        fail(QStringLiteral("generate"), error.message);
     QTemporaryDir scratch;
     const QString copy = scratch.filePath(RecordStore::defaultFileName());
     if (!scratch.isValid() || !QFile::copy(source, copy))

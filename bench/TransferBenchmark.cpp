@@ -42,15 +42,10 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const int rows = DatabaseGenerator::rowsArgument(app.arguments(), 100000);
-    const QString dataDir = DatabaseGenerator::dataFolder(app.arguments(), rows);
-    const QString source = dataDir + QStringLiteral("/") + RecordStore::defaultFileName();
     DbError error;
-    if (!QFileInfo::exists(source)) {
-        QDir().mkpath(dataDir);
-        out << "generating " << rows << " records in " << source << Qt::endl;
-        if (!DatabaseGenerator::generate(source, rows, &error))
-            fail(QStringLiteral("generate"), error.message);
-    }
+    const QString source = DatabaseGenerator::generatedDatabase(app.arguments(), rows, &error);
+    if (source.isEmpty())
+        fail(QStringLiteral("generate"), error.message);
     QTemporaryDir scratch;
     if (!scratch.isValid() || !QFile::copy(source, scratch.filePath(RecordStore::defaultFileName())))
         fail(QStringLiteral("scratch"), QStringLiteral("cannot copy the database"));

@@ -21,16 +21,11 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const int rows = DatabaseGenerator::rowsArgument(app.arguments(), 1000000);
-    const QString dataDir = DatabaseGenerator::dataFolder(app.arguments(), rows);
-    const QString path = dataDir + QStringLiteral("/") + RecordStore::defaultFileName();
     DbError error;
-    if (!QFileInfo::exists(path)) {
-        QDir().mkpath(dataDir);
-        out << "generating " << rows << " records in " << path << Qt::endl;
-        if (!DatabaseGenerator::generate(path, rows, &error)) {
-            QTextStream(stderr) << "gpl-attest-chart-bench: " << error.message << '\n';
-            return EXIT_FAILURE;
-        }
+    const QString path = DatabaseGenerator::generatedDatabase(app.arguments(), rows, &error);
+    if (path.isEmpty()) {
+        QTextStream(stderr) << "gpl-attest-chart-bench: " << error.message << '\n';
+        return EXIT_FAILURE;
     }
     RecordStore store(path);
     if (!store.open(&error)) {
