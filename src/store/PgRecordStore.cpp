@@ -329,7 +329,8 @@ bool PgRecordStore::upgradeSchema(const QString& conninfo, int* from, DbError* e
         *error = {PgConnection::statementError, Schema::newerVersionMessage(PgConnection::describe(conninfo), *from)};
         ok = false;
     }
-    // Each step brings one version to the next; all of them commit together or not at all.
+    // Each step brings one version to the next; all of them commit together or not at all. The server has
+    // indexed the number from the start, so the step to 3 only moves the version.
     ok = ok && (*from >= 2 || connection.exec(identityTableDefinition(), {}, &result, error)) &&
          connection.exec(versionTableDefinition(), {}, &result, error) &&
          connection.exec(QStringLiteral("DELETE FROM schema_version"), {}, &result, error) &&

@@ -164,6 +164,29 @@ bool preparePage(sqlite3* db, Statement& s, PageForm form, RecordStore::Search s
             (s.bindText(":head", head, error) && s.bindInteger(":window", SearchIndex::longPrefixWindow, error)));
 }
 
+// Exact, in the column's binary order: a number differing only in letter case is another number.
+bool prepareByNumber(sqlite3* db, Statement& s, const QString& number, const QString& lead, DbError* error)
+{
+    return s.prepare(db, lead + selectColumns + QStringLiteral("WHERE Cincere = :NE"), error) &&
+           s.bindText(":NE", number, error);
+}
+
+// Appends the detail of each step of an EXPLAIN QUERY PLAN statement.
+bool readPlan(Statement& s, QStringList* plan, DbError* error)
+{
+    for (;;) {
+        switch (s.step(error)) {
+        case Statement::Step::Row:
+            plan->append(s.text(s.columnIndex("detail")));
+            break;
+        case Statement::Step::Done:
+            return true;
+        case Statement::Step::Error:
+            return false;
+        }
+    }
+}
+
 } // namespace
 
 RecordStore::RecordStore(QString fileName) : m_fileName(std::move(fileName)) {}
@@ -330,9 +353,19 @@ bool RecordStore::selectLastNumber(QString* number, DbError* error)
 bool RecordStore::selectByNumber(const QString& number, QList<AttestationRecord>* rows, DbError* error)
 {
     Statement s;
+    return finish(ensureOpen(error) && prepareByNumber(m_connection.handle(), s, number, QString(), error) &&
+                      readRows(s, rows, error),
+                  *error);
+}
+
+bool RecordStore::explainByNumber(QStringList* plan, DbError* error)
+{
+    plan->clear();
+    Statement s;
     return finish(ensureOpen(error) &&
-                      s.prepare(m_connection.handle(), selectColumns + QStringLiteral("WHERE Cincere = :NE"), error) &&
-                      s.bindText(":NE", number, error) && readRows(s, rows, error),
+                      prepareByNumber(m_connection.handle(), s, QStringLiteral("1-2026"),
+                                      QStringLiteral("EXPLAIN QUERY PLAN "), error) &&
+                      readPlan(s, plan, error),
                   *error);
 }
 
@@ -415,20 +448,9 @@ bool RecordStore::explainPage(Search search, const QString& prefix, QStringList*
     for (const PageForm form : pageForms(search, folded, indexed)) {
         Statement s;
         if (!preparePage(m_connection.handle(), s, form, search, folded, 0, 60, QStringLiteral("EXPLAIN QUERY PLAN "),
-                         error))
+                         error) ||
+            !readPlan(s, plan, error))
             return false;
-        for (bool more = true; more;) {
-            switch (s.step(error)) {
-            case Statement::Step::Row:
-                plan->append(s.text(s.columnIndex("detail")));
-                break;
-            case Statement::Step::Done:
-                more = false;
-                break;
-            case Statement::Step::Error:
-                return false;
-            }
-        }
     }
     return true;
 }

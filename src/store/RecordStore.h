@@ -66,6 +66,8 @@ public:
     [[nodiscard]] bool writeIdentity(const QMap<QString, QString>& changes, DbError* error) override;
     /// The engine's query plan of fetchPage's statement, one line per step, to check which index it uses.
     [[nodiscard]] bool explainPage(Search search, const QString& prefix, QStringList* plan, DbError* error);
+    /// The same for selectByNumber's statement.
+    [[nodiscard]] bool explainByNumber(QStringList* plan, DbError* error);
 
     /// The database file name as given, before it is resolved against the working directory.
     QString fileName() const { return m_fileName; }

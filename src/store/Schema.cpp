@@ -35,7 +35,14 @@ QString definition()
     }
     return QStringLiteral("CREATE TABLE %1 (\n  %2\n);\n")
                .arg(QLatin1String(tableName), columns.join(QStringLiteral(",\n  "))) +
-           SearchIndex::definition() + identityDefinition();
+           SearchIndex::definition() + identityDefinition() + numberIndexDefinition();
+}
+
+QString numberIndexDefinition()
+{
+    // Plain (binary) comparison, as the look-up's: a number differing only in letter case stays apart.
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (Cincere);\n")
+        .arg(QLatin1String(numberIndexName), QLatin1String(tableName));
 }
 
 QString identityDefinition()
@@ -283,6 +290,7 @@ bool upgrade(Connection& connection, int* from, DbError* error)
     // Each step brings one version to the next; all of them commit together or not at all.
     const bool ok = (*from >= 2 ||
                      (connection.exec(identityDefinition(), error) && rebuildOutdatedSearchIndex(connection, error))) &&
+                    (*from >= 3 || connection.exec(numberIndexDefinition(), error)) &&
                     connection.exec(QStringLiteral("PRAGMA user_version = %1;").arg(currentVersion), error) &&
                     connection.exec(QStringLiteral("COMMIT;"), error);
     return ok || rollback(connection);

@@ -14,14 +14,18 @@ namespace Schema {
 
 /// The structure this program writes. 1: the table, with or without its search index (a database made before
 /// versions were counted, user_version 0, is a 1). 2: the workshop identity's table and the current search index.
-inline constexpr int currentVersion = 2;
+/// 3: the index on the number, for the exact look-up by number.
+inline constexpr int currentVersion = 3;
 
 inline constexpr auto tableName = RecordFields::tableName;
 inline constexpr int maxTextLength = RecordFields::maxTextLength;
 inline constexpr auto identityTableName = "Workshop_Identity";
+inline constexpr auto numberIndexName = "Attest_Number";
 
 /// The workshop identity's key/value table, created only where it is missing.
 QString identityDefinition();
+/// The plain index on the number, created only where it is missing.
+QString numberIndexDefinition();
 
 /// The statements that create the table and its indexes in an empty database, as one text.
 QString definition();

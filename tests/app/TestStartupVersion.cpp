@@ -29,12 +29,14 @@ void TestStartupVersion::fileOfAnotherVersion_data()
     QTest::addColumn<QString>("status");
     QTest::newRow("older: upgraded after a copy")
         << QStringLiteral("DROP TABLE Workshop_Identity; PRAGMA user_version = 0;") << Schema::currentVersion << 1
-        << QStringLiteral("Base mise à jour de la version 1 à la version 2 ; copie d'avant : "
-                          "gpl_database.mdb.before-upgrade-20261213-021000");
+        << QStringLiteral("Base mise à jour de la version 1 à la version %1 ; copie d'avant : "
+                          "gpl_database.mdb.before-upgrade-20261213-021000")
+               .arg(Schema::currentVersion);
     QTest::newRow("newer: left alone, nothing written")
         << QStringLiteral("PRAGMA user_version = 9;") << 9 << 0
-        << QStringLiteral("Base faite par un programme plus récent (version 9, ce programme : 2) : rien n'y sera "
-                          "écrit ; installez le programme récent");
+        << QStringLiteral("Base faite par un programme plus récent (version 9, ce programme : %1) : rien n'y sera "
+                          "écrit ; installez le programme récent")
+               .arg(Schema::currentVersion);
     QTest::newRow("current: nothing said") << QString() << Schema::currentVersion << 0 << QString();
 }
 

@@ -57,6 +57,7 @@ private Q_SLOTS:
     void foldMatchesTheTriggers();
     void servedByIndexes_data();
     void servedByIndexes();
+    void numberLookUpUsesItsIndex();
 };
 
 // Rows written by plain SQL on another connection are found, updated and forgotten like the program's own.
@@ -360,6 +361,24 @@ void TestRecordSearch::servedByIndexes()
                  qPrintable(text));
     // A short prefix reads its newest rows in key order; only the long prefix's range is sorted.
     QCOMPARE(text.contains(QLatin1String("TEMP B-TREE")), sortsMatches);
+}
+
+void TestRecordSearch::numberLookUpUsesItsIndex()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    RecordStore store;
+    DbError error;
+    QStringList plan;
+    QVERIFY2(store.explainByNumber(&plan, &error), qPrintable(error.message));
+    const QString text = plan.join(QLatin1Char('\n'));
+    // Only the words that matter: the engine's wording of the rest differs between versions.
+    QVERIFY2(
+        text.contains(QRegularExpression(QStringLiteral("^\\s*SEARCH\\b.* USING (COVERING )?INDEX Attest_Number\\b"),
+                                         QRegularExpression::MultilineOption)),
+        qPrintable(text));
+    QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("^\\s*SCAN\\b"), QRegularExpression::MultilineOption)),
+             qPrintable(text));
 }
 
 GPL_TEST_MAIN(TestRecordSearch)

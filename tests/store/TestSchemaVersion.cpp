@@ -20,6 +20,13 @@ QString versionOneSql(bool postgres)
                     : QStringLiteral("DROP TABLE Workshop_Identity; PRAGMA user_version = 0;");
 }
 
+// Version 2, before the number had its index on the file (the server has always had one).
+QString versionTwoSql(bool postgres)
+{
+    return postgres ? QStringLiteral("UPDATE schema_version SET version = 2")
+                    : QStringLiteral("DROP INDEX Attest_Number; PRAGMA user_version = 2;");
+}
+
 QString newerVersionSql(bool postgres)
 {
     return postgres ? QStringLiteral("UPDATE schema_version SET version = 9")
@@ -148,22 +155,28 @@ void TestSchemaVersion::newerDatabaseIsReadButNeverWritten()
 void TestSchemaVersion::upgradeBringsAnOlderDatabaseToTheCurrentVersion_data()
 {
     QTest::addColumn<QString>("engineName");
-    for (const QString& engine : StoreEngine::names())
-        QTest::newRow(qPrintable(engine)) << engine;
+    QTest::addColumn<int>("version");
+    for (const QString& engine : StoreEngine::names()) {
+        QTest::addRow("%s from 1", qPrintable(engine)) << engine << 1;
+        QTest::addRow("%s from 2", qPrintable(engine)) << engine << 2;
+    }
 }
 
 void TestSchemaVersion::upgradeBringsAnOlderDatabaseToTheCurrentVersion()
 {
     GPL_FETCH_ENGINE(engine);
+    QFETCH(int, version);
     DbError error;
     for (int n = 1; n <= 2; ++n)
         QVERIFY2(engine.store().insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.message));
-    QVERIFY2(engine.exec(versionOneSql(engine.isPostgres()), &error), qPrintable(error.message));
+    QVERIFY2(
+        engine.exec(version == 1 ? versionOneSql(engine.isPostgres()) : versionTwoSql(engine.isPostgres()), &error),
+        qPrintable(error.message));
 
     int from = 0;
     QString keptCopy;
     QVERIFY2(upgrade(engine, &from, &keptCopy, &error), qPrintable(error.message));
-    QCOMPARE(from, 1);
+    QCOMPARE(from, version);
     QCOMPARE(versionOf(engine), Schema::currentVersion);
     QCOMPARE(engine.rowCount(), 2);
     // The identity's table is there: reading it names no missing table.
@@ -172,6 +185,14 @@ void TestSchemaVersion::upgradeBringsAnOlderDatabaseToTheCurrentVersion()
                          &error),
              qPrintable(error.message));
     QCOMPARE(QFileInfo::exists(keptCopy), !engine.isPostgres());
+    if (!engine.isPostgres()) {
+        // The look-up by number is served by the index the upgrade made.
+        RecordStore store(engine.store().address());
+        QStringList plan;
+        QVERIFY2(store.explainByNumber(&plan, &error), qPrintable(error.message));
+        QVERIFY2(plan.join(QLatin1Char('\n')).contains(QLatin1String("INDEX Attest_Number")),
+                 qPrintable(plan.join(QLatin1Char('\n'))));
+    }
 
     // Once current, nothing more is done: no second copy.
     QString secondCopy;
@@ -182,7 +203,9 @@ void TestSchemaVersion::upgradeBringsAnOlderDatabaseToTheCurrentVersion()
 
 void TestSchemaVersion::upgradeRefusesANewerDatabase_data()
 {
-    upgradeBringsAnOlderDatabaseToTheCurrentVersion_data();
+    QTest::addColumn<QString>("engineName");
+    for (const QString& engine : StoreEngine::names())
+        QTest::newRow(qPrintable(engine)) << engine;
 }
 
 void TestSchemaVersion::upgradeRefusesANewerDatabase()

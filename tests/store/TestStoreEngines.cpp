@@ -38,6 +38,8 @@ class TestStoreEngines : public QObject
 private Q_SLOTS:
     void insertedRecordReadsBackExactly_data() { addEngineRows(); }
     void insertedRecordReadsBackExactly();
+    void numberLookUpIsExactWithAndWithoutItsIndex_data();
+    void numberLookUpIsExactWithAndWithoutItsIndex();
     void lastRecordAndNumberOnEmptyAndFilledTable_data() { addEngineRows(); }
     void lastRecordAndNumberOnEmptyAndFilledTable();
     void tooLongTextIsRefusedAndNothingWritten_data();
@@ -201,6 +203,58 @@ void TestStoreEngines::insertedRecordReadsBackExactly()
     // Equality, not prefix: the sequence number alone finds nothing.
     QVERIFY2(store.selectByNumber(QStringLiteral("17"), &rows, &error), qPrintable(error.message));
     QVERIFY(rows.isEmpty());
+}
+
+void TestStoreEngines::numberLookUpIsExactWithAndWithoutItsIndex_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QStringList>("owners");
+    for (const QString& engine : StoreEngine::names()) {
+        QTest::addRow("%s present twice", qPrintable(engine))
+            << engine << QStringLiteral("AB-7-2026") << QStringList{"OWNER 1", "OWNER 3"};
+        QTest::addRow("%s once", qPrintable(engine)) << engine << QStringLiteral("ab-7-2026") << QStringList{"OWNER 2"};
+        QTest::addRow("%s other letter case", qPrintable(engine))
+            << engine << QStringLiteral("Ab-7-2026") << QStringList{};
+        QTest::addRow("%s prefix only", qPrintable(engine)) << engine << QStringLiteral("AB-7") << QStringList{};
+        QTest::addRow("%s trailing space", qPrintable(engine))
+            << engine << QStringLiteral("AB-7-2026 ") << QStringList{};
+    }
+}
+
+void TestStoreEngines::numberLookUpIsExactWithAndWithoutItsIndex()
+{
+    GPL_FETCH_ENGINE(engine);
+    QFETCH(QString, number);
+    QFETCH(QStringList, owners);
+    Store& store = engine.store();
+    DbError error;
+    const QStringList numbers = {"AB-7-2026", "ab-7-2026", "AB-7-2026", "AB-7-20260", "AB-8-2026"};
+    for (int n = 1; n <= numbers.size(); ++n) {
+        AttestationRecord record = TestDatabase::sampleRecord(n);
+        record.certificateNumber = numbers[n - 1];
+        QVERIFY2(store.insertRecord(record, &error), qPrintable(error.message));
+    }
+    const auto ownersFound = [&](QStringList* found) {
+        QList<AttestationRecord> rows;
+        if (!store.selectByNumber(number, &rows, &error))
+            return false;
+        found->clear();
+        for (const AttestationRecord& row : rows)
+            found->append(row.owner);
+        return true;
+    };
+    QStringList indexed;
+    QVERIFY2(ownersFound(&indexed), qPrintable(error.message));
+    QCOMPARE(indexed, owners);
+    // Without the index the table is read whole: the same rows, in the same order.
+    QVERIFY2(engine.exec(engine.isPostgres() ? QStringLiteral("DROP INDEX attest_number")
+                                             : QStringLiteral("DROP INDEX Attest_Number"),
+                         &error),
+             qPrintable(error.message));
+    QStringList scanned;
+    QVERIFY2(ownersFound(&scanned), qPrintable(error.message));
+    QCOMPARE(scanned, owners);
 }
 
 void TestStoreEngines::lastRecordAndNumberOnEmptyAndFilledTable()

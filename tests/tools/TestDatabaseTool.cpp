@@ -440,10 +440,12 @@ void TestDatabaseTool::upgradeAndVerifyNameTheVersion()
     } steps[] = {
         {QStringLiteral("verify"), QStringLiteral(": ok, version 1, 2 records")},
         {QStringLiteral("upgrade"),
-         QStringLiteral("gpl_database.mdb from version 1 to 2; the database as it was is kept as "
-                        "gpl_database.mdb.before-upgrade-")},
-        {QStringLiteral("verify"), QStringLiteral(": ok, version 2, 2 records")},
-        {QStringLiteral("upgrade"), QStringLiteral("gpl_database.mdb is already at version 2")},
+         QStringLiteral("gpl_database.mdb from version 1 to %1; the database as it was is kept as "
+                        "gpl_database.mdb.before-upgrade-")
+             .arg(Schema::currentVersion)},
+        {QStringLiteral("verify"), QStringLiteral(": ok, version %1, 2 records").arg(Schema::currentVersion)},
+        {QStringLiteral("upgrade"),
+         QStringLiteral("gpl_database.mdb is already at version %1").arg(Schema::currentVersion)},
     };
     for (const auto& step : steps) {
         const ToolResult result = toolIn(folder.path(), {step.command}).run();
