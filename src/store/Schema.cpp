@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <algorithm>
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
