@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <memory>
 #include <optional>
@@ -16,6 +17,13 @@ class StoreEngine
 {
 public:
     static QStringList names() { return {QStringLiteral("sqlcipher"), QStringLiteral("postgresql")}; }
+    /// A test's data table with one row per engine, named after it, in the column "engineName".
+    static void addRows()
+    {
+        QTest::addColumn<QString>("engineName");
+        for (const QString& engine : names())
+            QTest::newRow(qPrintable(engine)) << engine;
+    }
 
     explicit StoreEngine(const QString& name);
     ~StoreEngine();

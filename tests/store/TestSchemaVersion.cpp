@@ -203,9 +203,7 @@ void TestSchemaVersion::upgradeBringsAnOlderDatabaseToTheCurrentVersion()
 
 void TestSchemaVersion::upgradeRefusesANewerDatabase_data()
 {
-    QTest::addColumn<QString>("engineName");
-    for (const QString& engine : StoreEngine::names())
-        QTest::newRow(qPrintable(engine)) << engine;
+    StoreEngine::addRows();
 }
 
 void TestSchemaVersion::upgradeRefusesANewerDatabase()

@@ -21,13 +21,6 @@ void addEngineColumn()
     QTest::addColumn<QString>("engineName");
 }
 
-void addEngineRows()
-{
-    addEngineColumn();
-    for (const QString& engine : StoreEngine::names())
-        QTest::newRow(qPrintable(engine)) << engine;
-}
-
 } // namespace
 
 /// The store's behaviour, the same on every engine: each case runs once per engine on a fresh database.
@@ -36,35 +29,35 @@ class TestStoreEngines : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void insertedRecordReadsBackExactly_data() { addEngineRows(); }
+    void insertedRecordReadsBackExactly_data() { StoreEngine::addRows(); }
     void insertedRecordReadsBackExactly();
     void numberLookUpIsExactWithAndWithoutItsIndex_data();
     void numberLookUpIsExactWithAndWithoutItsIndex();
-    void lastRecordAndNumberOnEmptyAndFilledTable_data() { addEngineRows(); }
+    void lastRecordAndNumberOnEmptyAndFilledTable_data() { StoreEngine::addRows(); }
     void lastRecordAndNumberOnEmptyAndFilledTable();
     void tooLongTextIsRefusedAndNothingWritten_data();
     void tooLongTextIsRefusedAndNothingWritten();
-    void updateAndDeleteOfMissingIdChangeNothing_data() { addEngineRows(); }
+    void updateAndDeleteOfMissingIdChangeNothing_data() { StoreEngine::addRows(); }
     void updateAndDeleteOfMissingIdChangeNothing();
-    void updateAndDeleteOfExistingRow_data() { addEngineRows(); }
+    void updateAndDeleteOfExistingRow_data() { StoreEngine::addRows(); }
     void updateAndDeleteOfExistingRow();
-    void deletedIdsAreNeverReused_data() { addEngineRows(); }
+    void deletedIdsAreNeverReused_data() { StoreEngine::addRows(); }
     void deletedIdsAreNeverReused();
-    void numbersEndingWithSuffix_data() { addEngineRows(); }
+    void numbersEndingWithSuffix_data() { StoreEngine::addRows(); }
     void numbersEndingWithSuffix();
-    void guaranteesComingDue_data() { addEngineRows(); }
+    void guaranteesComingDue_data() { StoreEngine::addRows(); }
     void guaranteesComingDue();
-    void yearSummaryCounts_data() { addEngineRows(); }
+    void yearSummaryCounts_data() { StoreEngine::addRows(); }
     void yearSummaryCounts();
     void prefixSearch_data();
     void prefixSearch();
-    void emptySearchListsRowsWithoutTexts_data() { addEngineRows(); }
+    void emptySearchListsRowsWithoutTexts_data() { StoreEngine::addRows(); }
     void emptySearchListsRowsWithoutTexts();
     void pagesFollowEachOther_data();
     void pagesFollowEachOther();
-    void longPrefixBeyondTheWindow_data() { addEngineRows(); }
+    void longPrefixBeyondTheWindow_data() { StoreEngine::addRows(); }
     void longPrefixBeyondTheWindow();
-    void everyLetterFoldsAsTheProgramFoldsIt_data() { addEngineRows(); }
+    void everyLetterFoldsAsTheProgramFoldsIt_data() { StoreEngine::addRows(); }
     void everyLetterFoldsAsTheProgramFoldsIt();
     void recordRefusedInABulkInsertIsNamedAndNothingWritten_data();
     void recordRefusedInABulkInsertIsNamedAndNothingWritten();

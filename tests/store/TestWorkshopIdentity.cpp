@@ -11,9 +11,7 @@ namespace {
 
 void addEngineRows()
 {
-    QTest::addColumn<QString>("engineName");
-    for (const QString& engine : StoreEngine::names())
-        QTest::newRow(qPrintable(engine)) << engine;
+    StoreEngine::addRows();
 }
 
 QMap<QString, QString> everyKeySet()

@@ -140,9 +140,7 @@ void TestDatabaseCopy::filledTargetIsRefusedUnlessAppending()
 
 void TestDatabaseCopy::refusedCheckWritesNothing_data()
 {
-    QTest::addColumn<QString>("engineName");
-    for (const QString& engine : StoreEngine::names())
-        QTest::newRow(qPrintable(engine)) << engine;
+    StoreEngine::addRows();
 }
 
 void TestDatabaseCopy::refusedCheckWritesNothing()

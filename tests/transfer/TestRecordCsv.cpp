@@ -271,9 +271,7 @@ void TestRecordCsv::exportFormat()
 
 void TestRecordCsv::exportDateRange_data()
 {
-    QTest::addColumn<QString>("engineName");
-    for (const QString& engine : StoreEngine::names())
-        QTest::newRow(qPrintable(engine)) << engine;
+    StoreEngine::addRows();
 }
 
 void TestRecordCsv::exportDateRange()
@@ -515,9 +513,7 @@ void TestRecordCsv::separatorRowsAreSkippedAndCounted()
 
 void TestRecordCsv::twoImportsAtOnceGoInOnce_data()
 {
-    QTest::addColumn<QString>("engineName");
-    for (const QString& engine : StoreEngine::names())
-        QTest::newRow(qPrintable(engine)) << engine;
+    StoreEngine::addRows();
 }
 
 void TestRecordCsv::twoImportsAtOnceGoInOnce()
