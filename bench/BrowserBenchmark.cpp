@@ -8,12 +8,12 @@
 
 #include "maintenance/RecordsBrowser.h"
 #include "maintenance/RecordsModel.h"
-#include "store/Connection.h"
+#include "records/RecordFields.h"
+#include "sqlcipher/Connection.h"
+#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/Schema.h"
+#include "sqlcipher/Statement.h"
 #include "store/DatabaseChoice.h"
-#include "store/RecordFields.h"
-#include "store/RecordStore.h"
-#include "store/Schema.h"
-#include "store/Statement.h"
 #include "transfer/DatabaseCopy.h"
 
 #include <QApplication>

@@ -1,12 +1,13 @@
 #include "DatabaseGenerator.h"
 
-#include "store/Connection.h"
-#include "store/DayCount.h"
-#include "store/RecordRow.h"
-#include "store/RecordStore.h"
-#include "store/Schema.h"
-#include "store/SearchIndex.h"
-#include "store/Statement.h"
+#include "files/DatabaseFile.h"
+#include "records/DayCount.h"
+#include "records/SearchIndex.h"
+#include "sqlcipher/Connection.h"
+#include "sqlcipher/RecordRow.h"
+#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/Schema.h"
+#include "sqlcipher/Statement.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,7 +60,7 @@ bool generate(const QString& path, int rowCount, DbError* error)
 {
     const QString partial = path + QStringLiteral(".partial");
     QFile::remove(partial);
-    if (!Schema::createDatabaseFile(partial, RecordStore::password(), error))
+    if (!DatabaseFile::create(partial, RecordStore::password(), error))
         return false;
     {
         Connection connection;

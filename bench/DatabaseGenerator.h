@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/DbError.h"
+#include "records/DbError.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,10 +5,10 @@
 // The generated databases are kept under the build directory (or DIR); each build works on a copy.
 #include "DatabaseGenerator.h"
 
-#include "store/Connection.h"
-#include "store/RecordStore.h"
-#include "store/Schema.h"
-#include "store/SearchIndex.h"
+#include "records/SearchIndex.h"
+#include "sqlcipher/Connection.h"
+#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,8 +7,8 @@
 #include "app/Application.h"
 #include "app/FirstPaint.h"
 #include "entry/EntryWindow.h"
-#include "store/RecordStore.h"
-#include "store/Schema.h"
+#include "files/DatabaseFile.h"
+#include "sqlcipher/RecordStore.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -194,8 +194,7 @@ int runDriver(int runs)
     QTemporaryDir home;
     DbError error;
     if (!records.isValid() || !home.isValid() ||
-        !Schema::createDatabaseFile(records.filePath(RecordStore::defaultFileName()), RecordStore::password(),
-                                    &error)) {
+        !DatabaseFile::create(records.filePath(RecordStore::defaultFileName()), RecordStore::password(), &error)) {
         out << "cannot prepare the database: " << error.message << Qt::endl;
         return 1;
     }

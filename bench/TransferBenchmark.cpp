@@ -4,10 +4,10 @@
 // The generated database is kept under the build directory (or DIR); every step works on copies in a scratch folder.
 #include "DatabaseGenerator.h"
 
-#include "store/Backup.h"
-#include "store/DatabaseCheck.h"
-#include "store/RecordStore.h"
-#include "store/Schema.h"
+#include "files/Backup.h"
+#include "files/DatabaseCheck.h"
+#include "files/DatabaseFile.h"
+#include "sqlcipher/RecordStore.h"
 #include "transfer/RecordExport.h"
 
 #include <QCoreApplication>
@@ -98,7 +98,7 @@ int main(int argc, char* argv[])
            QStringLiteral("%1 records, %2 KiB").arg(inWorkbook).arg(QFileInfo(workbook).size() / 1024));
 
     const QString empty = scratch.filePath(QStringLiteral("empty.mdb"));
-    if (!Schema::createDatabaseFile(empty, RecordStore::password(), &error))
+    if (!DatabaseFile::create(empty, RecordStore::password(), &error))
         fail(QStringLiteral("empty database"), error.message);
     RecordCsv::ImportReport imported;
     RecordCsv::ImportOptions options;

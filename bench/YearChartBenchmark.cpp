@@ -4,8 +4,8 @@
 // The generated database is kept between runs (DatabaseGenerator::dataFolder).
 #include "DatabaseGenerator.h"
 
-#include "store/RecordStore.h"
-#include "store/YearSummary.h"
+#include "records/YearSummary.h"
+#include "sqlcipher/RecordStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,15 +3,16 @@
 #include "DailyBackup.h"
 #include "FirstPaint.h"
 #include "entry/EntryWindow.h"
+#include "files/DatabaseFile.h"
+#include "files/DatabaseLock.h"
 #include "identity/IdentityDialog.h"
 #include "maintenance/RecordEditor.h"
 #include "maintenance/RecordsBrowser.h"
 #include "maintenance/RecordsModel.h"
 #include "preview/CertificatePreview.h"
+#include "records/SchemaVersion.h"
+#include "sqlcipher/RecordStore.h"
 #include "store/DatabaseChoice.h"
-#include "store/DatabaseLock.h"
-#include "store/RecordStore.h"
-#include "store/Schema.h"
 #include "widgets/Clock.h"
 #include "widgets/MessageBoxes.h"
 
@@ -53,9 +54,9 @@ QString checkVersion(const DatabaseChoice& choice, Store& store)
                               "upgrade » une fois, les programmes des autres postes arrêtés")
             .arg(version)
             .arg(Schema::currentVersion);
-    Schema::FileUpgrade upgrade;
-    if (!Schema::upgradeFile(QFileInfo(store.address()).absoluteFilePath(), RecordStore::password(), Clock::now(),
-                             &upgrade, &error))
+    DatabaseFile::Upgrade upgrade;
+    if (!DatabaseFile::upgrade(QFileInfo(store.address()).absoluteFilePath(), RecordStore::password(), Clock::now(),
+                               &upgrade, &error))
         return QStringLiteral("Mise à jour de la base impossible : %1").arg(error.message);
     if (upgrade.keptCopy.isEmpty()) // another program upgraded it meanwhile
         return {};

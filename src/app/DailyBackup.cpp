@@ -1,8 +1,8 @@
 #include "DailyBackup.h"
 
-#include "store/Backup.h"
-#include "store/BackupRotation.h"
-#include "store/RecordStore.h"
+#include "files/Backup.h"
+#include "files/BackupRotation.h"
+#include "sqlcipher/RecordStore.h"
 
 #include <QDir>
 #include <QMetaObject>

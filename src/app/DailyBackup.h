@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/BackupRotation.h"
+#include "files/BackupRotation.h"
 
 #include <QDate>
 #include <QObject>

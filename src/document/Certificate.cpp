@@ -5,7 +5,7 @@
 #include "CertificateText.h"
 #include "PageGeometry.h"
 #include "TextBlockLayout.h"
-#include "store/Store.h"
+#include "records/Store.h"
 
 #include <QFontMetricsF>
 #include <QHash>

@@ -3,8 +3,8 @@
 #include "CertificateRecord.h"
 #include "CertificateTemplate.h"
 #include "TextBlockLayout.h"
-#include "store/DbError.h"
-#include "store/WorkshopIdentity.h"
+#include "records/DbError.h"
+#include "records/WorkshopIdentity.h"
 
 #include <QList>
 #include <QRectF>

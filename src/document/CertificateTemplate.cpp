@@ -1,7 +1,7 @@
 #include "CertificateTemplate.h"
 
-#include "store/RecordFields.h"
-#include "store/WorkshopIdentity.h"
+#include "records/RecordFields.h"
+#include "records/WorkshopIdentity.h"
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 #include <QRectF>
 #include <QString>
 
-#include "store/RecordField.h"
+#include "records/RecordField.h"
 class WorkshopIdentity;
 
 /// The certificate's two pages as data: every object with its box, font, alignment and text. Written once

@@ -1,8 +1,8 @@
 #include "CertificateText.h"
 
-#include "store/DateText.h"
-#include "store/DayCount.h"
-#include "store/RecordFields.h"
+#include "document/DateText.h"
+#include "records/DayCount.h"
+#include "records/RecordFields.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -2,10 +2,10 @@
 
 #include "preview/CutValuesWarning.h"
 
-#include "store/DayCount.h"
-#include "store/NextNumber.h"
-#include "store/Store.h"
-#include "store/WorkshopIdentity.h"
+#include "records/DayCount.h"
+#include "records/NextNumber.h"
+#include "records/Store.h"
+#include "records/WorkshopIdentity.h"
 #include "widgets/Clock.h"
 #include "widgets/DateEdit.h"
 #include "widgets/DuplicateNumberWarning.h"

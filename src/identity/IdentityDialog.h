@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/WorkshopIdentity.h"
+#include "records/WorkshopIdentity.h"
 
 #include <QDialog>
 #include <QMap>

@@ -1,9 +1,9 @@
 #include "GuaranteeDueDialog.h"
 
-#include "store/DateText.h"
-#include "store/DayCount.h"
-#include "store/GuaranteeDue.h"
-#include "store/Store.h"
+#include "document/DateText.h"
+#include "records/DayCount.h"
+#include "records/GuaranteeDue.h"
+#include "records/Store.h"
 #include "widgets/Clock.h"
 #include "widgets/MessageBoxes.h"
 

@@ -1,6 +1,6 @@
 #include "PageReader.h"
 
-#include "store/Store.h"
+#include "records/Store.h"
 
 PageReader::PageReader(std::unique_ptr<Store> store, const std::atomic<quint64>* latestGeneration)
     : m_latestGeneration(latestGeneration), m_store(std::move(store))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Store.h"
+#include "records/Store.h"
 
 #include <QMetaType>
 

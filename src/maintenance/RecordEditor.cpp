@@ -1,7 +1,7 @@
 #include "RecordEditor.h"
 
 #include "preview/CutValuesWarning.h"
-#include "store/Store.h"
+#include "records/Store.h"
 #include "widgets/DateEdit.h"
 #include "widgets/DuplicateNumberWarning.h"
 #include "widgets/FixedLayout.h"

@@ -4,7 +4,7 @@
 #include "RecordsModel.h"
 #include "YearChartDialog.h"
 #include "preview/PreviewDialogs.h"
-#include "store/Store.h"
+#include "records/Store.h"
 #include "widgets/FixedLayout.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/UiFonts.h"

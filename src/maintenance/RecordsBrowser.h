@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "store/AttestationRecord.h"
+#include "records/AttestationRecord.h"
 #include "transfer/RecordExport.h"
 
 class GuaranteeDueDialog;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "PageRequest.h"
-#include "store/AttestationRecord.h"
-#include "store/RecordFields.h"
+#include "records/AttestationRecord.h"
+#include "records/RecordFields.h"
 
 #include <QAbstractTableModel>
 #include <QThread>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/YearSummary.h"
+#include "records/YearSummary.h"
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 
 #include "SafeFileWrite.h"
 #include "document/PageGeometry.h"
-#include "store/RecordFields.h"
+#include "records/RecordFields.h"
 
 #include <QCoreApplication>
 #include <QDataStream>

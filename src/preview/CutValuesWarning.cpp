@@ -1,7 +1,7 @@
 #include "CutValuesWarning.h"
 
 #include "document/Certificate.h"
-#include "store/RecordFields.h"
+#include "records/RecordFields.h"
 #include "widgets/MessageBoxes.h"
 
 namespace CutValuesWarning {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/AttestationRecord.h"
+#include "records/AttestationRecord.h"
 
 #include <QString>
 #include <QStringList>

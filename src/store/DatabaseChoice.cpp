@@ -1,8 +1,8 @@
 #include "DatabaseChoice.h"
 
-#include "PgConnection.h"
-#include "PgRecordStore.h"
-#include "RecordStore.h"
+#include "postgres/PgConnection.h"
+#include "postgres/PgRecordStore.h"
+#include "sqlcipher/RecordStore.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DatabaseLocation.h"
-#include "DbError.h"
-#include "Store.h"
+#include "records/DbError.h"
+#include "records/Store.h"
 
 #include <QString>
 #include <QStringList>

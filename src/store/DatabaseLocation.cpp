@@ -1,7 +1,7 @@
 #include "DatabaseLocation.h"
 
-#include "RecordStore.h"
-#include "Schema.h"
+#include "files/DatabaseFile.h"
+#include "sqlcipher/RecordStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,7 +66,7 @@ DatabaseLocation DatabaseLocation::resolve(const QString& workingDirectory, cons
         return location;
     } else {
         DbError error;
-        if (Schema::createDatabaseFile(inFolder, RecordStore::password(), &error)) {
+        if (DatabaseFile::create(inFolder, RecordStore::password(), &error)) {
             location.m_filePath = inFolder;
             location.m_source = Source::DataFolder;
             return location;

@@ -3,10 +3,10 @@
 #include "Csv.h"
 #include "ExportFile.h"
 #include "Iconv.h"
-#include "store/DayCount.h"
-#include "store/RecordFields.h"
-#include "store/Schema.h"
-#include "store/SearchIndex.h"
+#include "records/DayCount.h"
+#include "records/RecordFields.h"
+#include "records/SchemaVersion.h"
+#include "records/SearchIndex.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/AttestationRecord.h"
-#include "store/Store.h"
+#include "records/AttestationRecord.h"
+#include "records/Store.h"
 
 #include <QDate>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "RecordExport.h"
 
 #include "RecordXlsx.h"
-#include "store/DayCount.h"
+#include "records/DayCount.h"
 
 namespace RecordExport {
 

@@ -1,8 +1,8 @@
 #include "RecordXlsx.h"
 
 #include "ExportFile.h"
-#include "store/DayCount.h"
-#include "store/RecordFields.h"
+#include "records/DayCount.h"
+#include "records/RecordFields.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "DateEdit.h"
 
-#include "store/DateText.h"
-#include "store/DayCount.h"
+#include "document/DateText.h"
+#include "records/DayCount.h"
 #include "widgets/Clock.h"
 #include "widgets/MessageBoxes.h"
 

@@ -2,9 +2,9 @@
 
 #include "MessageBoxes.h"
 
-#include "store/DateText.h"
-#include "store/DayCount.h"
-#include "store/Store.h"
+#include "document/DateText.h"
+#include "records/DayCount.h"
+#include "records/Store.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
 #include "RecordForm.h"
 
 #include "DateEdit.h"
-#include "store/RecordFields.h"
+#include "records/RecordFields.h"
 
 #include <QLineEdit>
 

@@ -1,9 +1,8 @@
 #include "TemporaryHome.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
+#include "sqlcipher/RecordStore.h"
 #include "store/DatabaseLocation.h"
-#include "store/RecordStore.h"
-#include "store/Schema.h"
 
 #include <QFile>
 

@@ -7,7 +7,7 @@
 #include "entry/EntryWindow.h"
 #include "maintenance/RecordEditor.h"
 #include "maintenance/RecordsBrowser.h"
-#include "store/RecordStore.h"
+#include "sqlcipher/RecordStore.h"
 #include "widgets/Clock.h"
 #include "widgets/MessageBoxes.h"
 

@@ -4,9 +4,9 @@
 #include "TestEnvironment.h"
 #include "app/Application.h"
 #include "entry/EntryWindow.h"
-#include "store/Connection.h"
-#include "store/RecordStore.h"
-#include "store/Schema.h"
+#include "sqlcipher/Connection.h"
+#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/Schema.h"
 
 #include <QLabel>
 #include <optional>

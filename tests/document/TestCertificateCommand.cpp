@@ -5,9 +5,9 @@
 #include "document/Certificate.h"
 #include "document/CertificateTemplate.h"
 #include "document/CertificateText.h"
-#include "store/DayCount.h"
-#include "store/RecordStore.h"
-#include "store/WorkshopIdentity.h"
+#include "records/DayCount.h"
+#include "records/WorkshopIdentity.h"
+#include "sqlcipher/RecordStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,8 +11,8 @@
 #include "output/PageRenderer.h"
 #include "output/PdfWriter.h"
 #include "output/PreparedDocument.h"
-#include "store/DayCount.h"
-#include "store/RecordStore.h"
+#include "records/DayCount.h"
+#include "sqlcipher/RecordStore.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

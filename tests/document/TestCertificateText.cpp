@@ -2,7 +2,7 @@
 #include "TestEnvironment.h"
 #include "document/CertificateTemplate.h"
 #include "document/CertificateText.h"
-#include "store/DayCount.h"
+#include "records/DayCount.h"
 #include "widgets/DateEdit.h"
 
 #include <QtTest>

@@ -5,9 +5,9 @@
 #include "TestRecords.h"
 
 #include "entry/EntryWindow.h"
-#include "store/DayCount.h"
-#include "store/RecordStore.h"
-#include "store/WorkshopIdentity.h"
+#include "records/DayCount.h"
+#include "records/WorkshopIdentity.h"
+#include "sqlcipher/RecordStore.h"
 #include "widgets/Clock.h"
 #include "widgets/DateEdit.h"
 #include "widgets/MessageBoxes.h"

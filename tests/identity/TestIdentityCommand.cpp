@@ -3,7 +3,7 @@
 #include "TestEnvironment.h"
 #include "ToolRunner.h"
 #include "output/PreparedDocument.h"
-#include "store/RecordStore.h"
+#include "sqlcipher/RecordStore.h"
 
 #include <QBuffer>
 #include <QDataStream>

@@ -7,7 +7,7 @@
 #include "output/PreparedDocument.h"
 #include "preview/CertificatePreview.h"
 #include "preview/PreviewWindow.h"
-#include "store/RecordStore.h"
+#include "sqlcipher/RecordStore.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QAction>

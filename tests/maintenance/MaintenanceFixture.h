@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TestRecords.h"
-#include "store/AttestationRecord.h"
-#include "store/RecordStore.h"
+#include "records/AttestationRecord.h"
+#include "sqlcipher/RecordStore.h"
 
 #include <QList>
 #include <QStringList>

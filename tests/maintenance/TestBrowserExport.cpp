@@ -8,7 +8,7 @@
 #include "maintenance/RecordsBrowser.h"
 #include "maintenance/RecordsModel.h"
 #include "preview/PreviewDialogs.h"
-#include "store/RecordStore.h"
+#include "sqlcipher/RecordStore.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 
 #include "maintenance/GuaranteeDueDialog.h"
 #include "maintenance/RecordsBrowser.h"
-#include "store/DayCount.h"
+#include "records/DayCount.h"
 
 #include <QAction>
 #include <QSpinBox>

@@ -6,8 +6,8 @@
 #include "maintenance/RecordEditor.h"
 #include "maintenance/RecordsBrowser.h"
 #include "maintenance/RecordsModel.h"
-#include "store/Connection.h"
-#include "store/RecordStore.h"
+#include "sqlcipher/Connection.h"
+#include "sqlcipher/RecordStore.h"
 #include "widgets/DateEdit.h"
 #include "widgets/MessageBoxes.h"
 

@@ -6,7 +6,7 @@
 
 #include "maintenance/RecordsBrowser.h"
 #include "maintenance/YearChartDialog.h"
-#include "store/DayCount.h"
+#include "records/DayCount.h"
 
 #include <QAction>
 #include <QBarSeries>

@@ -5,7 +5,7 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "output/PdfWriter.h"
-#include "store/RecordStore.h"
+#include "sqlcipher/RecordStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "preview/CertificatePreview.h"
 #include "preview/PdfExport.h"
 #include "preview/PreviewWindow.h"
-#include "store/RecordStore.h"
+#include "sqlcipher/RecordStore.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "entry/EntryWindow.h"
 #include "preview/CertificatePreview.h"
 #include "preview/PreviewWindow.h"
-#include "store/RecordStore.h"
+#include "sqlcipher/RecordStore.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QLineEdit>

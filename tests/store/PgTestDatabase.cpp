@@ -1,7 +1,7 @@
 #include "PgTestDatabase.h"
 
-#include "store/PgConnection.h"
-#include "store/PgRecordStore.h"
+#include "postgres/PgConnection.h"
+#include "postgres/PgRecordStore.h"
 
 #include <QCoreApplication>
 #include <QtGlobal>

@@ -1,10 +1,10 @@
 #include "StoreEngine.h"
 
-#include "store/Connection.h"
-#include "store/PgConnection.h"
-#include "store/PgRecordStore.h"
-#include "store/RecordStore.h"
-#include "store/Statement.h"
+#include "postgres/PgConnection.h"
+#include "postgres/PgRecordStore.h"
+#include "sqlcipher/Connection.h"
+#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/Statement.h"
 
 StoreEngine::StoreEngine(const QString& name) : m_name(name)
 {

@@ -2,7 +2,7 @@
 
 #include "PgTestDatabase.h"
 #include "TestDatabase.h"
-#include "store/Store.h"
+#include "records/Store.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,12 +1,12 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
-#include "store/Backup.h"
-#include "store/BackupRotation.h"
-#include "store/Connection.h"
-#include "store/DatabaseCheck.h"
-#include "store/RecordStore.h"
-#include "store/Sqlite.h"
-#include "store/Statement.h"
+#include "files/Backup.h"
+#include "files/BackupRotation.h"
+#include "files/DatabaseCheck.h"
+#include "sqlcipher/Connection.h"
+#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/Sqlite.h"
+#include "sqlcipher/Statement.h"
 
 #include <QFile>
 

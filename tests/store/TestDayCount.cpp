@@ -1,5 +1,5 @@
 #include "TestEnvironment.h"
-#include "store/DayCount.h"
+#include "records/DayCount.h"
 
 class TestDayCount : public QObject
 {

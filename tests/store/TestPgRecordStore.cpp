@@ -2,8 +2,8 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
-#include "store/PgConnection.h"
-#include "store/PgRecordStore.h"
+#include "postgres/PgConnection.h"
+#include "postgres/PgRecordStore.h"
 
 #include <QProcess>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "store/RecordFields.h"
+#include "records/RecordFields.h"
 
 #include <QSet>
 #include <QTest>

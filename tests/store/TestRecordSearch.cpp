@@ -2,11 +2,11 @@
 #include "TestEnvironment.h"
 #include "TestRecords.h"
 
-#include "store/Connection.h"
-#include "store/RecordStore.h"
-#include "store/Schema.h"
-#include "store/SearchIndex.h"
-#include "store/Statement.h"
+#include "records/SearchIndex.h"
+#include "sqlcipher/Connection.h"
+#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/Schema.h"
+#include "sqlcipher/Statement.h"
 
 #include <QtTest>
 

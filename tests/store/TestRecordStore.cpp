@@ -2,12 +2,12 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "TestRecords.h"
-#include "store/Connection.h"
-#include "store/DayCount.h"
-#include "store/RecordStore.h"
-#include "store/Schema.h"
-#include "store/Sqlite.h"
-#include "store/Statement.h"
+#include "files/DatabaseFile.h"
+#include "records/DayCount.h"
+#include "sqlcipher/Connection.h"
+#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/Sqlite.h"
+#include "sqlcipher/Statement.h"
 
 #include <QFile>
 #include <QThread>
@@ -104,7 +104,7 @@ void TestRecordStore::openFailuresCarryTheEnginesMessage()
     QVERIFY(db.isValid());
     if (situation == QLatin1String("wrong key")) {
         DbError error;
-        QVERIFY2(Schema::createDatabaseFile(db.path(), QByteArrayLiteral("another password"), &error),
+        QVERIFY2(DatabaseFile::create(db.path(), QByteArrayLiteral("another password"), &error),
                  qPrintable(error.message));
     } else if (situation == QLatin1String("garbage")) {
         QFile file(db.path());
@@ -147,7 +147,7 @@ void TestRecordStore::failedOpenIsRetriedByTheNextStatement()
     RecordStore store;
     DbError error;
     QVERIFY(!store.open(&error));
-    QVERIFY2(Schema::createDatabaseFile(db.path(), RecordStore::password(), &error), qPrintable(error.message));
+    QVERIFY2(DatabaseFile::create(db.path(), RecordStore::password(), &error), qPrintable(error.message));
     QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(4), &error), qPrintable(error.message));
     QVERIFY(store.isOpen());
     QString number;
@@ -294,14 +294,14 @@ void TestRecordStore::fileFaultMendedOutsideNeedsNoRestart()
             QVERIFY(!error.message.isEmpty());
             QVERIFY(!QFile::exists(db.path()));
         }
-        QVERIFY2(Schema::createDatabaseFile(db.path(), RecordStore::password(), &error), qPrintable(error.message));
+        QVERIFY2(DatabaseFile::create(db.path(), RecordStore::password(), &error), qPrintable(error.message));
         QVERIFY2(store.insertRecord(later, &error), qPrintable(error.message));
         QCOMPARE(rowCount(store), 1);
     } else {
         const QString copyPath = db.directory() + QStringLiteral("/copy.mdb");
         {
             RecordStore copy(QStringLiteral("copy.mdb"));
-            QVERIFY2(Schema::createDatabaseFile(copyPath, RecordStore::password(), &error), qPrintable(error.message));
+            QVERIFY2(DatabaseFile::create(copyPath, RecordStore::password(), &error), qPrintable(error.message));
             QVERIFY2(copy.insertRecord(ownedRecord(QStringLiteral("COPY"), QStringLiteral("9-2019")), &error),
                      qPrintable(error.message));
         }

@@ -1,11 +1,12 @@
 #include "StoreEngine.h"
 #include "TestEnvironment.h"
 
-#include "store/Connection.h"
-#include "store/DatabaseCheck.h"
-#include "store/PgRecordStore.h"
-#include "store/RecordStore.h"
-#include "store/Schema.h"
+#include "files/DatabaseCheck.h"
+#include "files/DatabaseFile.h"
+#include "postgres/PgRecordStore.h"
+#include "sqlcipher/Connection.h"
+#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/Schema.h"
 
 #include <QFileInfo>
 #include <QtTest>
@@ -38,9 +39,10 @@ bool upgrade(StoreEngine& engine, int* from, QString* keptCopy, DbError* error)
 {
     if (engine.isPostgres())
         return PgRecordStore::upgradeSchema(engine.store().address(), from, error);
-    Schema::FileUpgrade result;
-    const bool ok = Schema::upgradeFile(QFileInfo(engine.store().address()).absoluteFilePath(), RecordStore::password(),
-                                        QDateTime(QDate(2026, 12, 13), QTime(2, 0, 5)), &result, error);
+    DatabaseFile::Upgrade result;
+    const bool ok =
+        DatabaseFile::upgrade(QFileInfo(engine.store().address()).absoluteFilePath(), RecordStore::password(),
+                              QDateTime(QDate(2026, 12, 13), QTime(2, 0, 5)), &result, error);
     *from = result.from;
     *keptCopy = result.keptCopy;
     return ok;
@@ -231,9 +233,9 @@ void TestSchemaVersion::upgradedFileKeepsAVerifiedCopyAndGetsItsSearchIndex()
         QVERIFY2(store.connection().exec(TestDatabase::dropSearchIndexSql() + versionOneSql(false), &error),
                  qPrintable(error.message));
     }
-    Schema::FileUpgrade result;
-    QVERIFY2(Schema::upgradeFile(db.path(), RecordStore::password(), QDateTime(QDate(2026, 12, 13), QTime(2, 0, 5)),
-                                 &result, &error),
+    DatabaseFile::Upgrade result;
+    QVERIFY2(DatabaseFile::upgrade(db.path(), RecordStore::password(), QDateTime(QDate(2026, 12, 13), QTime(2, 0, 5)),
+                                   &result, &error),
              qPrintable(error.message));
     QCOMPARE(result.keptCopy, db.path() + QStringLiteral(".before-upgrade-20261213-020005"));
     QCOMPARE(result.rows, 3);
@@ -266,9 +268,9 @@ void TestSchemaVersion::failedFileUpgradeChangesNothing()
                                      &error),
                  qPrintable(error.message));
     }
-    Schema::FileUpgrade result;
-    QVERIFY(!Schema::upgradeFile(db.path(), RecordStore::password(), QDateTime(QDate(2026, 12, 13), QTime(2, 0, 5)),
-                                 &result, &error));
+    DatabaseFile::Upgrade result;
+    QVERIFY(!DatabaseFile::upgrade(db.path(), RecordStore::password(), QDateTime(QDate(2026, 12, 13), QTime(2, 0, 5)),
+                                   &result, &error));
     QVERIFY(!error.message.isEmpty());
 
     Connection connection;

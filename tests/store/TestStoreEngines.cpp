@@ -2,11 +2,11 @@
 #include "TestEnvironment.h"
 #include "TestRecords.h"
 
-#include "store/DayCount.h"
-#include "store/GuaranteeDue.h"
-#include "store/SearchIndex.h"
-#include "store/Sqlite.h"
-#include "store/YearSummary.h"
+#include "records/DayCount.h"
+#include "records/GuaranteeDue.h"
+#include "records/SearchIndex.h"
+#include "records/YearSummary.h"
+#include "sqlcipher/Sqlite.h"
 
 #include <QtTest>
 

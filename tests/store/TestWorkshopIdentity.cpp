@@ -1,9 +1,9 @@
 #include "StoreEngine.h"
 #include "TestEnvironment.h"
 
+#include "postgres/PgConnection.h"
+#include "records/WorkshopIdentity.h"
 #include "store/DatabaseChoice.h"
-#include "store/PgConnection.h"
-#include "store/WorkshopIdentity.h"
 
 #include <QtTest>
 

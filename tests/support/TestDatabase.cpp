@@ -2,16 +2,16 @@
 
 #include <QFile>
 
-#include "store/DayCount.h"
-#include "store/RecordStore.h"
-#include "store/Schema.h"
+#include "files/DatabaseFile.h"
+#include "records/DayCount.h"
+#include "sqlcipher/RecordStore.h"
 
 TestDatabase::TestDatabase(Content content) : m_previous(QDir::currentPath())
 {
     m_valid = m_dir.isValid() && QDir::setCurrent(m_dir.path());
     if (m_valid && content == Content::Empty) {
         DbError error;
-        m_valid = Schema::createDatabaseFile(path(), RecordStore::password(), &error);
+        m_valid = DatabaseFile::create(path(), RecordStore::password(), &error);
         if (!m_valid)
             qWarning("cannot create the test database: %s", qPrintable(error.message));
     }

@@ -1,11 +1,12 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "ToolRunner.h"
-#include "store/Connection.h"
-#include "store/DatabaseCheck.h"
-#include "store/PendingFile.h"
-#include "store/RecordStore.h"
-#include "store/Schema.h"
+#include "files/DatabaseCheck.h"
+#include "files/DatabaseFile.h"
+#include "files/PendingFile.h"
+#include "records/SchemaVersion.h"
+#include "sqlcipher/Connection.h"
+#include "sqlcipher/RecordStore.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -45,8 +46,7 @@ ToolRun toolIn(const QString& folder, const QStringList& arguments)
 /// A new database at path holding `count` sample records.
 bool makeDatabase(const QString& path, int count, DbError* error)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
-        !Schema::createDatabaseFile(path, RecordStore::password(), error))
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !DatabaseFile::create(path, RecordStore::password(), error))
         return false;
     QList<AttestationRecord> records;
     for (int n = 1; n <= count; ++n)

@@ -1,7 +1,7 @@
 #include "StoreEngine.h"
 #include "TestRecords.h"
 
-#include "store/DayCount.h"
+#include "records/DayCount.h"
 #include "transfer/DatabaseCopy.h"
 
 #include <QtTest>

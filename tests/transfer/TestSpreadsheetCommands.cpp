@@ -1,8 +1,8 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "ToolRunner.h"
-#include "store/DayCount.h"
-#include "store/RecordStore.h"
+#include "records/DayCount.h"
+#include "sqlcipher/RecordStore.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 #include "FixedClock.h"
 #include "TestEnvironment.h"
 
-#include "store/DayCount.h"
+#include "records/DayCount.h"
 #include "widgets/Clock.h"
 #include "widgets/DateEdit.h"
 #include "widgets/MessageBoxes.h"

@@ -5,8 +5,8 @@
 
 #include "entry/EntryWindow.h"
 #include "maintenance/RecordEditor.h"
-#include "store/DayCount.h"
-#include "store/RecordStore.h"
+#include "records/DayCount.h"
+#include "sqlcipher/RecordStore.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QLineEdit>

@@ -1,18 +1,19 @@
 // gpl-attest-db: creates the attestation database, builds its search index and writes certificates
 // without a window.
 #include "document/Certificate.h"
+#include "files/Backup.h"
+#include "files/BackupRotation.h"
+#include "files/DatabaseCheck.h"
+#include "files/DatabaseFile.h"
+#include "files/PendingFile.h"
 #include "output/PdfWriter.h"
 #include "output/PreparedDocument.h"
-#include "store/Backup.h"
-#include "store/BackupRotation.h"
-#include "store/Connection.h"
-#include "store/DatabaseCheck.h"
+#include "postgres/PgRecordStore.h"
+#include "records/WorkshopIdentity.h"
+#include "sqlcipher/Connection.h"
+#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/Schema.h"
 #include "store/DatabaseChoice.h"
-#include "store/PendingFile.h"
-#include "store/PgRecordStore.h"
-#include "store/RecordStore.h"
-#include "store/Schema.h"
-#include "store/WorkshopIdentity.h"
 #include "transfer/DatabaseCopy.h"
 #include "transfer/RecordExport.h"
 
@@ -166,7 +167,7 @@ int init(const QStringList& args)
     // The data folder's database, as the program would make it, may need its folder.
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return failOn(choice, QStringLiteral("cannot create the folder %1").arg(QFileInfo(path).absolutePath()));
-    if (!Schema::createDatabaseFile(path, RecordStore::password(), &error))
+    if (!DatabaseFile::create(path, RecordStore::password(), &error))
         return failOn(choice, error.message);
     QTextStream(stdout) << "created " << path << '\n';
     return 0;
@@ -317,9 +318,9 @@ int upgrade(const QStringList& args)
                 << '\n';
         return 0;
     }
-    Schema::FileUpgrade result;
-    if (!Schema::upgradeFile(choice.description(), RecordStore::password(), QDateTime::currentDateTime(), &result,
-                             &error))
+    DatabaseFile::Upgrade result;
+    if (!DatabaseFile::upgrade(choice.description(), RecordStore::password(), QDateTime::currentDateTime(), &result,
+                               &error))
         return failOn(choice, error.message);
     if (result.keptCopy.isEmpty())
         out << choice.description() << " is already at version " << result.from << '\n';

@@ -2,12 +2,12 @@
 
 #include "RecordExchange.h"
 
-#include "RecordFields.h"
 #include "RecordRow.h"
 #include "Schema.h"
-#include "SearchIndex.h"
 #include "Sqlite.h"
 #include "Statement.h"
+#include "records/RecordFields.h"
+#include "records/SearchIndex.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,7 +167,7 @@ bool preparePage(sqlite3* db, Statement& s, PageForm form, RecordStore::Search s
 // Exact, in the column's binary order: a number differing only in letter case is another number.
 bool prepareByNumber(sqlite3* db, Statement& s, const QString& number, const QString& lead, DbError* error)
 {
-    return s.prepare(db, lead + selectColumns + QStringLiteral("WHERE Cincere = :NE"), error) &&
+    return s.prepare(db, lead + selectColumns + QStringLiteral("WHERE Cincere = :NE ORDER BY id"), error) &&
            s.bindText(":NE", number, error);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AttestationRecord.h"
-#include "DbError.h"
+#include "records/AttestationRecord.h"
+#include "records/DbError.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PgConnection.h"
-#include "Store.h"
+#include "records/Store.h"
 
 #include <QString>
 #include <optional>

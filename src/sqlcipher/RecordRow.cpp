@@ -1,7 +1,7 @@
 #include "RecordRow.h"
 
-#include "RecordFields.h"
 #include "Statement.h"
+#include "records/RecordFields.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "PgRecordStore.h"
 
-#include "RecordFields.h"
-#include "Schema.h"
-#include "SearchIndex.h"
+#include "records/RecordFields.h"
+#include "records/SchemaVersion.h"
+#include "records/SearchIndex.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BackupRotation.h"
-#include "DbError.h"
+#include "records/DbError.h"
 
 #include <QByteArray>
 #include <QDate>

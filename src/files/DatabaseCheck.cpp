@@ -1,11 +1,11 @@
 #include "DatabaseCheck.h"
 
-#include "Connection.h"
-#include "RecordFields.h"
-#include "Schema.h"
-#include "SearchIndex.h"
-#include "Sqlite.h"
-#include "Statement.h"
+#include "records/RecordFields.h"
+#include "records/SearchIndex.h"
+#include "sqlcipher/Connection.h"
+#include "sqlcipher/Schema.h"
+#include "sqlcipher/Sqlite.h"
+#include "sqlcipher/Statement.h"
 
 #include <QFileInfo>
 #include <QHash>

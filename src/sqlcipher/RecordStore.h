@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AttestationRecord.h"
 #include "Connection.h"
-#include "DbError.h"
-#include "Store.h"
+#include "records/AttestationRecord.h"
+#include "records/DbError.h"
+#include "records/Store.h"
 
 #include <QList>
 #include <QString>
@@ -34,29 +34,20 @@ public:
     bool isOpen() const override { return m_connection.isOpen(); }
     Connection& connection() { return m_connection; }
 
+    // The Store contract, as Store.h describes it.
     [[nodiscard]] bool readSchemaVersion(int* version, DbError* error) override;
-    /// InsertRecord: every column but id.
     [[nodiscard]] bool insertRecord(const AttestationRecord& record, DbError* error) override;
-    /// UpdateRecord: the row whose id is record.id. changedRows tells whether the row still existed.
     [[nodiscard]] bool updateRecord(const AttestationRecord& record, int* changedRows, DbError* error) override;
-    /// DeleteRecord: idText is the row's id as text, compared by the database as a number.
     [[nodiscard]] bool deleteRecord(const QString& idText, DbError* error) override;
-    /// SelectLastRecord: the row with the greatest id; nullopt on an empty table.
     [[nodiscard]] bool selectLastRecord(std::optional<AttestationRecord>* record, DbError* error) override;
-    /// SelectLastNumber: Cincere of the row with the greatest id; empty on an empty table.
     [[nodiscard]] bool selectLastNumber(QString* number, DbError* error) override;
-    /// SelectByNumber: every row whose Cincere equals number exactly, in the database's order.
     [[nodiscard]] bool selectByNumber(const QString& number, QList<AttestationRecord>* rows, DbError* error) override;
     [[nodiscard]] bool numbersEndingWith(const QString& suffix, QStringList* numbers, DbError* error) override;
     [[nodiscard]] bool countPerDay(QMap<qint64, qint64>* counts, DbError* error) override;
 
-    /// BrowseAll, SearchByNumberPrefix and SearchByOwnerPrefix, newest first, one page at a time:
-    /// at most `limit` rows with an id below `beforeId` (0 = start from the newest). The prefix is
-    /// literal (no wildcards, the value is bound) and matched without regard to the case of ASCII and
-    /// Latin accented letters; an empty prefix lists every row. Served by the search index when the
-    /// database holds it in its current form, so a page costs about the same whatever the table's size
-    /// and however many rows match; without it (the companion tool's index command builds it) the same
-    /// rows are found by reading the table, which takes longer on a large table.
+    /// As Store's, served by the search index when the database holds it in its current form; without it (the
+    /// companion tool's index command builds it) the same rows are found by reading the table, which takes
+    /// longer on a large table.
     [[nodiscard]] bool fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
                                  QList<AttestationRecord>* rows, DbError* error) override;
     [[nodiscard]] bool readAll(std::optional<double> from, std::optional<double> before,

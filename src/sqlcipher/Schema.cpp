@@ -1,11 +1,9 @@
 #include "Schema.h"
 
-#include "Backup.h"
 #include "Connection.h"
-#include "PendingFile.h"
-#include "SearchIndex.h"
 #include "Sqlite.h"
 #include "Statement.h"
+#include "records/SearchIndex.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -267,15 +265,6 @@ bool readVersion(Connection& connection, int* version, DbError* error)
     return true;
 }
 
-QString newerVersionMessage(const QString& location, int version)
-{
-    return QStringLiteral("%1 has the structure of version %2, made by a newer program; this one knows up to version "
-                          "%3 and writes nothing into it: install the newer program")
-        .arg(location)
-        .arg(version)
-        .arg(currentVersion);
-}
-
 bool upgrade(Connection& connection, int* from, DbError* error)
 {
     // The version is read again under the write lock: another program may have upgraded it meanwhile.
@@ -293,40 +282,6 @@ bool upgrade(Connection& connection, int* from, DbError* error)
                     connection.exec(QStringLiteral("PRAGMA user_version = %1;").arg(currentVersion), error) &&
                     connection.exec(QStringLiteral("COMMIT;"), error);
     return ok || rollback(connection);
-}
-
-bool upgradeFile(const QString& path, const QByteArray& key, const QDateTime& now, FileUpgrade* result, DbError* error)
-{
-    *result = {};
-    Connection connection;
-    if (!connection.open(path, key, Connection::OpenMode::ExistingOnly, error) ||
-        !readVersion(connection, &result->from, error))
-        return false;
-    if (result->from == currentVersion)
-        return true;
-    if (result->from > currentVersion) {
-        *error = {SQLITE_ERROR, newerVersionMessage(path, result->from)};
-        return false;
-    }
-    // No change of structure without a copy of the file as it was, checked like any backup.
-    const QString copy =
-        QStringLiteral("%1.before-upgrade-%2").arg(path, now.toString(QStringLiteral("yyyyMMdd-HHmmss")));
-    if (!Backup::copyTo(path, copy, key, &result->rows, nullptr, error))
-        return false;
-    result->keptCopy = copy;
-    return upgrade(connection, &result->from, error);
-}
-
-bool createDatabaseFile(const QString& path, const QByteArray& key, DbError* error)
-{
-    if (QFileInfo::exists(path)) {
-        *error = DbError::fileError(QStringLiteral("%1 already exists; it is left as it is").arg(path));
-        return false;
-    }
-    PendingFile pending(path);
-    // A file created meanwhile is not overwritten.
-    return pending.open(error) && createIn(pending.path(), key, error) &&
-           pending.commit(PendingFile::Replace::Never, error);
 }
 
 bool createIn(const QString& emptyFile, const QByteArray& key, DbError* error)

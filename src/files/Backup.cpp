@@ -1,13 +1,13 @@
 #include "Backup.h"
 
 #include "BackupRotation.h"
-#include "Connection.h"
 #include "DatabaseCheck.h"
 #include "DatabaseLock.h"
 #include "PendingFile.h"
-#include "Schema.h"
-#include "Sqlite.h"
-#include "Statement.h"
+#include "sqlcipher/Connection.h"
+#include "sqlcipher/Schema.h"
+#include "sqlcipher/Sqlite.h"
+#include "sqlcipher/Statement.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 #include "RecordRow.h"
 #include "RecordStore.h"
 #include "Schema.h"
-#include "SearchIndex.h"
 #include "Sqlite.h"
 #include "Statement.h"
+#include "records/SearchIndex.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "RecordFields.h"
+
+#include <QString>
+
+/// The names and the version of the records' structure, which every engine shares; each engine writes its own
+/// statements for them.
+namespace Schema {
+
+/// The structure this program writes. 1: the table, with or without its search index (a database made before
+/// versions were counted, user_version 0, is a 1). 2: the workshop identity's table and the current search index.
+/// 3: the index on the number, for the exact look-up by number.
+inline constexpr int currentVersion = 3;
+
+inline constexpr auto tableName = RecordFields::tableName;
+inline constexpr int maxTextLength = RecordFields::maxTextLength;
+inline constexpr auto identityTableName = "Workshop_Identity";
+inline constexpr auto numberIndexName = "Attest_Number";
+
+/// What a program refuses to write into: a database made by a newer program, whose structure it does not know.
+QString newerVersionMessage(const QString& location, int version);
+
+} // namespace Schema

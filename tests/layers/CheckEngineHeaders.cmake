@@ -1,0 +1,53 @@
+# Reads the build's compile commands: no source of the record core, the document, the output, the transfer or
+# the windows may see SQLCipher's or libpq's include folder, and the engines' own sources must (else the
+# check would pass on a machine where the folders are named otherwise, proving nothing).
+cmake_minimum_required(VERSION 3.25)
+
+execute_process(COMMAND pkg-config --cflags-only-I sqlcipher OUTPUT_VARIABLE sqlcipher_flags
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND pkg-config --cflags-only-I libpq OUTPUT_VARIABLE libpq_flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+separate_arguments(engine_flags UNIX_COMMAND "${sqlcipher_flags} ${libpq_flags}")
+list(TRANSFORM engine_flags REPLACE "^-I" "")
+if(NOT engine_flags)
+  message(FATAL_ERROR "pkg-config gave no include folder for sqlcipher or libpq")
+endif()
+
+file(READ "${COMMANDS}" json)
+string(JSON count LENGTH "${json}")
+math(EXPR last "${count} - 1")
+set(above_the_store records transfer document output widgets preview entry maintenance identity app)
+set(checked 0)
+set(engine_sources_seeing_their_headers 0)
+set(faults "")
+foreach(i RANGE ${last})
+  string(JSON file GET "${json}" ${i} file)
+  string(JSON command GET "${json}" ${i} command)
+  file(RELATIVE_PATH relative "${SOURCE_DIR}" "${file}")
+  string(REGEX MATCH "^[^/]+" folder "${relative}")
+  foreach(dir ${engine_flags})
+    # Imported targets' folders come as -isystem, a target's own as -I.
+    string(FIND "${command}" " -isystem ${dir} " as_system)
+    string(FIND "${command}" " -I${dir} " as_include)
+    if(as_system EQUAL -1 AND as_include EQUAL -1)
+      continue()
+    endif()
+    if(folder IN_LIST above_the_store)
+      list(APPEND faults "${relative} is compiled with ${dir}")
+    elseif(folder STREQUAL "sqlcipher" OR folder STREQUAL "postgres")
+      math(EXPR engine_sources_seeing_their_headers "${engine_sources_seeing_their_headers} + 1")
+    endif()
+  endforeach()
+  if(folder IN_LIST above_the_store)
+    math(EXPR checked "${checked} + 1")
+  endif()
+endforeach()
+
+if(faults)
+  string(REPLACE ";" "\n  " faults "${faults}")
+  message(FATAL_ERROR "engine include folders above the store:\n  ${faults}")
+endif()
+if(checked LESS 20 OR engine_sources_seeing_their_headers EQUAL 0)
+  message(FATAL_ERROR "the compile commands do not hold the sources expected (${checked} above the store, "
+                      "${engine_sources_seeing_their_headers} engine sources with their headers)")
+endif()
+message(STATUS "${checked} sources above the store compiled without the engines' include folders")
