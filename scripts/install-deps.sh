@@ -15,6 +15,7 @@ packages=(
   desktop-file-utils appstream
   locales
   libreoffice-calc-nogui python3-openpyxl
+  qt6-translations-l10n
 )
 
 # Further packages that one caller alone needs (the packaging tools) come as arguments.

@@ -1,5 +1,6 @@
 // gpl-attest: records LPG installation attestations and prints their certificates.
 #include "app/Application.h"
+#include "app/ToolkitFrench.h"
 #include "entry/EntryWindow.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ QString errorName(const std::exception& failure)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    ToolkitFrench::install(app);
     std::unique_ptr<Application> objects;
     try {
         objects = std::make_unique<Application>();

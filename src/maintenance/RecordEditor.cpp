@@ -168,7 +168,7 @@ bool RecordEditor::hasUnsavedChanges() const
 void RecordEditor::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && hasUnsavedChanges()) {
-        const auto answer = MessageBoxes::askWarning(this, QStringLiteral("Warning"), dropChangesQuestion(),
+        const auto answer = MessageBoxes::askWarning(this, MessageBoxes::questionTitle(), dropChangesQuestion(),
                                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         event->accept();
         if (answer == QMessageBox::Yes)
@@ -256,8 +256,9 @@ void RecordEditor::saveRecord()
 
 void RecordEditor::deleteRecord()
 {
-    const auto answer = MessageBoxes::askWarning(this, QStringLiteral("Warning"), deleteQuestion(),
-                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    const auto answer =
+        MessageBoxes::askWarning(this, QStringLiteral("Warning"), deleteQuestion(), QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes, MessageBoxes::Captions::English);
     if (answer != QMessageBox::Yes)
         return;
     DbError error;

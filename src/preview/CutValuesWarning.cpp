@@ -32,7 +32,7 @@ bool confirmSave(QWidget* parent, const AttestationRecord& record)
     const QStringList columns = Certificate::columnsCutShort(record);
     if (columns.isEmpty())
         return true;
-    return MessageBoxes::askWarning(parent, QStringLiteral("Warning"), question(columns),
+    return MessageBoxes::askWarning(parent, MessageBoxes::questionTitle(), question(columns),
                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 

@@ -29,7 +29,7 @@ bool confirmSave(QWidget* parent, Store& store, const AttestationRecord& record)
     for (const AttestationRecord& other : rows) {
         if (other.id == record.id)
             continue; // the record being corrected keeps its own number
-        return MessageBoxes::askWarning(parent, QStringLiteral("Warning"), question(other),
+        return MessageBoxes::askWarning(parent, MessageBoxes::questionTitle(), question(other),
                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     }
     return true;

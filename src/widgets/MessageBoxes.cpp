@@ -39,9 +39,9 @@ void MessageBoxes::showError(QWidget* parent, const QString& message)
 
 QMessageBox::StandardButton MessageBoxes::askWarning(QWidget* parent, const QString& title, const QString& text,
                                                      QMessageBox::StandardButtons buttons,
-                                                     QMessageBox::StandardButton defaultButton)
+                                                     QMessageBox::StandardButton defaultButton, Captions captions)
 {
-    return run(parent, {QMessageBox::Warning, title, text, buttons, defaultButton});
+    return run(parent, {QMessageBox::Warning, title, text, buttons, defaultButton, captions});
 }
 
 QMessageBox::StandardButton MessageBoxes::run(QWidget* parent, const Request& request)
@@ -52,10 +52,11 @@ QMessageBox::StandardButton MessageBoxes::run(QWidget* parent, const Request& re
     box.setDefaultButton(request.defaultButton);
     box.setTextFormat(Qt::PlainText); // database messages quote stored values
     // Our own captions with access keys, whatever the toolkit's translation.
+    const bool french = request.captions == Captions::French;
     if (auto* yes = box.button(QMessageBox::Yes))
-        yes->setText(QStringLiteral("&Yes"));
+        yes->setText(french ? QStringLiteral("&Oui") : QStringLiteral("&Yes"));
     if (auto* no = box.button(QMessageBox::No))
-        no->setText(QStringLiteral("&No"));
+        no->setText(french ? QStringLiteral("&Non") : QStringLiteral("&No"));
     box.exec();
     auto* clicked = box.clickedButton();
     return clicked ? box.standardButton(clicked) : QMessageBox::NoButton;

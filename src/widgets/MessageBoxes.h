@@ -11,6 +11,10 @@ class QWidget;
 class MessageBoxes
 {
 public:
+    /// The captions of Yes and No: the program's questions ask in French; the delete box keeps the English
+    /// captions it always had, which operators know.
+    enum class Captions { French, English };
+
     struct Request
     {
         QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -18,6 +22,7 @@ public:
         QString text;
         QMessageBox::StandardButtons buttons;
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        Captions captions = Captions::French;
     };
     using Handler = std::function<QMessageBox::StandardButton(const Request&)>;
 
@@ -27,12 +32,15 @@ public:
     /// A warning with the given buttons; returns the button chosen (Escape or the close box: NoButton).
     static QMessageBox::StandardButton askWarning(QWidget* parent, const QString& title, const QString& text,
                                                   QMessageBox::StandardButtons buttons,
-                                                  QMessageBox::StandardButton defaultButton);
+                                                  QMessageBox::StandardButton defaultButton,
+                                                  Captions captions = Captions::French);
 
     /// Title rule: the program file's name without folder, cut at its first ".", every character after
     /// the first in lower case.
     static QString programTitle(const QString& programFilePath);
     static QString errorText(const QString& message);
+    /// The title of the program's own questions.
+    static QString questionTitle() { return QStringLiteral("Attention"); }
 
     /// Test seam: while set, boxes are not shown; the handler sees each request and gives the answer.
     static void setHandler(Handler handler);
