@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DbError.h"
+#include "Platform.h"
 
 #include <QString>
 
@@ -25,9 +26,9 @@ public:
     void release();
 
 private:
-    [[nodiscard]] bool hold(int operation, DbError* error);
+    [[nodiscard]] bool hold(Platform::Lock lock, DbError* error);
 
     QString m_databasePath;
     QString m_lockPath;
-    int m_fd = -1;
+    Platform::Handle m_fd = Platform::noHandle;
 };

@@ -1,5 +1,6 @@
 #include "RecordStore.h"
 
+#include "Platform.h"
 #include "RecordExchange.h"
 
 #include "RecordFields.h"
@@ -14,7 +15,6 @@
 #include <QStringList>
 
 #include <limits>
-#include <sys/stat.h>
 
 namespace {
 
@@ -65,17 +65,6 @@ bool isFileFault(int code)
     default:
         return false;
     }
-}
-
-/// The file's identity on its device; nullopt when there is no such file.
-std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path)
-{
-    struct stat info
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
-    return std::make_pair(quint64(info.st_dev), quint64(info.st_ino));
 }
 
 // The statements that read a page. Every form walks an index in descending id order or reads a
@@ -226,7 +215,7 @@ bool RecordStore::open(DbError* error)
         return false;
     }
     m_openedPath = path;
-    m_openedFile = fileIdentity(path);
+    m_openedFile = Platform::fileIdentity(path);
     return true;
 }
 
@@ -240,7 +229,7 @@ bool RecordStore::ensureOpen(DbError* error, Access access)
 {
     // A file deleted, moved away or replaced since it was opened: the handle would read and write a file
     // that is no longer the database, so the one now at the path is opened instead.
-    if (m_connection.isOpen() && (!m_openedFile || fileIdentity(m_openedPath) != m_openedFile))
+    if (m_connection.isOpen() && (!m_openedFile || Platform::fileIdentity(m_openedPath) != m_openedFile))
         close();
     // A file that was read-only when opened may have been made writable since.
     if (access == Access::Write && m_connection.isOpen() && sqlite3_db_readonly(m_connection.handle(), "main") == 1)
