@@ -444,21 +444,26 @@ bool RecordStore::explainPage(Search search, const QString& prefix, QStringList*
     return true;
 }
 
+// These go through ensureOpen like every statement: a handle left on a file since removed or replaced would
+// export the old rows, or refuse an import with a misleading message.
 bool RecordStore::readAll(std::optional<double> from, std::optional<double> before,
                           const std::function<bool(const AttestationRecord&)>& visit, DbError* error)
 {
-    return RecordExchange::readAll(*this, from, before, visit, error);
+    return finish(ensureOpen(error) && RecordExchange::readAll(*this, from, before, visit, error), *error);
 }
 
 bool RecordStore::existingNumbers(QSet<QString>* numbers, DbError* error)
 {
-    return RecordExchange::existingNumbers(*this, numbers, error);
+    return finish(ensureOpen(error) && RecordExchange::existingNumbers(*this, numbers, error), *error);
 }
 
 bool RecordStore::insertAll(const QList<AttestationRecord>& records, const std::function<bool(DbError*)>& beforeInsert,
                             const std::function<bool(DbError*)>& beforeCommit, int* failedIndex, DbError* error)
 {
-    return RecordExchange::insertAll(*this, records, failedIndex, error, beforeInsert, beforeCommit);
+    *failedIndex = -1;
+    return finish(ensureOpen(error, Access::Write) &&
+                      RecordExchange::insertAll(*this, records, failedIndex, error, beforeInsert, beforeCommit),
+                  *error);
 }
 
 bool RecordStore::readIdentity(WorkshopIdentity* identity, DbError* error)
