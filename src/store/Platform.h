@@ -36,9 +36,9 @@ std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path);
 /// True when handle's file is still the one named path: not removed, nor replaced by another since it was opened.
 bool isNamed(Handle handle, const QString& path);
 
-enum class RenameResult { Moved, TargetExists, Failed };
-/// Renames from to to in one step; Replace::Never fails with TargetExists rather than replace a file.
 enum class Replace { Existing, Never };
+enum class RenameResult { Moved, TargetExists, Failed };
+/// Renames from to to in one step; with Replace::Never an existing file at to is left as it is (TargetExists).
 RenameResult rename(const QString& from, const QString& to, Replace replace, QString* reason);
 
 /// Forces what was written to file onto the disk.
