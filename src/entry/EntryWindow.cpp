@@ -4,6 +4,7 @@
 
 #include "records/DayCount.h"
 #include "records/NextNumber.h"
+#include "records/RecordFields.h"
 #include "records/Store.h"
 #include "records/WorkshopIdentity.h"
 #include "widgets/Clock.h"
@@ -17,7 +18,6 @@
 #include "widgets/RecordForm.h"
 #include "widgets/StatusLine.h"
 #include "widgets/UiFonts.h"
-#include "widgets/UpperCaseLineEdit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -35,6 +35,9 @@
 namespace {
 
 using namespace FixedLayout;
+
+// The look-up box's rank among the fields' in the Tab order.
+constexpr int lookupTabRank = 10;
 
 QString currentYearNumber()
 {
@@ -65,32 +68,11 @@ EntryWindow::~EntryWindow() = default;
 
 void EntryWindow::buildLayout()
 {
-    label(this, "Label10", 137, 135, 27, 16, QStringLiteral("Date"));
-    label(this, "Label1", 90, 165, 74, 16, QStringLiteral("Appartenant "));
-    label(this, "Label2", 96, 195, 68, 16, QStringLiteral("Véhicule N°"));
-    label(this, "Label3", 121, 225, 43, 16, QStringLiteral("Marque"));
-    label(this, "Label4", 137, 255, 27, 16, QStringLiteral("Type"));
-    label(this, "Label5", 98, 286, 66, 16, QStringLiteral("N° de Série"));
-    label(this, "Label12", 64, 320, 100, 16, QStringLiteral("Marque Réservoir"));
-    label(this, "Label6", 57, 350, 107, 16, QStringLiteral("Réservoir G.P.L N°"));
-    label(this, "Label7", 100, 382, 64, 16, QStringLiteral("Epreuve du"));
-    label(this, "Label8", 113, 414, 51, 16, QStringLiteral("Capacité"));
-    label(this, "Label9", 107, 446, 57, 16, QStringLiteral("SINCERE"));
     auto* title = label(this, "Label24", 200, 100, 441, 19,
                         QStringLiteral("ATTESTATION  ET GARANTIE D'INSTALLATION DU GPL.C"), UiFonts::sans(16, true));
     setTextColour(title, palette().color(QPalette::Highlight));
 
-    m_dateEdit = place(new DateEdit(this), "sDateEdit1", 200, 125, 113, 24);
-    m_ownerEdit = place(new UpperCaseLineEdit(this), "Edit1", 200, 157, 300, 24);
-    m_registrationEdit = place(new UpperCaseLineEdit(this), "Edit2", 200, 187, 209, 24);
-    m_makeEdit = place(new UpperCaseLineEdit(this), "Edit3", 200, 217, 209, 24);
-    m_typeEdit = place(new UpperCaseLineEdit(this), "Edit4", 200, 247, 209, 24);
-    m_serialEdit = place(new UpperCaseLineEdit(this), "Edit5", 200, 278, 300, 24);
-    m_tankMakeEdit = place(new UpperCaseLineEdit(this), "Edit13", 200, 310, 185, 24);
-    m_tankNumberEdit = place(new UpperCaseLineEdit(this), "Edit6", 200, 342, 185, 24);
-    m_testDateEdit = place(new QLineEdit(this), "MaskEdit1", 200, 374, 121, 24);
-    m_capacityEdit = place(new UpperCaseLineEdit(this), "Edit8", 200, 406, 121, 24);
-    m_numberEdit = place(new UpperCaseLineEdit(this), "Edit9", 200, 438, 121, 24);
+    buildFields();
     m_numberEdit->setAlignment(Qt::AlignCenter);
     QPalette numberPalette = m_numberEdit->palette();
     numberPalette.setColor(QPalette::Base, QColor(128, 255, 0));
@@ -159,27 +141,75 @@ void EntryWindow::buildLayout()
     connect(m_lookupButton, &QToolButton::clicked, this, &EntryWindow::lookUpAndPrint);
     connect(m_lookupEdit, &QLineEdit::returnPressed, this, &EntryWindow::lookUpAndPrint);
 
-    // Tab order: the entry fields, then the look-up box, the date last; Enter gives the order of entry.
-    const QList<QWidget*> tabOrder = {m_ownerEdit,    m_registrationEdit, m_makeEdit,     m_typeEdit,
-                                      m_serialEdit,   m_tankNumberEdit,   m_capacityEdit, m_numberEdit,
-                                      m_tankMakeEdit, m_testDateEdit,     m_lookupEdit,   m_dateEdit};
+    // Tab order: the entry fields as ranked, the look-up box among them, the date last; Enter gives the order
+    // of entry.
+    QList<QWidget*> tabOrder;
+    for (const auto& [rank, edit] : std::as_const(m_tabOrder)) {
+        if (rank > lookupTabRank && !tabOrder.contains(m_lookupEdit))
+            tabOrder.append(m_lookupEdit);
+        tabOrder.append(edit);
+    }
+    if (!tabOrder.contains(m_lookupEdit))
+        tabOrder.append(m_lookupEdit);
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
-    connectEnterChain();
 }
 
-void EntryWindow::connectEnterChain()
+void EntryWindow::buildFields()
 {
-    // Enter moves on to the next field in the order of entry; Edit8, Edit9 and the date stop there.
-    const QList<QPair<QLineEdit*, QLineEdit*>> chain = {
-        {m_ownerEdit, m_registrationEdit},  {m_registrationEdit, m_makeEdit}, {m_makeEdit, m_typeEdit},
-        {m_typeEdit, m_serialEdit},         {m_serialEdit, m_tankMakeEdit},   {m_tankMakeEdit, m_tankNumberEdit},
-        {m_tankNumberEdit, m_testDateEdit}, {m_testDateEdit, m_capacityEdit},
+    // Each field's place, top to bottom: its label's and its edit's box, its rank in the Tab order (the look-up
+    // box comes at lookupTabRank) and in the check before a save (-1: not checked), and whether Enter moves on
+    // to the next field down. The texts and names are the field table's.
+    const struct
+    {
+        QString AttestationRecord::*text;
+        double AttestationRecord::*date;
+        QRect label;
+        QRect edit;
+        int tabRank;
+        int checkRank;
+        bool enterMovesOn;
+    } places[] = {
+        {nullptr, &AttestationRecord::startDate, {137, 135, 27, 16}, {200, 125, 113, 24}, 14, 10, false},
+        {&AttestationRecord::owner, nullptr, {90, 165, 74, 16}, {200, 157, 300, 24}, 0, 0, true},
+        {&AttestationRecord::registration, nullptr, {96, 195, 68, 16}, {200, 187, 209, 24}, 1, 1, true},
+        {&AttestationRecord::make, nullptr, {121, 225, 43, 16}, {200, 217, 209, 24}, 2, 2, true},
+        {&AttestationRecord::model, nullptr, {137, 255, 27, 16}, {200, 247, 209, 24}, 3, 3, true},
+        {&AttestationRecord::serialNumber, nullptr, {98, 286, 66, 16}, {200, 278, 300, 24}, 4, 4, true},
+        {&AttestationRecord::tankMake, nullptr, {64, 320, 100, 16}, {200, 310, 185, 24}, 8, 6, true},
+        {&AttestationRecord::tankNumber, nullptr, {57, 350, 107, 16}, {200, 342, 185, 24}, 5, 5, true},
+        {&AttestationRecord::testDate, nullptr, {100, 382, 64, 16}, {200, 374, 121, 24}, 9, 7, true},
+        {&AttestationRecord::capacity, nullptr, {113, 414, 51, 16}, {200, 406, 121, 24}, 6, 8, false},
+        {&AttestationRecord::certificateNumber, nullptr, {107, 446, 57, 16}, {200, 438, 121, 24}, 7, 9, false},
     };
-    for (const auto& [from, to] : chain) {
-        QLineEdit* next = to;
-        connect(from, &QLineEdit::returnPressed, next, [next] { next->setFocus(Qt::OtherFocusReason); });
+    QLineEdit* previous = nullptr;
+    bool previousMovesOn = false;
+    for (const auto& place : places) {
+        const RecordField& field = place.text ? RecordFields::byMember(place.text) : RecordFields::byMember(place.date);
+        label(this, field.labelControl, place.label.x(), place.label.y(), place.label.width(), place.label.height(),
+              QString::fromUtf8(field.label));
+        QLineEdit* edit = RecordForm::createControl(this, field, RecordForm::Window::Entry);
+        edit->setGeometry(place.edit);
+        m_tabOrder.append({place.tabRank, edit});
+        if (place.checkRank >= 0)
+            m_checked.append({place.checkRank, edit});
+        if (place.text && place.text != &AttestationRecord::certificateNumber)
+            m_emptied.append(edit);
+        if (previousMovesOn)
+            connect(previous, &QLineEdit::returnPressed, edit, [edit] { edit->setFocus(Qt::OtherFocusReason); });
+        previous = edit;
+        previousMovesOn = place.enterMovesOn;
     }
+    const auto byRank = [](const std::pair<int, QLineEdit*>& a, const std::pair<int, QLineEdit*>& b) {
+        return a.first < b.first;
+    };
+    std::sort(m_tabOrder.begin(), m_tabOrder.end(), byRank);
+    std::sort(m_checked.begin(), m_checked.end(), byRank);
+    m_dateEdit =
+        findChild<DateEdit*>(QLatin1String(RecordFields::byMember(&AttestationRecord::startDate).entryControl));
+    m_ownerEdit = findChild<QLineEdit*>(QLatin1String(RecordFields::byMember(&AttestationRecord::owner).entryControl));
+    m_numberEdit = findChild<QLineEdit*>(
+        QLatin1String(RecordFields::byMember(&AttestationRecord::certificateNumber).entryControl));
 }
 
 void EntryWindow::buildCreditsPanel()
@@ -296,10 +326,7 @@ void EntryWindow::runShowAction()
 
 void EntryWindow::clearFields()
 {
-    const QList<QLineEdit*> emptied = {m_ownerEdit,    m_registrationEdit, m_makeEdit,
-                                       m_typeEdit,     m_serialEdit,       m_tankNumberEdit,
-                                       m_testDateEdit, m_tankMakeEdit,     m_capacityEdit};
-    for (QLineEdit* field : emptied)
+    for (QLineEdit* field : std::as_const(m_emptied))
         field->clear();
     m_dateEdit->setValue(DayCount::fromDateTime(Clock::now()));
     m_numberEdit->setText(currentYearNumber());
@@ -309,15 +336,13 @@ void EntryWindow::clearFields()
 
 QLineEdit* EntryWindow::firstMissingField() const
 {
-    const QList<QLineEdit*> required = {m_ownerEdit,    m_registrationEdit, m_makeEdit,     m_typeEdit,
-                                        m_serialEdit,   m_tankNumberEdit,   m_tankMakeEdit, m_testDateEdit,
-                                        m_capacityEdit, m_numberEdit};
-    for (QLineEdit* field : required) {
-        if (field->text().isEmpty()) // a text of spaces counts as filled
+    for (const auto& [rank, field] : m_checked) {
+        // A text of spaces counts as filled. A blank, partly typed or impossible date (31/02) would be stored
+        // as some other day and printed as such.
+        if (field == m_dateEdit ? !m_dateEdit->hasDate() : field->text().isEmpty())
             return field;
     }
-    // A blank, partly typed or impossible date (31/02) would be stored as some other day and printed as such.
-    return m_dateEdit->hasDate() ? nullptr : m_dateEdit;
+    return nullptr;
 }
 
 void EntryWindow::saveRecord()

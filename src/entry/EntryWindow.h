@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 class DateEdit;
 class QAction;
@@ -14,7 +15,6 @@ class OneShotTimer;
 class RecordForm;
 class Store;
 class StatusLine;
-class UpperCaseLineEdit;
 class WorkshopIdentity;
 
 /// The main window (object name Form1): the entry form of a new attestation, the last-record line,
@@ -73,7 +73,8 @@ private:
     void buildLayout();
     void buildCreditsPanel();
     void runShowAction();
-    void connectEnterChain();
+    /// The record's labels and edits, from the field table, with the Enter chain between them.
+    void buildFields();
     /// The first field, in the order of the check, that is empty (or the date when it has a blank or spells
     /// no real date); nullptr when every field is filled.
     QLineEdit* firstMissingField() const;
@@ -83,32 +84,28 @@ private:
     std::unique_ptr<RecordForm> m_form;
     bool m_shown = false;
 
-    DateEdit* m_dateEdit = nullptr;                  // sDateEdit1
-    UpperCaseLineEdit* m_ownerEdit = nullptr;        // Edit1
-    UpperCaseLineEdit* m_registrationEdit = nullptr; // Edit2
-    UpperCaseLineEdit* m_makeEdit = nullptr;         // Edit3
-    UpperCaseLineEdit* m_typeEdit = nullptr;         // Edit4
-    UpperCaseLineEdit* m_serialEdit = nullptr;       // Edit5
-    UpperCaseLineEdit* m_tankMakeEdit = nullptr;     // Edit13
-    UpperCaseLineEdit* m_tankNumberEdit = nullptr;   // Edit6
-    QLineEdit* m_testDateEdit = nullptr;             // MaskEdit1 (keeps the case as typed)
-    UpperCaseLineEdit* m_capacityEdit = nullptr;     // Edit8
-    UpperCaseLineEdit* m_numberEdit = nullptr;       // Edit9
-    QLabel* m_lastRecordLabel = nullptr;             // Label17
-    StatusLine* m_statusLine = nullptr;              // Label14, its timer is Timer1 (3 s)
-    OneShotTimer* m_printLastTimer = nullptr;        // Timer2 (5 min): hides SpeedButton3
-    QToolButton* m_refreshButton = nullptr;          // SpeedButton6 (hidden)
-    QToolButton* m_saveButton = nullptr;             // SpeedButton5
-    QToolButton* m_printLastButton = nullptr;        // SpeedButton3
-    QToolButton* m_clearButton = nullptr;            // SpeedButton2
-    QToolButton* m_browseButton = nullptr;           // SpeedButton4
-    QLineEdit* m_lookupEdit = nullptr;               // Edit7
-    QToolButton* m_lookupButton = nullptr;           // SpeedButton1
-    QList<QLabel*> m_creditLines;                    // CreditsLine1 to CreditsLine4
-    QList<QLabel*> m_creditIcons;                    // CreditsIcon1 to CreditsIcon4
-    QList<int> m_creditTops;                         // where each line is when the one above takes one line
-    QLabel* m_rightsLabel = nullptr;                 // CreditsRights
-    QToolButton* m_identityButton = nullptr;         // IdentityButton
-    QLabel* m_priceLabel = nullptr;                  // the text of Panel5
-    QAction* m_identityAction = nullptr;             // IdentityAction
+    DateEdit* m_dateEdit = nullptr;    // sDateEdit1
+    QLineEdit* m_ownerEdit = nullptr;  // Edit1
+    QLineEdit* m_numberEdit = nullptr; // Edit9
+    /// The record's edits by their rank in the Tab order, and in the check before a save.
+    QList<std::pair<int, QLineEdit*>> m_tabOrder;
+    QList<std::pair<int, QLineEdit*>> m_checked;
+    QList<QLineEdit*> m_emptied;              // by the clear action: the texts but the number, which gets its proposal
+    QLabel* m_lastRecordLabel = nullptr;      // Label17
+    StatusLine* m_statusLine = nullptr;       // Label14, its timer is Timer1 (3 s)
+    OneShotTimer* m_printLastTimer = nullptr; // Timer2 (5 min): hides SpeedButton3
+    QToolButton* m_refreshButton = nullptr;   // SpeedButton6 (hidden)
+    QToolButton* m_saveButton = nullptr;      // SpeedButton5
+    QToolButton* m_printLastButton = nullptr; // SpeedButton3
+    QToolButton* m_clearButton = nullptr;     // SpeedButton2
+    QToolButton* m_browseButton = nullptr;    // SpeedButton4
+    QLineEdit* m_lookupEdit = nullptr;        // Edit7
+    QToolButton* m_lookupButton = nullptr;    // SpeedButton1
+    QList<QLabel*> m_creditLines;             // CreditsLine1 to CreditsLine4
+    QList<QLabel*> m_creditIcons;             // CreditsIcon1 to CreditsIcon4
+    QList<int> m_creditTops;                  // where each line is when the one above takes one line
+    QLabel* m_rightsLabel = nullptr;          // CreditsRights
+    QToolButton* m_identityButton = nullptr;  // IdentityButton
+    QLabel* m_priceLabel = nullptr;           // the text of Panel5
+    QAction* m_identityAction = nullptr;      // IdentityAction
 };

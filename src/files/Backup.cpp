@@ -4,6 +4,7 @@
 #include "DatabaseCheck.h"
 #include "DatabaseLock.h"
 #include "PendingFile.h"
+#include "platform/Platform.h"
 #include "sqlcipher/Connection.h"
 #include "sqlcipher/Schema.h"
 #include "sqlcipher/Sqlite.h"
@@ -13,8 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-
-#include <unistd.h>
 
 namespace Backup {
 
@@ -98,7 +97,7 @@ bool copyFileSafely(const QString& source, const QString& target, DbError* error
             return false;
         }
     }
-    if (in.error() != QFile::NoError || !out.flush() || ::fsync(out.handle()) != 0) {
+    if (in.error() != QFile::NoError || !Platform::syncFile(out)) {
         *error = DbError::fileError(QStringLiteral("cannot copy %1 to %2").arg(source, target));
         return false;
     }

@@ -81,18 +81,9 @@ bool expectedDigest(Connection& connection, Digest* digest, DbError* error)
             return false;
         }
         const qint64 id = rows.integer(0);
-        for (const auto& [kind, column] : {std::pair{SearchIndex::Kind::Number, 1}, {SearchIndex::Kind::Owner, 2}}) {
-            if (rows.isNull(column))
-                continue;
-            const QString folded = SearchIndex::fold(rows.text(column));
-            const QStringList terms = SearchIndex::terms(folded);
-            for (qsizetype i = 0; i < terms.size(); ++i) {
-                const bool carriesWhole =
-                    i == SearchIndex::prefixLevels - 1 && terms.size() > SearchIndex::prefixLevels;
-                digest->add(entryHash(static_cast<int>(kind), terms.at(i), id, carriesWhole ? folded : QString(),
-                                      !carriesWhole));
-            }
-        }
+        // A null text gives no entries, as an empty one does.
+        for (const SearchIndex::Entry& entry : SearchIndex::rowEntries(rows.text(1), rows.text(2)))
+            digest->add(entryHash(static_cast<int>(entry.kind), entry.term, id, entry.whole, entry.whole.isNull()));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Platform.h"
 #include "records/DbError.h"
 
 #include <QString>
@@ -25,9 +26,9 @@ public:
     void release();
 
 private:
-    [[nodiscard]] bool hold(int operation, DbError* error);
+    [[nodiscard]] bool hold(Platform::Lock lock, DbError* error);
 
     QString m_databasePath;
     QString m_lockPath;
-    int m_fd = -1;
+    Platform::Handle m_fd = Platform::noHandle;
 };

@@ -5,23 +5,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 // What the engine may keep beside a database file while it writes it.
 const char* const companions[] = {"-journal", "-wal", "-shm"};
-
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
 
 // The engine's suffix that name ends with, empty for none.
 QString companionSuffix(const QString& name)
@@ -40,15 +27,6 @@ void removeWithCompanions(const QString& path)
     QFile::remove(path);
 }
 
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return;
-    (void)::fsync(fd);
-    ::close(fd);
-}
-
 } // namespace
 
 PendingFile::PendingFile(QString target) : m_target(QFileInfo(target).absoluteFilePath()) {}
@@ -62,9 +40,8 @@ void PendingFile::discard()
 {
     if (!m_committed && !m_path.isEmpty())
         removeWithCompanions(m_path);
-    if (m_fd >= 0)
-        ::close(m_fd); // last: closing it releases the lock
-    m_fd = -1;
+    Platform::close(m_fd); // last: closing it releases the lock
+    m_fd = Platform::noHandle;
 }
 
 std::optional<QString> PendingFile::leftoverTarget(const QString& fileName)
@@ -88,16 +65,17 @@ int PendingFile::removeLeftovers(const QString& folder, const std::function<bool
         if (!target || !belongs(*target) || !companionSuffix(name).isEmpty())
             continue;
         const QString path = dir.filePath(name);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
+        const Platform::Handle fd = Platform::openExisting(path);
+        if (fd == Platform::noHandle)
             continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        QString reason;
+        if (Platform::tryLock(fd, Platform::Lock::Alone, &reason) == Platform::LockResult::Held) {
             removeWithCompanions(path);
             removed += 1;
         } else {
             held << name;
         }
-        ::close(fd);
+        Platform::close(fd);
     }
     // Then journals whose temporary file is gone: their writer stopped after the file was removed.
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
@@ -122,23 +100,17 @@ bool PendingFile::open(DbError* error)
     const QString targetName = target.fileName();
     removeLeftovers(target.absolutePath(), [&targetName](const QString& name) { return name == targetName; });
 
-    QByteArray name = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + targetName) + ".XXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) {
-        *error = DbError::fileError(QStringLiteral("cannot write in %1: %2").arg(target.absolutePath(), systemError()));
+    QString reason;
+    const Platform::Handle fd = Platform::createUnique(
+        target.absolutePath() + QStringLiteral("/.") + targetName + QLatin1Char('.'), &m_path, &reason);
+    if (fd == Platform::noHandle) {
+        *error = DbError::fileError(QStringLiteral("cannot write in %1: %2").arg(target.absolutePath(), reason));
         return false;
     }
     m_fd = fd;
-    m_path = QFile::decodeName(name);
     // Locked before anything is written; a writer that removed it in between has left another file there.
-    struct stat own
-    {
-    };
-    struct stat named
-    {
-    };
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &own) != 0 || ::stat(name.constData(), &named) != 0 ||
-        own.st_ino != named.st_ino || own.st_dev != named.st_dev) {
+    if (Platform::tryLock(fd, Platform::Lock::Alone, &reason) != Platform::LockResult::Held ||
+        !Platform::isNamed(fd, m_path)) {
         *error = DbError::fileError(QStringLiteral("cannot hold %1 while it is written").arg(m_path));
         discard();
         m_path.clear();
@@ -153,28 +125,19 @@ bool PendingFile::commit(Replace replace, DbError* error)
         *error = DbError::fileError(QStringLiteral("nothing to put in place of %1").arg(m_target));
         return false;
     }
-    const QByteArray from = QFile::encodeName(m_path);
-    const QByteArray to = QFile::encodeName(m_target);
-    // rename(2) replaces atomically. RENAME_NOREPLACE never replaces; a file system without it (some network
-    // shares) gets a check just before the rename instead.
-    bool moved = false;
-    if (replace == Replace::Existing) {
-        moved = std::rename(from.constData(), to.constData()) == 0;
-    } else {
-        moved = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
-        if (!moved && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-            errno = EEXIST;
-            moved = !QFileInfo::exists(m_target) && std::rename(from.constData(), to.constData()) == 0;
-        }
-    }
-    if (!moved) {
-        *error = DbError::fileError(
-            errno == EEXIST ? QStringLiteral("%1 already exists; it is left as it is").arg(m_target)
-                            : QStringLiteral("cannot rename %1 to %2: %3").arg(m_path, m_target, systemError()));
+    QString reason;
+    switch (Platform::rename(m_path, m_target, replace, &reason)) {
+    case Platform::RenameResult::Moved:
+        break;
+    case Platform::RenameResult::TargetExists:
+        *error = DbError::fileError(QStringLiteral("%1 already exists; it is left as it is").arg(m_target));
+        return false;
+    case Platform::RenameResult::Failed:
+        *error = DbError::fileError(QStringLiteral("cannot rename %1 to %2: %3").arg(m_path, m_target, reason));
         return false;
     }
     m_committed = true;
-    syncFolder(QFileInfo(m_target).absolutePath());
+    Platform::syncFolder(QFileInfo(m_target).absolutePath());
     discard();
     return true;
 }

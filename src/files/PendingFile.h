@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Platform.h"
 #include "records/DbError.h"
 
 #include <QString>
@@ -26,7 +27,7 @@ public:
     /// The temporary file's path, once open.
     QString path() const { return m_path; }
 
-    enum class Replace { Existing, Never };
+    using Replace = Platform::Replace;
     /// Renames the temporary file onto the target; with Replace::Never an existing target is left as it is and
     /// the commit fails.
     [[nodiscard]] bool commit(Replace replace, DbError* error);
@@ -42,6 +43,6 @@ private:
 
     QString m_target;
     QString m_path;
-    int m_fd = -1;
+    Platform::Handle m_fd = Platform::noHandle;
     bool m_committed = false;
 };

@@ -1,6 +1,7 @@
 #include "RecordEditor.h"
 
 #include "preview/CutValuesWarning.h"
+#include "records/RecordFields.h"
 #include "records/Store.h"
 #include "widgets/DateEdit.h"
 #include "widgets/DuplicateNumberWarning.h"
@@ -12,7 +13,6 @@
 #include "widgets/RecordForm.h"
 #include "widgets/StatusLine.h"
 #include "widgets/UiFonts.h"
-#include "widgets/UpperCaseLineEdit.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -21,6 +21,8 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace FixedLayout;
 
@@ -74,42 +76,51 @@ void RecordEditor::buildLayout()
     setColours(m_titlePanel, QColor(64, 128, 128), palette().color(QPalette::Base));
     m_titlePanel->setFocusPolicy(Qt::ClickFocus); // holds the focus on show, skipped by Tab
 
-    label(this, "Label10", 166, 74, 0, 0, QStringLiteral("Date"));
-    m_dateEdit = place(new DateEdit(this), "sDateEdit1", 200, 64, 107, 22);
+    // Each field's place, top to bottom (the Tab order): its label's corner (the label sizes itself), its edit's
+    // top and width, and its rank in the check before a save (-1: not checked; the hidden id comes first). The
+    // texts, names and kinds of control are the field table's.
+    const struct
+    {
+        QString AttestationRecord::*text;
+        double AttestationRecord::*date;
+        QPoint label;
+        int y, width, height;
+        int checkRank;
+    } places[] = {
+        {nullptr, &AttestationRecord::startDate, {166, 74}, 64, 107, 22, 7},
+        {&AttestationRecord::owner, nullptr, {125, 104}, 96, 299, 21, 0},
+        {&AttestationRecord::registration, nullptr, {135, 131}, 126, 208, 21, 1},
+        {&AttestationRecord::make, nullptr, {153, 164}, 156, 208, 21, 2},
+        {&AttestationRecord::model, nullptr, {165, 194}, 186, 208, 21, 3},
+        {&AttestationRecord::serialNumber, nullptr, {135, 225}, 217, 299, 21, 4},
+        {&AttestationRecord::tankMake, nullptr, {104, 257}, 249, 208, 21, 5},
+        {&AttestationRecord::tankNumber, nullptr, {99, 289}, 281, 208, 21, 6},
+        {&AttestationRecord::testDate, nullptr, {134, 321}, 313, 98, 21, -1},
+        {&AttestationRecord::capacity, nullptr, {147, 353}, 345, 121, 21, 8},
+        {&AttestationRecord::certificateNumber, nullptr, {146, 385}, 377, 89, 21, 9},
+    };
     m_idEdit = place(new QLineEdit(QStringLiteral("id"), this), "Edit1", 24, 126, 81, 21);
     m_idEdit->hide();
-
-    struct Field
-    {
-        QLineEdit** edit;
-        const char* labelName;
-        int labelX, labelY;
-        const char* labelText;
-        const char* name;
-        int y, width;
-    };
-    const Field fields[] = {
-        {&m_ownerEdit, "Label1", 125, 104, "Appartenant ", "Edit2", 96, 299},
-        {&m_registrationEdit, "Label2", 135, 131, "Véhicule N°", "Edit3", 126, 208},
-        {&m_makeEdit, "Label3", 153, 164, "Marque", "Edit4", 156, 208},
-        {&m_typeEdit, "Label4", 165, 194, "Type", "Edit5", 186, 208},
-        {&m_serialEdit, "Label5", 135, 225, "N° de Série", "Edit6", 217, 299},
-        {&m_tankMakeEdit, "Label12", 104, 257, "Marque Réservoir", "Edit13", 249, 208},
-        {&m_tankNumberEdit, "Label6", 99, 289, "Réservoir G.P.L N°", "Edit7", 281, 208},
-        {&m_testDateEdit, "Label7", 134, 321, "Epreuve du", "MaskEdit1", 313, 98},
-        {&m_capacityEdit, "Label8", 147, 353, "Capacité", "Edit8", 345, 121},
-        {&m_numberEdit, "Label9", 146, 385, "SINCERE", "Edit9", 377, 89},
-    };
-    QWidget* previous = m_dateEdit;
-    setTabOrder(m_titlePanel, m_dateEdit);
-    for (const Field& field : fields) {
-        label(this, field.labelName, field.labelX, field.labelY, 0, 0, QString::fromUtf8(field.labelText));
-        // Every field but the test date turns letters to upper case.
-        QLineEdit* edit = qstrcmp(field.name, "MaskEdit1") == 0 ? new QLineEdit(this) : new UpperCaseLineEdit(this);
-        *field.edit = place(edit, field.name, 200, field.y, field.width, 21);
+    m_checked.append({-1, m_idEdit});
+    QWidget* previous = m_titlePanel;
+    for (const auto& place : places) {
+        const RecordField& field = place.text ? RecordFields::byMember(place.text) : RecordFields::byMember(place.date);
+        label(this, field.labelControl, place.label.x(), place.label.y(), 0, 0, QString::fromUtf8(field.label));
+        QLineEdit* edit = RecordForm::createControl(this, field, RecordForm::Window::Editor);
+        edit->setGeometry(200, place.y, place.width, place.height);
+        m_edits.append(edit);
+        if (place.checkRank >= 0)
+            m_checked.append({place.checkRank, edit});
         setTabOrder(previous, edit);
         previous = edit;
     }
+    std::sort(
+        m_checked.begin(), m_checked.end(),
+        [](const std::pair<int, QLineEdit*>& a, const std::pair<int, QLineEdit*>& b) { return a.first < b.first; });
+    m_dateEdit =
+        findChild<DateEdit*>(QLatin1String(RecordFields::byMember(&AttestationRecord::startDate).editorControl));
+    m_numberEdit = findChild<QLineEdit*>(
+        QLatin1String(RecordFields::byMember(&AttestationRecord::certificateNumber).editorControl));
     m_numberEdit->setAlignment(Qt::AlignCenter);
 
     for (int y : {408, 467}) {
@@ -153,10 +164,9 @@ void RecordEditor::fillFields(const AttestationRecord& record)
 
 QStringList RecordEditor::fieldTexts() const
 {
-    QStringList texts{m_dateEdit->dateText()};
-    for (const QLineEdit* edit : {m_idEdit, m_ownerEdit, m_registrationEdit, m_makeEdit, m_typeEdit, m_serialEdit,
-                                  m_tankMakeEdit, m_tankNumberEdit, m_testDateEdit, m_capacityEdit, m_numberEdit})
-        texts.append(edit->text());
+    QStringList texts{m_idEdit->text()};
+    for (const QLineEdit* edit : m_edits)
+        texts.append(edit == m_dateEdit ? m_dateEdit->dateText() : edit->text());
     return texts;
 }
 
@@ -198,16 +208,9 @@ void RecordEditor::showEvent(QShowEvent* event)
 
 QLineEdit* RecordEditor::firstMissingField() const
 {
-    for (QLineEdit* edit : {m_idEdit, m_ownerEdit, m_registrationEdit, m_makeEdit, m_typeEdit, m_serialEdit,
-                            m_tankMakeEdit, m_tankNumberEdit}) {
-        if (edit->text().isEmpty())
-            return edit;
-    }
-    // A blank, partly typed or impossible date (31/02) is refused, whatever the date separator.
-    if (!m_dateEdit->hasDate())
-        return m_dateEdit;
-    for (QLineEdit* edit : {m_capacityEdit, m_numberEdit}) {
-        if (edit->text().isEmpty())
+    for (const auto& [rank, edit] : m_checked) {
+        // A blank, partly typed or impossible date (31/02) is refused, whatever the date separator.
+        if (edit == m_dateEdit ? !m_dateEdit->hasDate() : edit->text().isEmpty())
             return edit;
     }
     return nullptr;

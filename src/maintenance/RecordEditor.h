@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 class DateEdit;
 class QLabel;
@@ -69,16 +70,9 @@ private:
     QLabel* m_titlePanel = nullptr;
     DateEdit* m_dateEdit = nullptr;
     QLineEdit* m_idEdit = nullptr;
-    QLineEdit* m_ownerEdit = nullptr;
-    QLineEdit* m_registrationEdit = nullptr;
-    QLineEdit* m_makeEdit = nullptr;
-    QLineEdit* m_typeEdit = nullptr;
-    QLineEdit* m_serialEdit = nullptr;
-    QLineEdit* m_tankMakeEdit = nullptr;
-    QLineEdit* m_tankNumberEdit = nullptr;
-    QLineEdit* m_testDateEdit = nullptr;
-    QLineEdit* m_capacityEdit = nullptr;
     QLineEdit* m_numberEdit = nullptr;
+    QList<QLineEdit*> m_edits;                   // the record's, top to bottom, the date's among them
+    QList<std::pair<int, QLineEdit*>> m_checked; // before a save, in this order
     QToolButton* m_saveButton = nullptr;
     QToolButton* m_printButton = nullptr;
     QToolButton* m_deleteButton = nullptr;

@@ -11,7 +11,7 @@ namespace {
 QString fieldTitle(const QString& column)
 {
     const RecordField* field = RecordFields::byColumn(column);
-    return field ? QString::fromUtf8(field->label) : column;
+    return field ? QString::fromUtf8(field->label).trimmed() : column;
 }
 
 } // namespace

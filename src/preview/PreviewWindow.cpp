@@ -4,6 +4,7 @@
 #include "PageView.h"
 #include "PdfExport.h"
 #include "PreviewDialogs.h"
+#include "document/TextFind.h"
 #include "widgets/Glyphs.h"
 #include "widgets/MessageBoxes.h"
 
@@ -18,7 +19,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -50,71 +50,6 @@ QImage renderThumbnail(const PageSource& pages, int pageIndex)
     pages.paintPage(painter, pageIndex);
     painter.end();
     return image;
-}
-
-struct FoundText
-{
-    QList<QRectF> rects;
-};
-
-/// Where the characters from `from` to before `to` of a laid-out line are drawn: from the leftmost edge of
-/// one of them to the rightmost, which covers a right-to-left run too.
-QRectF spanRect(const Certificate::TextLine& line, qsizetype from, qsizetype to)
-{
-    qreal left = line.characterEdges.at(from).first;
-    qreal right = line.characterEdges.at(from).second;
-    for (qsizetype i = from + 1; i < to; ++i) {
-        left = std::min(left, line.characterEdges.at(i).first);
-        right = std::max(right, line.characterEdges.at(i).second);
-    }
-    return QRectF(left, line.rect.top(), right - left, line.rect.height()).intersected(line.rect);
-}
-
-/// Every occurrence of text in the lines of one page, ignoring case. The lines of one text object are read
-/// as one text with a space at each line break, and a run of spaces in text matches any run of white space,
-/// so that a phrase broken over two lines is found.
-QList<FoundText> findInLines(const QList<Certificate::TextLine>& lines, const QString& text)
-{
-    QList<FoundText> found;
-    const QStringList words = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.isEmpty())
-        return found;
-    QStringList escaped;
-    for (const QString& word : words)
-        escaped.append(QRegularExpression::escape(word));
-    const QRegularExpression pattern(escaped.join(QStringLiteral("\\s+")), QRegularExpression::CaseInsensitiveOption);
-
-    for (qsizetype first = 0; first < lines.size();) {
-        // One object's run of lines, joined with a space at each break.
-        qsizetype last = first;
-        while (last + 1 < lines.size() && lines.at(last + 1).objectName == lines.at(first).objectName)
-            ++last;
-        QString joined;
-        QList<qsizetype> starts;
-        for (qsizetype i = first; i <= last; ++i) {
-            if (i > first)
-                joined += QLatin1Char(' ');
-            starts.append(joined.size());
-            joined += lines.at(i).text;
-        }
-        QRegularExpressionMatchIterator it = pattern.globalMatch(joined);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch match = it.next();
-            FoundText occurrence;
-            for (qsizetype i = first; i <= last; ++i) {
-                const qsizetype lineStart = starts.at(i - first);
-                const qsizetype lineEnd = lineStart + lines.at(i).text.size();
-                const qsizetype from = std::max(match.capturedStart(), lineStart);
-                const qsizetype to = std::min(match.capturedEnd(), lineEnd);
-                if (from < to)
-                    occurrence.rects.append(spanRect(lines.at(i), from - lineStart, to - lineStart));
-            }
-            if (!occurrence.rects.isEmpty())
-                found.append(occurrence);
-        }
-        first = last + 1;
-    }
-    return found;
 }
 
 } // namespace
@@ -473,8 +408,8 @@ void PreviewWindow::find(const QString& text)
     m_matches.clear();
     m_currentMatch = -1;
     for (int page = 0; page < m_pageTexts.size(); ++page) {
-        for (const FoundText& found : findInLines(m_pageTexts.at(page), text))
-            m_matches.append(Match{page, found.rects});
+        for (const TextFind::Occurrence& rects : TextFind::findInLines(m_pageTexts.at(page), text))
+            m_matches.append(Match{page, rects});
     }
     if (!m_matches.isEmpty()) {
         const auto fromHere = std::find_if(m_matches.cbegin(), m_matches.cend(),

@@ -8,7 +8,9 @@
 #include <array>
 
 /// Every field of the attestation record, once, in the table's column order (the order of the stored documents'
-/// stream too). The id is the table's key and is not part of the list. A new column is one more line here.
+/// stream too). The id is the table's key and is not part of the list. A new column is one more line here, its
+/// place on each window (EntryWindow, RecordEditor), the certificate's template and a structure version
+/// (Schema) that adds it to databases in use.
 namespace RecordFields {
 
 inline constexpr auto tableName = "Attest_Install_Garantie";
@@ -17,18 +19,18 @@ inline constexpr int maxTextLength = 255;
 
 // clang-format off
 inline constexpr std::array<RecordField, 11> all{{
-    // column, text member, date member, grid and CSV title, grid column, label, entry control, editor control, length
-    {"Appart", &AttestationRecord::owner, nullptr, "Appartenant", 1, "Appartenant", "Edit1", "Edit2", maxTextLength},
-    {"Vehicle_Immatricul", &AttestationRecord::registration, nullptr, "Matricule Vehicule", 2, "Véhicule N°", "Edit2", "Edit3", maxTextLength},
-    {"Marque", &AttestationRecord::make, nullptr, "Marque", 3, "Marque", "Edit3", "Edit4", maxTextLength},
-    {"Type", &AttestationRecord::model, nullptr, "Type", 4, "Type", "Edit4", "Edit5", maxTextLength},
-    {"N_Serie", &AttestationRecord::serialNumber, nullptr, "N° Serie", 5, "N° de Série", "Edit5", "Edit6", maxTextLength},
-    {"Marque_Reservoir", &AttestationRecord::tankMake, nullptr, "Marque Reservoir", 6, "Marque Réservoir", "Edit13", "Edit13", maxTextLength},
-    {"N_Reservoir", &AttestationRecord::tankNumber, nullptr, "N° Reservoir", 7, "Réservoir G.P.L N°", "Edit6", "Edit7", maxTextLength},
-    {"Epreuve", &AttestationRecord::testDate, nullptr, "Epreuve", 8, "Epreuve du", "MaskEdit1", "MaskEdit1", maxTextLength},
-    {"Capacity", &AttestationRecord::capacity, nullptr, "Capacity", 9, "Capacité", "Edit8", "Edit8", maxTextLength},
-    {"Cincere", &AttestationRecord::certificateNumber, nullptr, "Cincere", 0, "SINCERE", "Edit9", "Edit9", maxTextLength},
-    {"Date_Start_Valid", nullptr, &AttestationRecord::startDate, "Date", -1, "Date", "sDateEdit1", "sDateEdit1", 0},
+    // column, text member, date member, grid and CSV title, grid column, label, its control, entry control, editor control, length, upper case
+    {"Appart", &AttestationRecord::owner, nullptr, "Appartenant", 1, "Appartenant ", "Label1", "Edit1", "Edit2", maxTextLength, true},
+    {"Vehicle_Immatricul", &AttestationRecord::registration, nullptr, "Matricule Vehicule", 2, "Véhicule N°", "Label2", "Edit2", "Edit3", maxTextLength, true},
+    {"Marque", &AttestationRecord::make, nullptr, "Marque", 3, "Marque", "Label3", "Edit3", "Edit4", maxTextLength, true},
+    {"Type", &AttestationRecord::model, nullptr, "Type", 4, "Type", "Label4", "Edit4", "Edit5", maxTextLength, true},
+    {"N_Serie", &AttestationRecord::serialNumber, nullptr, "N° Serie", 5, "N° de Série", "Label5", "Edit5", "Edit6", maxTextLength, true},
+    {"Marque_Reservoir", &AttestationRecord::tankMake, nullptr, "Marque Reservoir", 6, "Marque Réservoir", "Label12", "Edit13", "Edit13", maxTextLength, true},
+    {"N_Reservoir", &AttestationRecord::tankNumber, nullptr, "N° Reservoir", 7, "Réservoir G.P.L N°", "Label6", "Edit6", "Edit7", maxTextLength, true},
+    {"Epreuve", &AttestationRecord::testDate, nullptr, "Epreuve", 8, "Epreuve du", "Label7", "MaskEdit1", "MaskEdit1", maxTextLength, false},
+    {"Capacity", &AttestationRecord::capacity, nullptr, "Capacity", 9, "Capacité", "Label8", "Edit8", "Edit8", maxTextLength, true},
+    {"Cincere", &AttestationRecord::certificateNumber, nullptr, "Cincere", 0, "SINCERE", "Label9", "Edit9", "Edit9", maxTextLength, true},
+    {"Date_Start_Valid", nullptr, &AttestationRecord::startDate, "Date", -1, "Date", "Label10", "sDateEdit1", "sDateEdit1", 0, false},
 }};
 // clang-format on
 

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <utility>
+
 namespace SearchIndex {
 
 namespace {
@@ -114,15 +116,23 @@ int characterCount(const QString& text)
     return static_cast<int>(text.toUcs4().size());
 }
 
-QStringList terms(const QString& folded)
+QList<Entry> rowEntries(const QString& number, const QString& owner)
 {
-    const QList<uint> codePoints = folded.toUcs4();
-    QStringList result;
-    for (qsizetype n = 1; n <= qMin<qsizetype>(prefixLevels, codePoints.size()); ++n)
-        result << QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), n);
-    if (codePoints.size() > prefixLevels)
-        result << folded;
-    return result;
+    QList<Entry> entries;
+    for (const auto& [kind, text] : {std::pair{Kind::Number, &number}, std::pair{Kind::Owner, &owner}}) {
+        const QString folded = fold(*text);
+        // Prefixes count characters: a letter beyond the basic plane is one, as in the triggers' substr().
+        const QList<uint> codePoints = folded.toUcs4();
+        const bool longer = codePoints.size() > prefixLevels;
+        qsizetype units = 0;
+        for (qsizetype n = 1; n <= qMin<qsizetype>(prefixLevels, codePoints.size()); ++n) {
+            units += QChar::requiresSurrogates(codePoints.at(n - 1)) ? 2 : 1;
+            entries.append({kind, folded.left(units), longer && n == prefixLevels ? folded : QString()});
+        }
+        if (longer)
+            entries.append({kind, folded, QString()});
+    }
+    return entries;
 }
 
 QString tableDefinition()

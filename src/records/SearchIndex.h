@@ -31,9 +31,21 @@ enum class Kind { Number = 1, Owner = 2 };
 
 /// The text as the index stores it: the same mapping as the triggers'.
 QString fold(const QString& text);
-/// The index entries of a folded text: its prefixes of 1 to prefixLevels characters, then the text itself
-/// when it is longer.
-QStringList terms(const QString& folded);
+
+/// One entry of the index, without the row's id.
+struct Entry
+{
+    Kind kind;
+    QString term;
+    /// The whole folded text on the entry that carries it (the last prefix level of a longer text), else null.
+    QString whole;
+
+    bool operator==(const Entry&) const = default;
+};
+/// The entries a row gets, as the triggers write them: for its number, then its owner (a null or empty text
+/// gets none), the folded text's prefixes of 1 to prefixLevels characters, shortest first, then the whole
+/// folded text when it is longer. Everything that writes or checks the index without the triggers uses this.
+QList<Entry> rowEntries(const QString& number, const QString& owner);
 /// The first text after every text that starts with prefix (prefix with its last character raised);
 /// empty when there is none.
 QString prefixEnd(const QString& prefix);

@@ -107,17 +107,9 @@ std::vector<IndexEntry> indexEntries(const QList<AttestationRecord>& records, co
     entries.reserve(static_cast<size_t>(records.size()) * 12);
     for (qsizetype i = 0; i < records.size(); ++i) {
         const AttestationRecord& r = records.at(i);
-        for (const auto& [kind, text] : {std::pair{SearchIndex::Kind::Number, &r.certificateNumber},
-                                         std::pair{SearchIndex::Kind::Owner, &r.owner}}) {
-            const QString folded = SearchIndex::fold(*text);
-            const QStringList terms = SearchIndex::terms(folded);
-            for (qsizetype t = 0; t < terms.size(); ++t) {
-                const bool carriesWhole =
-                    t == SearchIndex::prefixLevels - 1 && terms.size() > SearchIndex::prefixLevels;
-                entries.push_back({static_cast<int>(kind), terms.at(t), ids[static_cast<size_t>(i)],
-                                   carriesWhole ? folded : QString()});
-            }
-        }
+        for (SearchIndex::Entry& e : SearchIndex::rowEntries(r.certificateNumber, r.owner))
+            entries.push_back(
+                {static_cast<int>(e.kind), std::move(e.term), ids[static_cast<size_t>(i)], std::move(e.whole)});
     }
     // About the index's key order (UTF-16 rather than UTF-8 order changes only rare characters), so that
     // its tree is filled mostly front to back; the order does not change what is written.

@@ -1,5 +1,6 @@
 #include "RecordStore.h"
 
+#include "platform/Platform.h"
 #include "RecordExchange.h"
 
 #include "RecordRow.h"
@@ -14,7 +15,6 @@
 #include <QStringList>
 
 #include <limits>
-#include <sys/stat.h>
 
 namespace {
 
@@ -65,17 +65,6 @@ bool isFileFault(int code)
     default:
         return false;
     }
-}
-
-/// The file's identity on its device; nullopt when there is no such file.
-std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path)
-{
-    struct stat info
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
-    return std::make_pair(quint64(info.st_dev), quint64(info.st_ino));
 }
 
 // The statements that read a page. Every form walks an index in descending id order or reads a
@@ -226,7 +215,7 @@ bool RecordStore::open(DbError* error)
         return false;
     }
     m_openedPath = path;
-    m_openedFile = fileIdentity(path);
+    m_openedFile = Platform::fileIdentity(path);
     return true;
 }
 
@@ -240,7 +229,7 @@ bool RecordStore::ensureOpen(DbError* error, Access access)
 {
     // A file deleted, moved away or replaced since it was opened: the handle would read and write a file
     // that is no longer the database, so the one now at the path is opened instead.
-    if (m_connection.isOpen() && (!m_openedFile || fileIdentity(m_openedPath) != m_openedFile))
+    if (m_connection.isOpen() && (!m_openedFile || Platform::fileIdentity(m_openedPath) != m_openedFile))
         close();
     // A file that was read-only when opened may have been made writable since.
     if (access == Access::Write && m_connection.isOpen() && sqlite3_db_readonly(m_connection.handle(), "main") == 1)
@@ -455,21 +444,26 @@ bool RecordStore::explainPage(Search search, const QString& prefix, QStringList*
     return true;
 }
 
+// These go through ensureOpen like every statement: a handle left on a file since removed or replaced would
+// export the old rows, or refuse an import with a misleading message.
 bool RecordStore::readAll(std::optional<double> from, std::optional<double> before,
                           const std::function<bool(const AttestationRecord&)>& visit, DbError* error)
 {
-    return RecordExchange::readAll(*this, from, before, visit, error);
+    return finish(ensureOpen(error) && RecordExchange::readAll(*this, from, before, visit, error), *error);
 }
 
 bool RecordStore::existingNumbers(QSet<QString>* numbers, DbError* error)
 {
-    return RecordExchange::existingNumbers(*this, numbers, error);
+    return finish(ensureOpen(error) && RecordExchange::existingNumbers(*this, numbers, error), *error);
 }
 
 bool RecordStore::insertAll(const QList<AttestationRecord>& records, const std::function<bool(DbError*)>& beforeInsert,
                             const std::function<bool(DbError*)>& beforeCommit, int* failedIndex, DbError* error)
 {
-    return RecordExchange::insertAll(*this, records, failedIndex, error, beforeInsert, beforeCommit);
+    *failedIndex = -1;
+    return finish(ensureOpen(error, Access::Write) &&
+                      RecordExchange::insertAll(*this, records, failedIndex, error, beforeInsert, beforeCommit),
+                  *error);
 }
 
 bool RecordStore::readIdentity(WorkshopIdentity* identity, DbError* error)

@@ -72,27 +72,21 @@ class KindEntries
 public:
     explicit KindEntries(SearchIndex::Kind kind) : m_kind(kind) {}
 
-    void addText(qint64 id, const QString& text)
+    /// The row's entries of this kind (SearchIndex::rowEntries); they are prefixes of its folded text, the
+    /// longest being the text itself.
+    void addRow(qint64 id, const QList<SearchIndex::Entry>& entries)
     {
-        const QByteArray folded = SearchIndex::fold(text).toUtf8();
+        if (entries.isEmpty())
+            return;
+        const QString& text = entries.constLast().term;
+        const QByteArray folded = text.toUtf8();
         const auto textIndex = static_cast<quint32>(m_ids.size());
-        const auto start = static_cast<quint32>(m_texts.size());
         m_ids.push_back(id);
-        m_starts.push_back(start);
+        m_starts.push_back(static_cast<quint32>(m_texts.size()));
         m_texts += folded;
-        // The terms are the prefixes of 1 to prefixLevels characters, then the whole text when longer.
-        int characters = 0;
-        for (qsizetype at = 0; at <= folded.size(); ++at) {
-            const bool boundary = at == folded.size() || (static_cast<uchar>(folded.at(at)) & 0xC0) != 0x80;
-            if (!boundary || at == 0)
-                continue;
-            ++characters;
-            if (characters > SearchIndex::prefixLevels) {
-                m_entries.push_back(entry(textIndex, folded, folded.size(), false));
-                break;
-            }
-            const bool longer = characters == SearchIndex::prefixLevels && at < folded.size();
-            m_entries.push_back(entry(textIndex, folded, at, longer));
+        for (const SearchIndex::Entry& e : entries) {
+            Q_ASSERT(e.kind == m_kind && text.startsWith(e.term));
+            m_entries.push_back(entry(textIndex, folded, utf8Length(e.term), !e.whole.isNull()));
         }
     }
 
@@ -125,6 +119,17 @@ public:
     }
 
 private:
+    static qsizetype utf8Length(QStringView text)
+    {
+        qsizetype bytes = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            // A pair of surrogates is one 4-byte character: 2 bytes for each half.
+            bytes += u < 0x80 ? 1 : u < 0x800 || c.isSurrogate() ? 2 : 3;
+        }
+        return bytes;
+    }
+
     struct Entry
     {
         // The term's first bytes, most significant first, zero-padded: most comparisons end here, without
@@ -180,7 +185,11 @@ bool populateSearchIndex(Connection& connection, DbError* error)
                 return false;
             if (step == Statement::Step::Done)
                 break;
-            entries.addText(rows.integer(0), rows.text(1));
+            // One kind at a time: the other text is left out.
+            const QString text = rows.text(1);
+            entries.addRow(rows.integer(0), kind.kind == SearchIndex::Kind::Number
+                                                ? SearchIndex::rowEntries(text, QString())
+                                                : SearchIndex::rowEntries(QString(), text));
         }
         if (!entries.insertSorted(insert, error))
             return false;

@@ -1,6 +1,7 @@
 #include "RecordForm.h"
 
 #include "DateEdit.h"
+#include "UpperCaseLineEdit.h"
 #include "records/RecordFields.h"
 
 #include <QLineEdit>
@@ -19,6 +20,15 @@ RecordForm::RecordForm(const QWidget* window, Window which)
             m_dates.append({&field, edit});
         }
     }
+}
+
+QLineEdit* RecordForm::createControl(QWidget* window, const RecordField& field, Window which)
+{
+    QLineEdit* control = !field.isText()   ? new DateEdit(window)
+                         : field.upperCase ? new UpperCaseLineEdit(window)
+                                           : new QLineEdit(window);
+    control->setObjectName(QLatin1String(which == Window::Entry ? field.entryControl : field.editorControl));
+    return control;
 }
 
 void RecordForm::read(AttestationRecord* record) const

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void cleanup();
 
     void layoutAndFocus();
+    void fieldLabels_data();
+    void fieldLabels();
     void upperCaseFields_data();
     void upperCaseFields();
     void saveRefusesMissingField_data();
@@ -154,6 +156,35 @@ void TestRecordEditor::layoutAndFocus()
         QTest::keyClick(m_editor->focusWidget(), Qt::Key_Tab);
         QCOMPARE(m_editor->focusWidget()->objectName(), QLatin1String(name));
     }
+}
+
+void TestRecordEditor::fieldLabels_data()
+{
+    QTest::addColumn<QPoint>("corner");
+    QTest::addColumn<QString>("text");
+    // Each label sizes itself to its text from its corner.
+    QTest::newRow("Label10") << QPoint(166, 74) << "Date";
+    QTest::newRow("Label1") << QPoint(125, 104) << "Appartenant ";
+    QTest::newRow("Label2") << QPoint(135, 131) << "Véhicule N°";
+    QTest::newRow("Label3") << QPoint(153, 164) << "Marque";
+    QTest::newRow("Label4") << QPoint(165, 194) << "Type";
+    QTest::newRow("Label5") << QPoint(135, 225) << "N° de Série";
+    QTest::newRow("Label12") << QPoint(104, 257) << "Marque Réservoir";
+    QTest::newRow("Label6") << QPoint(99, 289) << "Réservoir G.P.L N°";
+    QTest::newRow("Label7") << QPoint(134, 321) << "Epreuve du";
+    QTest::newRow("Label8") << QPoint(147, 353) << "Capacité";
+    QTest::newRow("Label9") << QPoint(146, 385) << "SINCERE";
+}
+
+void TestRecordEditor::fieldLabels()
+{
+    QFETCH(QPoint, corner);
+    QFETCH(QString, text);
+    const auto* label = field<QLabel>(QTest::currentDataTag());
+    QVERIFY(label);
+    QCOMPARE(label->text(), text);
+    QCOMPARE(label->pos(), corner);
+    QVERIFY(label->width() >= label->sizeHint().width()); // never cut
 }
 
 void TestRecordEditor::upperCaseFields_data()

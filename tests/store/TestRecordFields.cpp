@@ -15,21 +15,25 @@ private Q_SLOTS:
 
 void TestRecordFields::everyFieldIsWholeAndDistinct()
 {
-    QSet<QString> columns, entryControls, editorControls;
+    QSet<QString> columns, labelControls, entryControls, editorControls;
     for (const RecordField& field : RecordFields::all) {
         const QString column = QLatin1String(field.column);
         QVERIFY2(field.isText() != (field.date != nullptr), qPrintable(column)); // exactly one member
         QVERIFY2(!field.isText() || field.maxLength == RecordFields::maxTextLength, qPrintable(column));
         QVERIFY2(qstrlen(field.title) > 0 && qstrlen(field.label) > 0, qPrintable(column));
         columns.insert(column.toCaseFolded()); // the engines compare column names without case
+        labelControls.insert(QLatin1String(field.labelControl));
         entryControls.insert(QLatin1String(field.entryControl));
         editorControls.insert(QLatin1String(field.editorControl));
     }
     const auto count = static_cast<qsizetype>(RecordFields::all.size());
     QCOMPARE(columns.size(), count);
+    QCOMPARE(labelControls.size(), count);
     QCOMPARE(entryControls.size(), count);
     QCOMPARE(editorControls.size(), count);
     QVERIFY(!columns.contains(QStringLiteral("id")));
+    // Labels and controls share the windows' names: none may take another's.
+    QVERIFY(!labelControls.intersects(entryControls) && !labelControls.intersects(editorControls));
     // The editor keeps the id in Edit1; no field may take that name there.
     QVERIFY(!editorControls.contains(QStringLiteral("Edit1")));
 }

@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 #include "TestRecords.h"
 
+#include "files/DatabaseCheck.h"
 #include "records/SearchIndex.h"
 #include "sqlcipher/Connection.h"
 #include "sqlcipher/RecordStore.h"
@@ -176,32 +177,47 @@ void TestRecordSearch::indexBuiltForOlderDatabase()
 void TestRecordSearch::builtIndexMatchesTheTriggers_data()
 {
     // Owners and numbers of the rows, side by side; a null text is a missing value.
+    QTest::addColumn<QString>("writer");
     QTest::addColumn<QStringList>("owners");
     QTest::addColumn<QStringList>("numbers");
-    QTest::newRow("texts around the last prefix level")
-        << QStringList{"ABCD", "ABCDE", "ABCDEF", "abcdefgh"} << QStringList{"1234", "12345", "123456", "1-2019"};
-    QTest::newRow("a multi-byte letter at the last prefix level")
-        << QStringList{"ABCDÉ", "ABCDÉF", "ÉÉÉÉÉÉ", "ñandú"} << QStringList{"1-É", "2-ÉÉÉÉÉ", "3-2020", "4-2020"};
-    QTest::newRow("characters beyond the basic plane and wide forms")
-        << QStringList{"😀😀😀😀😀😀", "ＡＢＣＤＥＦ", "A😀ＡB", "محمد بن علي"}
-        << QStringList{"𝟙-2020", "２-2020", "3-😀", "٤-2020"};
-    QTest::newRow("the same texts in many rows")
-        << QStringList{"BENALI MOHAMED", "BENALI MOHAMED", "BENALI AHMED", "BEN", "benali mohamed"}
-        << QStringList{"1-2021", "1-2021", "10-2021", "1-2021", "100-2021"};
-    QTest::newRow("empty and missing texts")
-        << QStringList{"", QString(), "X", QString()} << QStringList{QString(), "", QString(), "5-2020"};
+    const struct
+    {
+        const char* name;
+        QStringList owners;
+        QStringList numbers;
+    } rows[] = {
+        {"texts around the last prefix level",
+         {"ABCD", "ABCDE", "ABCDEF", "abcdefgh"},
+         {"1234", "12345", "123456", "1-2019"}},
+        {"a multi-byte letter at the last prefix level",
+         {"ABCDÉ", "ABCDÉF", "ÉÉÉÉÉÉ", "ñandú"},
+         {"1-É", "2-ÉÉÉÉÉ", "3-2020", "4-2020"}},
+        {"characters beyond the basic plane and wide forms",
+         {"😀😀😀😀😀😀", "ＡＢＣＤＥＦ", "A😀ＡB", "محمد بن علي"},
+         {"𝟙-2020", "２-2020", "3-😀", "٤-2020"}},
+        {"the same texts in many rows",
+         {"BENALI MOHAMED", "BENALI MOHAMED", "BENALI AHMED", "BEN", "benali mohamed"},
+         {"1-2021", "1-2021", "10-2021", "1-2021", "100-2021"}},
+        {"empty and missing texts", {"", QString(), "X", QString()}, {QString(), "", QString(), "5-2020"}},
+    };
+    // The companion tool's index command and a bulk insert (an import) write the entries themselves.
+    for (const char* writer : {"index command", "bulk insert"}) {
+        for (const auto& row : rows)
+            QTest::addRow("%s: %s", writer, row.name) << QString::fromLatin1(writer) << row.owners << row.numbers;
+    }
 }
 
-// The companion tool builds the index of existing rows in one go; it must hold exactly what the
-// triggers would have written for the same rows.
+// What is written without the triggers must be exactly what they would have written for the same rows, and
+// the database check must find it so.
 void TestRecordSearch::builtIndexMatchesTheTriggers()
 {
+    QFETCH(QString, writer);
     QFETCH(QStringList, owners);
     QFETCH(QStringList, numbers);
     TestDatabase db;
     QVERIFY(db.isValid());
     DbError error;
-    {
+    if (writer == QLatin1String("index command")) {
         Connection tool;
         QVERIFY2(tool.open(db.path(), RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
                      tool.exec(TestDatabase::dropSearchIndexSql(), &error),
@@ -221,11 +237,23 @@ void TestRecordSearch::builtIndexMatchesTheTriggers()
                      qPrintable(error.message));
         }
         QVERIFY2(Schema::ensureSearchIndex(tool, &error), qPrintable(error.message));
+    } else {
+        QList<AttestationRecord> records;
+        for (qsizetype i = 0; i < owners.size(); ++i)
+            records << ownedRecord(owners.at(i), numbers.at(i));
+        RecordStore importer;
+        int failedIndex = -7;
+        QVERIFY2(importer.insertAll(records, {}, {}, &failedIndex, &error), qPrintable(error.message));
     }
     RecordStore store;
     QVERIFY2(store.open(&error), qPrintable(error.message));
     const QStringList built = indexEntries(store, &error);
     QVERIFY(!built.contains(QStringLiteral("error")));
+    DatabaseCheck::Report report;
+    QVERIFY2(DatabaseCheck::verify(db.path(), RecordStore::password(), DatabaseCheck::SearchIndexRule::Required,
+                                   &report, &error),
+             qPrintable(error.message));
+    QVERIFY(report.searchIndexChecked);
     QVERIFY2(execOther(
                  QStringLiteral("DELETE FROM Attest_Search_Terms; UPDATE Attest_Install_Garantie SET Appart = Appart;"),
                  &error),

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+class QFile;
+
+/// The few calls on files that Qt does not offer, in one place: an open handle held under an advisory lock
+/// (whole-file, released by the system when the handle closes or the process ends), a file's identity on its
+/// device, a rename that never replaces, and forcing data and folder entries to disk.
+namespace Platform {
+
+/// An open file of the system; noHandle when none.
+using Handle = int;
+inline constexpr Handle noHandle = -1;
+
+enum class Lock { Shared, Alone };
+enum class LockResult { Held, Busy, Failed };
+
+/// Opens path for reading and writing, creating it readable by its owner only; noHandle with the reason.
+Handle openOrCreate(const QString& path, QString* reason);
+/// Opens an existing file for reading; noHandle when it cannot.
+Handle openExisting(const QString& path);
+/// Creates a new, empty file whose name is pathPrefix followed by six characters chosen to make it unique;
+/// *path receives its name. noHandle with the reason when it cannot.
+Handle createUnique(const QString& pathPrefix, QString* path, QString* reason);
+void close(Handle handle);
+
+/// Tries the lock without waiting: Busy while another handle holds it in a way that excludes this one.
+LockResult tryLock(Handle handle, Lock lock, QString* reason);
+
+/// The file's identity on its device; nullopt when there is no such file.
+std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path);
+/// True when handle's file is still the one named path: not removed, nor replaced by another since it was opened.
+bool isNamed(Handle handle, const QString& path);
+
+enum class Replace { Existing, Never };
+enum class RenameResult { Moved, TargetExists, Failed };
+/// Renames from to to in one step; with Replace::Never an existing file at to is left as it is (TargetExists).
+RenameResult rename(const QString& from, const QString& to, Replace replace, QString* reason);
+
+/// Forces what was written to file onto the disk.
+bool syncFile(QFile& file);
+/// Forces the folder's entries (a file renamed into it) onto the disk; a failure is not reported.
+void syncFolder(const QString& folder);
+
+} // namespace Platform
