@@ -1,3 +1,4 @@
+#include "PgTestDatabase.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "gpl-attest-db/Commands.h"
@@ -141,6 +142,44 @@ Effect listsNumbers(const QStringList& numbers)
     };
 }
 
+/// Guarantees ending around today, as the records browser's list sees them; numbered "0001-2025" on.
+QList<AttestationRecord> dueRecords()
+{
+    const QDate today = now.date();
+    const QDateTime starts[] = {
+        QDateTime(today.addDays(30 - 364), QTime(0, 0)),            // ends in 30 days
+        QDateTime(today.addDays(-1 - 364), QTime(23, 59, 59, 999)), // ended yesterday
+        QDateTime(today.addDays(-364), QTime(23, 59, 59, 999)),     // ends today
+        QDateTime(today.addDays(31 - 364), QTime(0, 0)),            // ends in 31 days
+        QDateTime(today.addDays(1 - 364), QTime(8, 0)),             // ends tomorrow
+        QDateTime(today.addDays(-364), QTime(0, 0)),                // ends today too
+        DayCount::toDateTime(0),                                    // the zero date
+    };
+    QList<AttestationRecord> records;
+    for (const QDateTime& start : starts) {
+        AttestationRecord record = TestDatabase::sampleRecord(int(records.size()) + 1);
+        record.certificateNumber = QStringLiteral("%1-2025").arg(records.size() + 1, 4, 10, QLatin1Char('0'));
+        record.startDate = DayCount::fromDateTime(start);
+        records << record;
+    }
+    return records;
+}
+
+// Ends today: 0003 and 0006 (any time of that start day); tomorrow: 0005; in 30 days: 0001; in 31: 0004;
+// yesterday: 0002; 0007 has the zero date.
+const QStringList due30{"0003-2025", "0006-2025", "0005-2025", "0001-2025"};
+
+/// A command run in-process in the current folder at `now`: its exit code, and what it wrote.
+int runCommand(const QStringList& arguments, QString* output, QString* errors, const QString& database = QString())
+{
+    QTextStream out(output);
+    QTextStream err(errors);
+    CommandIo io(out, err);
+    io.now = now;
+    io.database = database;
+    return Commands::run(arguments, io);
+}
+
 struct CommandCase
 {
     const char* name;
@@ -162,9 +201,6 @@ QList<CommandCase> commandCases()
     const QString current = QString::number(Schema::currentVersion);
     const QString tooLong(WorkshopIdentity::maxLength + 1, QLatin1Char('X'));
     const Effect untouched = holds(live, liveRows);
-    // Ends today: 0003 and 0006 (any time of that start day); tomorrow: 0005; in 30 days: 0001; in 31: 0004;
-    // yesterday: 0002; 0007 has the zero date.
-    const QStringList due30{"0003-2025", "0006-2025", "0005-2025", "0001-2025"};
     return {
         {"init: a new file",
          {"init", "new.mdb"},
@@ -414,6 +450,8 @@ private Q_SLOTS:
     void everyCommand_data();
     void everyCommand();
     void everyCommandHasASuccessAndARefusal();
+    void commandsOnAServer_data();
+    void commandsOnAServer();
     void helpAndManPageNameTheTablesCommands_data();
     void helpAndManPageNameTheTablesCommands();
     void pagesAreDrawnOnlyForTheCommandsThatDrawThem_data();
@@ -448,24 +486,7 @@ void TestCommandTable::initTestCase()
                connection.exec(sql, &error);
     };
 
-    // The live database: guarantees ending around today, as the records browser's list sees them.
-    const QDate today = now.date();
-    const QDateTime starts[] = {
-        QDateTime(today.addDays(30 - 364), QTime(0, 0)),            // ends in 30 days
-        QDateTime(today.addDays(-1 - 364), QTime(23, 59, 59, 999)), // ended yesterday
-        QDateTime(today.addDays(-364), QTime(23, 59, 59, 999)),     // ends today
-        QDateTime(today.addDays(31 - 364), QTime(0, 0)),            // ends in 31 days
-        QDateTime(today.addDays(1 - 364), QTime(8, 0)),             // ends tomorrow
-        QDateTime(today.addDays(-364), QTime(0, 0)),                // ends today too
-        DayCount::toDateTime(0),                                    // the zero date
-    };
-    QList<AttestationRecord> records;
-    for (const QDateTime& start : starts) {
-        AttestationRecord record = TestDatabase::sampleRecord(int(records.size()) + 1);
-        record.certificateNumber = QStringLiteral("%1-2025").arg(records.size() + 1, 4, 10, QLatin1Char('0'));
-        record.startDate = DayCount::fromDateTime(start);
-        records << record;
-    }
+    const QList<AttestationRecord> records = dueRecords();
     QCOMPARE(records.size(), liveRows);
     const QList<AttestationRecord> two{TestDatabase::sampleRecord(1), TestDatabase::sampleRecord(2)};
     QVERIFY2(makeDatabase(live, records), qPrintable(error.message));
@@ -507,7 +528,7 @@ void TestCommandTable::initTestCase()
     QVERIFY(fixture.mkpath(QStringLiteral("backups")));
     QList<QDate> days{QDate(2026, 1, 5), QDate(2026, 1, 10)};
     for (int d = 1; d <= 40; ++d)
-        days << today.addDays(-d);
+        days << now.date().addDays(-d);
     for (const QDate& day : std::as_const(days)) {
         QFile copy(fixture.filePath(backupCopy(day)));
         QVERIFY(copy.open(QIODevice::WriteOnly));
@@ -538,11 +559,7 @@ void TestCommandTable::everyCommand()
 
     QString output;
     QString errors;
-    QTextStream out(&output);
-    QTextStream err(&errors);
-    CommandIo io(out, err);
-    io.now = now;
-    const int status = Commands::run(arguments, io);
+    const int status = runCommand(arguments, &output, &errors);
     const QString problem = effect(output);
     QDir::setCurrent(previous);
 
@@ -565,6 +582,57 @@ void TestCommandTable::everyCommandHasASuccessAndARefusal()
         QVERIFY2(succeeded.contains(command.name), qPrintable(command.name + QStringLiteral(": no row that succeeds")));
         QVERIFY2(refused.contains(command.name), qPrintable(command.name + QStringLiteral(": no row that is refused")));
     }
+}
+
+void TestCommandTable::commandsOnAServer_data()
+{
+    QTest::addColumn<bool>("withTables");  // the database made ready by init, else empty
+    QTest::addColumn<bool>("withRecords"); // holding the guarantees ending around today
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("listed"); // the numbers due lists, in order
+
+    const QString current = QString::number(Schema::currentVersion);
+    QTest::newRow("init an empty database")
+        << false << false << QStringList{"init"} << 0 << "created the tables on PostgreSQL" << QStringList();
+    QTest::newRow("init over its tables")
+        << true << true << QStringList{"init"} << 1 << "already exists" << QStringList();
+    QTest::newRow("upgrade a current database")
+        << true << false << QStringList{"upgrade"} << 0 << " is already at version " + current << QStringList();
+    QTest::newRow("due") << true << true << QStringList{"due"} << 0 << ": 4 records" << due30;
+    QTest::newRow("due before init") << false << false << QStringList{"due"} << 1 << "PostgreSQL" << QStringList();
+}
+
+void TestCommandTable::commandsOnAServer()
+{
+    QFETCH(bool, withTables);
+    QFETCH(bool, withRecords);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QFETCH(QStringList, listed);
+    GPL_REQUIRE_POSTGRESQL();
+    PgTestDatabase database(withTables ? PgTestDatabase::Content::Schema : PgTestDatabase::Content::Nothing);
+    QVERIFY2(database.isValid(), qPrintable(database.problem()));
+    DbError error;
+    if (withRecords) {
+        const std::unique_ptr<Store> store = DatabaseChoice::makeStore(database.conninfo());
+        int failed = -1;
+        QVERIFY2(store->insertAll(dueRecords(), {}, {}, &failed, &error), qPrintable(error.message));
+    }
+
+    QString output;
+    QString errors;
+    const int status = runCommand(arguments, &output, &errors, database.conninfo());
+    QVERIFY2(status == exitCode, qPrintable(QStringLiteral("exit %1: %2%3").arg(status).arg(output, errors)));
+    QVERIFY2((output + errors).contains(message), qPrintable(output + errors));
+    QCOMPARE(listsNumbers(listed)(output), QString());
+    // Whatever the command did, the database ends at the current structure, or stays without one.
+    const std::unique_ptr<Store> store = DatabaseChoice::makeStore(database.conninfo());
+    int version = 0;
+    const bool read = store->readSchemaVersion(&version, &error);
+    QCOMPARE(read && version == Schema::currentVersion, withTables || exitCode == 0);
 }
 
 void TestCommandTable::helpAndManPageNameTheTablesCommands_data()
