@@ -28,7 +28,7 @@ namespace {
 struct OpenedStore
 {
     std::unique_ptr<Store> store;
-    bool onServer = false;
+    bool fileBackups = false;
     bool ok = false;
     DbError error;
     QString versionNotice; // for the status line: the file upgraded, or a structure this program cannot write
@@ -49,16 +49,15 @@ QString checkVersion(const DatabaseChoice& choice, Store& store)
             .arg(Schema::currentVersion);
     if (version == Schema::currentVersion)
         return {};
-    if (choice.engine() == DatabaseChoice::Engine::Server)
+    if (!choice.capabilities().upgradedOnOpen)
         return QStringLiteral("La base du serveur est en version %1 (ce programme : %2) : faites « gpl-attest-db "
                               "upgrade » une fois, les programmes des autres postes arrêtés")
             .arg(version)
             .arg(Schema::currentVersion);
-    DatabaseFile::Upgrade upgrade;
-    if (!DatabaseFile::upgrade(QFileInfo(store.address()).absoluteFilePath(), RecordStore::password(), Clock::now(),
-                               &upgrade, &error))
+    DatabaseChoice::Upgrade upgrade;
+    if (!choice.upgrade(Clock::now(), &upgrade, &error))
         return QStringLiteral("Mise à jour de la base impossible : %1").arg(error.message);
-    if (upgrade.keptCopy.isEmpty()) // another program upgraded it meanwhile
+    if (upgrade.from == Schema::currentVersion) // another program upgraded it meanwhile
         return {};
     return QStringLiteral("Base mise à jour de la version %1 à la version %2 ; copie d'avant : %3")
         .arg(upgrade.from)
@@ -74,7 +73,7 @@ OpenedStore openStore()
         DatabaseChoice::resolve(DatabaseChoice::commandLineValue(QCoreApplication::arguments().mid(1)),
                                 DatabaseLocation::Creation::MakeDatabase);
     result.store = choice.makeStore();
-    result.onServer = choice.engine() == DatabaseChoice::Engine::Server;
+    result.fileBackups = choice.capabilities().fileBackups;
     result.ok = choice.check(&result.error) && result.store->open(&result.error);
     if (result.ok)
         result.versionNotice = checkVersion(choice, *result.store);
@@ -117,8 +116,8 @@ Application::Application()
     m_browser = std::make_unique<RecordsBrowser>(m_entryWindow.get());
     OpenedStore opened = opening.get();
     m_store = std::move(opened.store);
-    m_onServer = opened.onServer;
-    if (!m_onServer) {
+    m_fileBackups = opened.fileBackups;
+    if (m_fileBackups) {
         m_databaseLock = std::make_unique<DatabaseLock>(m_store->address());
         DbError lockError;
         // A folder where no lock can be made (read-only) costs only that protection.
@@ -204,7 +203,7 @@ IdentityDialog* Application::identityDialog(QWidget* parent)
 void Application::scheduleDailyBackup()
 {
     m_dailyBackup = std::make_unique<DailyBackup>();
-    if (m_onServer) // the server's own backups keep its records; there is no file to copy
+    if (!m_fileBackups) // the server's own backups keep its records; there is no file to copy
         return;
     QObject::connect(m_dailyBackup.get(), &DailyBackup::failed, m_entryWindow.get(), &EntryWindow::showBackupFailure);
     QObject::connect(m_dailyBackup.get(), &DailyBackup::rotationHeld, m_entryWindow.get(),

@@ -53,7 +53,7 @@ private:
     std::unique_ptr<EntryWindow> m_entryWindow;
     std::unique_ptr<RecordsBrowser> m_browser;
     std::unique_ptr<Store> m_store;
-    bool m_onServer = false;
+    bool m_fileBackups = false;
     // Held while the windows show the file's records: a restore under them is refused.
     std::unique_ptr<DatabaseLock> m_databaseLock;
     std::unique_ptr<RecordEditor> m_editor;

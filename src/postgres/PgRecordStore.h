@@ -2,6 +2,7 @@
 
 #include "PgConnection.h"
 #include "records/Store.h"
+#include "records/StoreCapabilities.h"
 
 #include <QString>
 #include <optional>
@@ -16,6 +17,8 @@ class PgRecordStore : public Store
 public:
     /// conninfo: a libpq connection URI (postgresql://user@host:port/dbname?sslmode=...) or key=value string.
     explicit PgRecordStore(QString conninfo);
+    /// Shared by the workstations and kept by the server's own tools.
+    static constexpr StoreCapabilities capabilities{};
 
     /// Creates the table, its search indexes and the fold function on an empty database, in one transaction.
     [[nodiscard]] static bool createSchema(const QString& conninfo, DbError* error);

@@ -12,6 +12,8 @@ class Store;
 namespace GuaranteeDue {
 
 constexpr int defaultDays = 30;
+/// The farthest ahead a list looks, in days.
+constexpr int maxDays = 3650;
 
 /// The guarantee's last day as the certificate's second page prints it: the start date plus 364 days.
 QDate endDate(double startDate);

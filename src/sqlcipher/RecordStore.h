@@ -4,6 +4,7 @@
 #include "records/AttestationRecord.h"
 #include "records/DbError.h"
 #include "records/Store.h"
+#include "records/StoreCapabilities.h"
 
 #include <QList>
 #include <QString>
@@ -25,6 +26,8 @@ public:
     explicit RecordStore(QString fileName = defaultFileName());
 
     static QString defaultFileName();
+    static constexpr StoreCapabilities capabilities{
+        .fileBackups = true, .searchIndexBuiltLater = true, .upgradedOnOpen = true};
     /// The fixed key of the database; never empty.
     static QByteArray password();
 

@@ -1,9 +1,12 @@
 #include "DatabaseChoice.h"
 
+#include "files/DatabaseFile.h"
 #include "postgres/PgConnection.h"
 #include "postgres/PgRecordStore.h"
 #include "sqlcipher/RecordStore.h"
+#include "sqlcipher/Schema.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
@@ -103,5 +106,53 @@ bool DatabaseChoice::check(DbError* error) const
                   QStringLiteral("cannot use the database %1: %2").arg(description(), problem)};
         return false;
     }
+    return true;
+}
+
+StoreCapabilities DatabaseChoice::capabilities() const
+{
+    return m_engine == Engine::Server ? PgRecordStore::capabilities : RecordStore::capabilities;
+}
+
+bool DatabaseChoice::isMissingFile() const
+{
+    return m_engine == Engine::File && !QFileInfo::exists(m_address);
+}
+
+bool DatabaseChoice::createDatabase(QString* made, DbError* error) const
+{
+    if (!check(error))
+        return false;
+    if (m_engine == Engine::Server) {
+        if (!PgRecordStore::createSchema(m_address, error))
+            return false;
+        *made = QStringLiteral("the tables on %1").arg(description());
+        return true;
+    }
+    const QString path = description();
+    // The data folder's database, as the program would make it, may need its folder.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        *error = DbError::fileError(QStringLiteral("cannot create the folder %1").arg(folder));
+        return false;
+    }
+    if (!DatabaseFile::create(path, RecordStore::password(), error))
+        return false;
+    *made = path;
+    return true;
+}
+
+bool DatabaseChoice::upgrade(const QDateTime& now, Upgrade* result, DbError* error) const
+{
+    *result = {};
+    if (!check(error))
+        return false;
+    if (m_engine == Engine::Server)
+        return PgRecordStore::upgradeSchema(m_address, &result->from, error);
+    DatabaseFile::Upgrade upgraded;
+    if (!DatabaseFile::upgrade(description(), RecordStore::password(), now, &upgraded, error))
+        return false;
+    result->from = upgraded.from;
+    result->keptCopy = upgraded.keptCopy;
     return true;
 }

@@ -3,7 +3,9 @@
 #include "DatabaseLocation.h"
 #include "records/DbError.h"
 #include "records/Store.h"
+#include "records/StoreCapabilities.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +54,23 @@ public:
     [[nodiscard]] bool check(DbError* error) const;
     /// A store on this database, not yet opened.
     std::unique_ptr<Store> makeStore() const { return makeStore(m_address); }
+
+    /// What the chosen engine does itself: file backups, a search index built later, an upgrade when opened.
+    StoreCapabilities capabilities() const;
+    /// A file that is not there yet, which a copy makes (a server's database is made ready by createDatabase).
+    bool isMissingFile() const;
+    /// A new database: a keyed file with its table and search index, its folder made if needed and never over
+    /// an existing file; or the tables on a server's empty database. *made says what was made, for a message.
+    [[nodiscard]] bool createDatabase(QString* made, DbError* error) const;
+
+    struct Upgrade
+    {
+        int from = 0;     // the version found; the current one when nothing was to be done
+        QString keptCopy; // a file's verified copy made before the change; empty for a server
+    };
+    /// Brings an older database to the current structure in one transaction (a file after a verified copy beside
+    /// it); a current one is left alone and a newer one refused.
+    [[nodiscard]] bool upgrade(const QDateTime& now, Upgrade* result, DbError* error) const;
 
 private:
     Engine m_engine = Engine::File;

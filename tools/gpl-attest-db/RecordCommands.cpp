@@ -1,0 +1,251 @@
+// The commands that read or write records and the workshop identity through a store, on either engine.
+#include "CommandHandlers.h"
+#include "CommandSupport.h"
+#include "document/Certificate.h"
+#include "output/PdfWriter.h"
+#include "output/PreparedDocument.h"
+#include "records/DayCount.h"
+#include "records/GuaranteeDue.h"
+#include "records/Store.h"
+#include "records/WorkshopIdentity.h"
+#include "transfer/RecordExport.h"
+
+#include <QElapsedTimer>
+#include <QMap>
+
+using namespace CommandSupport;
+
+namespace {
+
+const QString dayFormat = QStringLiteral("dd/MM/yyyy");
+
+bool parseDay(const QString& text, QDate* date)
+{
+    for (const QString& format : {QStringLiteral("d/M/yyyy"), QStringLiteral("yyyy-MM-dd")}) {
+        *date = QDate::fromString(text, format);
+        if (date->isValid())
+            return true;
+    }
+    return false;
+}
+
+// What a dry run shows beyond the count: how the dates were read and which record becomes the newest.
+QString importSummary(const RecordCsv::ImportReport& report)
+{
+    QString text = QStringLiteral("dates read day first (dd/mm/yyyy)\n");
+    if (report.separatorRows > 0)
+        text += QStringLiteral("skipped %1 row(s) made only of separators\n").arg(report.separatorRows);
+    if (report.newestLine == 0)
+        return text;
+    const auto order = [&] {
+        switch (report.order) {
+        case RecordCsv::Order::NewestFirst:
+            return QStringLiteral("the file lists the newest first");
+        case RecordCsv::Order::OldestFirst:
+            return QStringLiteral("the file lists the oldest first");
+        case RecordCsv::Order::ByDate:
+            return QStringLiteral("the file is in no date order: numbered by date, equal dates in the file's order");
+        case RecordCsv::Order::ById:
+            return QStringLiteral("numbered in the order of the file's id column");
+        }
+        return QString();
+    }();
+    return text +
+           QStringLiteral("%1; the newest record %2 %3 (line %4)\n")
+               .arg(order, report.applied ? QStringLiteral("is") : QStringLiteral("will be"), report.newestNumber)
+               .arg(report.newestLine);
+}
+
+// One record per line, its values apart by tabs: a tab or a line break inside a value would split it.
+QString oneLine(const QString& value)
+{
+    QString text = value;
+    for (QChar& c : text) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
+} // namespace
+
+int certificateCommand(const QStringList& arguments, CommandIo& io)
+{
+    if (arguments.size() != 2)
+        return usage(io);
+    const DatabaseChoice choice = chooseDatabase(io);
+    const std::unique_ptr<Store> store = openStore(io, choice);
+    if (!store)
+        return 1;
+    CertificateRecord record;
+    WorkshopIdentity identity;
+    DbError error;
+    if (!Certificate::openRecord(*store, arguments.at(0), &record, &error) || !store->readIdentity(&identity, &error))
+        return failOn(io, choice, error.message);
+    // A script asked for one certificate: a blank one for a mistyped number would pass for the real thing.
+    if (!record)
+        return fail(io, QStringLiteral("no record with the number %1").arg(arguments.at(0)));
+    QString errorText;
+    if (!PdfWriter::writeFile(arguments.at(1), PreparedDocument(record, identity).pageSource(), PdfExportOptions(),
+                              io.now, &errorText))
+        return fail(io, arguments.at(1) + QStringLiteral(": ") + errorText);
+    // Written all the same (a script may only test it), but nobody should hand it out unaware.
+    if (!identity.isSaved())
+        io.err << "warning: the workshop identity was never saved in this database; " << arguments.at(1)
+               << " names the default workshop (" << identity.name()
+               << "); set yours with: gpl-attest-db identity name=...\n";
+    return 0;
+}
+
+// Prints the workshop identity, or sets the given keys together: one refusal changes nothing.
+int identityCommand(const QStringList& arguments, CommandIo& io)
+{
+    const DatabaseChoice choice = chooseDatabase(io);
+    const std::unique_ptr<Store> store = openStore(io, choice);
+    if (!store)
+        return 1;
+    DbError error;
+    if (!arguments.isEmpty()) {
+        QMap<QString, QString> changes;
+        for (const QString& argument : arguments) {
+            const qsizetype equals = argument.indexOf(QLatin1Char('='));
+            if (equals <= 0)
+                return fail(io, QStringLiteral("\"%1\" is not KEY=VALUE; keys: %2")
+                                    .arg(argument, WorkshopIdentity::keys().join(QStringLiteral(", "))));
+            changes.insert(argument.left(equals), argument.mid(equals + 1));
+        }
+        QString refusal;
+        if (!WorkshopIdentity::validate(changes, &refusal))
+            return fail(io, refusal);
+        WorkshopIdentity changed;
+        if (!store->readIdentity(&changed, &error))
+            return failOn(io, choice, error.message);
+        for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
+            changed.setValue(it.key(), it.value());
+        // Nothing is written that the certificate would print cut short.
+        const QStringList boxes = Certificate::identityCutShort(changed);
+        if (!boxes.isEmpty())
+            return fail(io, QStringLiteral("%1 cannot print whole on the certificate (box %2); nothing was changed")
+                                .arg(Certificate::identityKeysCutShort(changed).join(QStringLiteral(", ")),
+                                     boxes.join(QStringLiteral(", "))));
+        if (!store->writeIdentity(changes, &error))
+            return failOn(io, choice, error.message);
+    }
+    WorkshopIdentity current;
+    if (!store->readIdentity(&current, &error))
+        return failOn(io, choice, error.message);
+    for (const QString& key : WorkshopIdentity::keys())
+        io.out << key << '=' << current.value(key) << '\n';
+    return 0;
+}
+
+int exportCommand(const QStringList& arguments, CommandIo& io)
+{
+    QStringList args = arguments;
+    if (args.isEmpty())
+        return usage(io);
+    const QString path = args.takeFirst();
+    QDate from;
+    QDate to;
+    while (!args.isEmpty()) {
+        const QString option = args.takeFirst();
+        if ((option != QLatin1String("--from") && option != QLatin1String("--to")) || args.isEmpty())
+            return usage(io);
+        const QString value = args.takeFirst();
+        if (!parseDay(value, option == QLatin1String("--from") ? &from : &to))
+            return fail(io, QStringLiteral("impossible date \"%1\" (expected DD/MM/YYYY)").arg(value));
+    }
+    if (from.isValid() && to.isValid() && from > to)
+        return fail(io, QStringLiteral("--from is after --to"));
+    QElapsedTimer timer;
+    timer.start();
+    const DatabaseChoice choice = chooseDatabase(io);
+    const std::unique_ptr<Store> store = openStore(io, choice);
+    if (!store)
+        return 1;
+    qint64 written = 0;
+    QString error;
+    if (!RecordExport::exportStore(*store, path, from, to, &written, &error))
+        return failOn(io, choice, error);
+    io.out << "exported " << written << " records to " << path << " in " << timer.elapsed() << " ms\n";
+    return 0;
+}
+
+int importCommand(const QStringList& arguments, CommandIo& io)
+{
+    QStringList args = arguments;
+    if (args.isEmpty())
+        return usage(io);
+    const QString path = args.takeFirst();
+    RecordCsv::ImportOptions options;
+    options.today = io.now.date();
+    while (!args.isEmpty()) {
+        const QString option = args.takeFirst();
+        if (option == QLatin1String("--apply"))
+            options.apply = true;
+        else if (option == QLatin1String("--allow-duplicates"))
+            options.allowDuplicates = true;
+        else if (option == QLatin1String("--encoding") && !args.isEmpty())
+            options.encoding = args.takeFirst().toLatin1();
+        else if (option == QLatin1String("--allow-empty"))
+            options.allowEmpty = true;
+        else
+            return usage(io);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const DatabaseChoice choice = chooseDatabase(io);
+    const std::unique_ptr<Store> store = openStore(io, choice);
+    if (!store)
+        return 1;
+    RecordCsv::ImportReport report;
+    QString error;
+    const bool ok = RecordCsv::importFile(*store, path, options, &report, &error);
+    for (const RecordCsv::Problem& problem : std::as_const(report.refused))
+        io.err << path << ":" << problem.line << ": refused: " << problem.reason << '\n';
+    for (const RecordCsv::Problem& problem : std::as_const(report.duplicates))
+        io.err << path << ":" << problem.line << ": duplicate: " << problem.reason << '\n';
+    io.err.flush();
+    if (!ok)
+        return failOn(io, choice, error);
+    if (report.applied)
+        io.out << "imported " << report.accepted << " records in " << timer.elapsed() << " ms\n";
+    else
+        io.out << "would import " << report.accepted << " records (dry run; --apply imports them)\n";
+    io.out << importSummary(report);
+    return 0;
+}
+
+// The browser's guarantees-due list on standard output: the end date first, then the number, the owner, the
+// vehicle and the start date, one record per line.
+int dueCommand(const QStringList& arguments, CommandIo& io)
+{
+    int days = GuaranteeDue::defaultDays;
+    if (!arguments.isEmpty()) {
+        if (arguments.size() != 2 || arguments.first() != QLatin1String("--days"))
+            return usage(io);
+        bool number = false;
+        days = arguments.at(1).toInt(&number);
+        if (!number || days < 0 || days > GuaranteeDue::maxDays)
+            return fail(io, QStringLiteral("--days takes a whole number of days from 0 to %1, not \"%2\"")
+                                .arg(GuaranteeDue::maxDays)
+                                .arg(arguments.at(1)));
+    }
+    const DatabaseChoice choice = chooseDatabase(io);
+    const std::unique_ptr<Store> store = openStore(io, choice);
+    if (!store)
+        return 1;
+    const QDate today = io.now.date();
+    QList<AttestationRecord> rows;
+    DbError error;
+    if (!GuaranteeDue::read(*store, today, days, &rows, &error))
+        return failOn(io, choice, error.message);
+    io.out << "guarantees ending from " << today.toString(dayFormat) << " to "
+           << today.addDays(days).toString(dayFormat) << ": " << rows.size() << " records\n";
+    for (const AttestationRecord& record : std::as_const(rows))
+        io.out << GuaranteeDue::endDate(record.startDate).toString(dayFormat) << '\t'
+               << oneLine(record.certificateNumber) << '\t' << oneLine(record.owner) << '\t'
+               << oneLine(record.registration) << '\t'
+               << DayCount::toDateTime(record.startDate).date().toString(dayFormat) << '\n';
+    return 0;
+}
