@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <sys/resource.h>
 #include <vector>
@@ -57,10 +58,9 @@ int runBareChild()
     return QApplication::exec();
 }
 
-int runProgramChild()
+int runProgramChild(StoreOpening opening)
 {
-    // The program's own start, as its main() does it.
-    Application objects;
+    Application objects(std::move(opening));
     objects.entryWindow().show();
     reportFirstPaintAndExit(&objects.entryWindow());
     return QApplication::exec();
@@ -229,10 +229,16 @@ int runDriver(int runs)
 
 int main(int argc, char* argv[])
 {
+    // The program's own start, as its main() does it: the database is opened before Qt is.
+    if (argc == 3 && std::strcmp(argv[1], "--child") == 0 && std::strcmp(argv[2], "program") == 0) {
+        StoreOpening opening(QStringList{QString::fromLocal8Bit(argv[0])});
+        QApplication app(argc, argv);
+        return runProgramChild(std::move(opening));
+    }
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 3 && args.at(1) == QLatin1String("--child"))
-        return args.at(2) == QLatin1String("program") ? runProgramChild() : runBareChild();
+        return runBareChild();
     int runs = 15;
     if (args.size() == 3 && args.at(1) == QLatin1String("--runs"))
         runs = std::max(1, args.at(2).toInt());
