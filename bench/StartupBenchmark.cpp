@@ -6,9 +6,10 @@
 // - to the first paint: each child (this program, building the entry window or the bare one) prints the
 //   monotonic clock at its window's first paint; the parent started the clock just before starting the
 //   process, so loading the libraries counts too;
-// - to the map, seen from outside: the installed-style programs gpl-attest and gpl-attest-bare-window (which
-//   loads only Qt) are started as they are, and the X server's map of their window is waited for on a
-//   connection of this benchmark's own.
+// - to the map, seen from outside: the programs gpl-attest and gpl-attest-bare-window (which loads only Qt)
+//   are started as they are, and the X server's map of their window is waited for on a connection of this
+//   benchmark's own; then the program again, beside this benchmark's bare window, which loads the
+//   program's libraries.
 #include "BareWindow.h"
 #include "WindowMapWatch.h"
 #include "app/Application.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <sys/resource.h>
 #include <vector>
@@ -43,7 +45,11 @@ qint64 monotonicNs()
 void reportFirstPaintAndExit(QWidget* window)
 {
     FirstPaint::after(window, [] {
-        std::printf("painted %lld\n", static_cast<long long>(monotonicNs()));
+        // The main thread's own processor time too: the start's critical path when another core is free.
+        timespec mainThread{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &mainThread);
+        std::printf("painted %lld %lld\n", static_cast<long long>(monotonicNs()),
+                    static_cast<long long>(mainThread.tv_sec) * 1000000000LL + mainThread.tv_nsec);
         std::fflush(stdout);
         std::_Exit(0); // teardown is not part of the start
     });
@@ -85,6 +91,7 @@ struct Sample
 {
     double wallMs = -1; // from starting the child to its moment; negative if it failed
     double cpuMs = 0;   // processor time the child used, all threads: steadier than wall time on a busy machine
+    double mainThreadCpuMs = -1; // the main thread's share, where the child reports it
 };
 
 // Where and how the children run: in a folder holding an empty database of the current version, with an
@@ -114,21 +121,23 @@ Sample timeFirstPaint(const QString& mode, const Scene& scene)
     if (!child.waitForFinished(60000) || child.exitCode() != 0)
         return sample;
     sample.cpuMs = childrenCpuMs() - cpuBefore;
-    const QByteArray output = child.readAllStandardOutput().trimmed();
-    if (output.startsWith("painted "))
-        sample.wallMs = static_cast<double>(output.mid(8).toLongLong() - started) / 1e6;
+    const QList<QByteArray> output = child.readAllStandardOutput().trimmed().split(' ');
+    if (output.size() == 3 && output.at(0) == "painted") {
+        sample.wallMs = static_cast<double>(output.at(1).toLongLong() - started) / 1e6;
+        sample.mainThreadCpuMs = static_cast<double>(output.at(2).toLongLong()) / 1e6;
+    }
     return sample;
 }
 
-// An installed-style program, watched from outside until the X server maps its window, then killed.
-Sample timeMap(const QString& program, const Scene& scene, WindowMapWatch& watch)
+// A program started as it is, watched from outside until the X server maps its window, then killed.
+Sample timeMap(const QString& program, const QStringList& arguments, const Scene& scene, WindowMapWatch& watch)
 {
     Sample sample;
     const double cpuBefore = childrenCpuMs();
     QProcess child;
     prepareChild(child, scene);
     const qint64 started = monotonicNs();
-    child.start(program, {});
+    child.start(program, arguments);
     if (!child.waitForStarted(60000))
         return sample;
     const qint64 mapped = watch.waitForMap(child.processId(), 60000);
@@ -154,7 +163,7 @@ QString loadAverage()
 bool measurePairs(QTextStream& out, const char* what, int runs, const std::function<Sample()>& bareStart,
                   const std::function<Sample()>& programStart)
 {
-    std::vector<double> program, bare, programCpu, bareCpu;
+    std::vector<double> program, bare, programCpu, bareCpu, programMainCpu, bareMainCpu;
     out << "== " << what << " ==" << Qt::endl;
     for (int i = -1; i < runs; ++i) {
         const Sample b = bareStart();
@@ -169,6 +178,10 @@ bool measurePairs(QTextStream& out, const char* what, int runs, const std::funct
         program.push_back(p.wallMs);
         bareCpu.push_back(b.cpuMs);
         programCpu.push_back(p.cpuMs);
+        if (b.mainThreadCpuMs >= 0 && p.mainThreadCpuMs >= 0) {
+            bareMainCpu.push_back(b.mainThreadCpuMs);
+            programMainCpu.push_back(p.mainThreadCpuMs);
+        }
         out << QStringLiteral("run %1: bare %2 ms (cpu %3), program %4 ms (cpu %5)")
                    .arg(i + 1)
                    .arg(b.wallMs, 0, 'f', 1)
@@ -188,6 +201,8 @@ bool measurePairs(QTextStream& out, const char* what, int runs, const std::funct
     };
     line("wall", median(bare), median(program));
     line("processor", median(bareCpu), median(programCpu));
+    if (!bareMainCpu.empty())
+        line("main thread's processor", median(bareMainCpu), median(programMainCpu));
     return true;
 }
 
@@ -217,10 +232,17 @@ int runDriver(int runs)
     const bool painted = measurePairs(
         out, "start to first paint", runs, [&scene] { return timeFirstPaint(QStringLiteral("bare"), scene); },
         [&scene] { return timeFirstPaint(QStringLiteral("program"), scene); });
-    const bool mapped = painted && measurePairs(
-                                       out, "start to the window's map, seen from outside", runs,
-                                       [&] { return timeMap(QStringLiteral(GPL_BARE_WINDOW_PROGRAM), scene, watch); },
-                                       [&] { return timeMap(QStringLiteral(GPL_ATTEST_PROGRAM), scene, watch); });
+    const auto program = [&] { return timeMap(QStringLiteral(GPL_ATTEST_PROGRAM), {}, scene, watch); };
+    const auto qtOnlyBare = [&] { return timeMap(QStringLiteral(GPL_BARE_WINDOW_PROGRAM), {}, scene, watch); };
+    // The same bare window, loading the program's libraries: what is left is the program's own work.
+    const auto librariesBare = [&] {
+        return timeMap(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), QStringLiteral("bare")},
+                       scene, watch);
+    };
+    const bool mapped = painted &&
+                        measurePairs(out, "start to the window's map, seen from outside", runs, qtOnlyBare, program) &&
+                        measurePairs(out, "start to the window's map, bare window with the program's libraries", runs,
+                                     librariesBare, program);
     out << "load average after: " << loadAverage() << Qt::endl;
     return mapped ? 0 : 1;
 }
