@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <future>
@@ -105,8 +106,11 @@ struct StoreOpening::Running
 };
 
 StoreOpening::StoreOpening(const QStringList& arguments)
-    : m_running(std::make_unique<Running>(Running{std::async(std::launch::async, &openStore, arguments)}))
 {
+    // Qt takes the first thread that uses its objects as its main thread. Made before QApplication, the opening
+    // claims that for the thread that will run the windows, or its own thread would take it.
+    static_cast<void>(QThread::currentThread());
+    m_running = std::make_unique<Running>(Running{std::async(std::launch::async, &openStore, arguments)});
 }
 
 StoreOpening::StoreOpening(StoreOpening&&) noexcept = default;
