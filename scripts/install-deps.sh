@@ -12,6 +12,7 @@ packages=(
   libxlsxwriter-dev
   fonts-liberation2 fonts-noto-core
   poppler-utils python3-pdfminer xvfb xauth
+  libx11-dev
   desktop-file-utils appstream
   locales
   libreoffice-calc-nogui python3-openpyxl

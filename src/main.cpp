@@ -25,11 +25,16 @@ QString errorName(const std::exception& failure)
 
 int main(int argc, char* argv[])
 {
+    // The database is keyed while Qt connects to the display and the windows are built.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    StoreOpening opening(arguments);
     QApplication app(argc, argv);
     ToolkitFrench::install(app);
     std::unique_ptr<Application> objects;
     try {
-        objects = std::make_unique<Application>();
+        objects = std::make_unique<Application>(std::move(opening));
     } catch (const std::exception& failure) {
         // Nothing can run without the windows and the store: say what failed and stop.
         QMessageBox::critical(nullptr, QStringLiteral("Application Error"),

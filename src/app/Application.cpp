@@ -19,11 +19,10 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <future>
-
-namespace {
 
 struct OpenedStore
 {
@@ -33,6 +32,8 @@ struct OpenedStore
     DbError error;
     QString versionNotice; // for the status line: the file upgraded, or a structure this program cannot write
 };
+
+namespace {
 
 // An older file is brought to this program's structure after a verified copy; an older server is only named,
 // so that one workstation never changes the structure under the others; a newer database is read, not written.
@@ -65,13 +66,12 @@ QString checkVersion(const DatabaseChoice& choice, Store& store)
         .arg(QFileInfo(upgrade.keptCopy).fileName());
 }
 
-OpenedStore openStore()
+OpenedStore openStore(const QStringList& arguments)
 {
     OpenedStore result;
     // The file rule (which may create the data folder's database) only runs when nothing names a database.
-    const DatabaseChoice choice =
-        DatabaseChoice::resolve(DatabaseChoice::commandLineValue(QCoreApplication::arguments().mid(1)),
-                                DatabaseLocation::Creation::MakeDatabase);
+    const DatabaseChoice choice = DatabaseChoice::resolve(DatabaseChoice::commandLineValue(arguments.mid(1)),
+                                                          DatabaseLocation::Creation::MakeDatabase);
     result.store = choice.makeStore();
     result.fileBackups = choice.capabilities().fileBackups;
     result.ok = choice.check(&result.error) && result.store->open(&result.error);
@@ -100,21 +100,36 @@ void connectEntryCertificates(EntryWindow& entryWindow, Store& store)
                      });
 }
 
-void connectWindows(EntryWindow& entryWindow, RecordsBrowser& browser, RecordEditor& editor, Store& store)
+struct StoreOpening::Running
 {
-    connectMaintenanceWindows(browser, editor, store);
-    connectEntryCertificates(entryWindow, store);
-    QObject::connect(&entryWindow, &EntryWindow::browseRequested, &browser, &RecordsBrowser::exec);
+    std::future<OpenedStore> opened;
+};
+
+StoreOpening::StoreOpening(const QStringList& arguments)
+{
+    // Qt takes the first thread that uses its objects as its main thread. Made before QApplication, the opening
+    // claims that for the thread that will run the windows, or its own thread would take it.
+    static_cast<void>(QThread::currentThread());
+    m_running = std::make_unique<Running>(Running{std::async(std::launch::async, &openStore, arguments)});
 }
 
-Application::Application()
+StoreOpening::StoreOpening(StoreOpening&&) noexcept = default;
+
+StoreOpening::~StoreOpening() = default; // the future of std::async waits for its thread
+
+OpenedStore StoreOpening::take()
 {
-    // Keying the database is slow on purpose; it runs on a second thread while the windows are built. Its
-    // outcome (and any failure box) still comes at the store's turn, after the browser and before the editor.
-    std::future<OpenedStore> opening = std::async(std::launch::async, &openStore);
+    return m_running->opened.get();
+}
+
+Application::Application() : Application(StoreOpening(QCoreApplication::arguments())) {}
+
+Application::Application(StoreOpening opening)
+{
+    // The key is derived on the opening's thread while the entry window is built. Its outcome (and any failure
+    // box) comes before the window is shown, which reads the last record at once.
     m_entryWindow = std::make_unique<EntryWindow>();
-    m_browser = std::make_unique<RecordsBrowser>(m_entryWindow.get());
-    OpenedStore opened = opening.get();
+    OpenedStore opened = opening.take();
     m_store = std::move(opened.store);
     m_fileBackups = opened.fileBackups;
     if (m_fileBackups) {
@@ -126,19 +141,15 @@ Application::Application()
     }
     if (!opened.ok) // start-up goes on; every statement tries to open it again
         MessageBoxes::showError(nullptr, opened.error.message);
-    m_editor = std::make_unique<RecordEditor>(m_browser.get());
     if (!opened.versionNotice.isEmpty())
         m_entryWindow->showBackupNotice(opened.versionNotice);
 
     m_entryWindow->setStore(m_store.get());
-    m_browser->setStore(m_store.get());
-    m_editor->setStore(m_store.get());
-    connectWindows(*m_entryWindow, *m_browser, *m_editor, *m_store);
-
-    // The list's own connection is keyed once the entry window is on the screen; the browser can only be
-    // opened from it, and a list asked for earlier opens the connection itself.
-    RecordsModel* list = m_browser->model();
-    FirstPaint::after(m_entryWindow.get(), [list] { list->openAhead(); });
+    connectEntryCertificates(*m_entryWindow, *m_store);
+    QObject::connect(m_entryWindow.get(), &EntryWindow::browseRequested, m_entryWindow.get(),
+                     [this] { browser().exec(); });
+    // The first screen needs neither the browser nor the editor: they are built once it is painted.
+    FirstPaint::after(m_entryWindow.get(), [this] { buildMaintenanceWindows(); });
     scheduleDailyBackup();
     QObject::connect(m_entryWindow.get(), &EntryWindow::identityEditRequested, m_entryWindow.get(),
                      [this] { editIdentity(); });
@@ -148,6 +159,32 @@ Application::Application()
             dialog->exec();
     });
     scheduleIdentity();
+}
+
+void Application::buildMaintenanceWindows()
+{
+    if (m_browser)
+        return;
+    m_browser = std::make_unique<RecordsBrowser>(m_entryWindow.get());
+    m_editor = std::make_unique<RecordEditor>(m_browser.get());
+    m_browser->setStore(m_store.get());
+    m_editor->setStore(m_store.get());
+    connectMaintenanceWindows(*m_browser, *m_editor, *m_store);
+    // The list's own connection is keyed now, while the operator looks at the entry window; a list asked for
+    // earlier opens the connection itself.
+    m_browser->model()->openAhead();
+}
+
+RecordsBrowser& Application::browser()
+{
+    buildMaintenanceWindows();
+    return *m_browser;
+}
+
+RecordEditor& Application::editor()
+{
+    buildMaintenanceWindows();
+    return *m_editor;
 }
 
 void Application::scheduleIdentity()

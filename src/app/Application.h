@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <memory>
 
 class DailyBackup;
@@ -17,23 +19,49 @@ class RecordsBrowser;
 void connectMaintenanceWindows(RecordsBrowser& browser, RecordEditor& editor, Store& store);
 /// The entry window's look-up and print-last buttons open the preview on the store's row.
 void connectEntryCertificates(EntryWindow& entryWindow, Store& store);
-/// All of the above, and the entry window's way into the browser.
-void connectWindows(EntryWindow& entryWindow, RecordsBrowser& browser, RecordEditor& editor, Store& store);
 
-/// The program's four long-lived objects, created in a fixed order: the entry window, the records
-/// browser, the store (which opens the database, reporting a failure in the error box) and the editor.
-/// The database is the one DatabaseChoice names (--database, GPL_ATTEST_DATABASE, the settings), else the
-/// working directory's file if there is one, else the data folder's, made on the first start (DatabaseLocation).
+struct OpenedStore;
+
+/// The database the program works on, opened and keyed on a thread of its own from the moment this is made:
+/// keying is slow on purpose, and the program loads its windowing and builds its windows meanwhile. It needs
+/// no QApplication, so main() starts it before making one. The database is the one DatabaseChoice names
+/// (--database in arguments, GPL_ATTEST_DATABASE, the settings), else the working directory's file if there is
+/// one, else the data folder's, made on the first start (DatabaseLocation).
+class StoreOpening
+{
+public:
+    /// arguments: the program's command line, its name first.
+    explicit StoreOpening(const QStringList& arguments);
+    StoreOpening(StoreOpening&&) noexcept;
+    /// Waits for an opening that was never taken.
+    ~StoreOpening();
+
+private:
+    friend class Application;
+    /// Waits for the end of the opening; once only.
+    OpenedStore take();
+
+    struct Running;
+    std::unique_ptr<Running> m_running;
+};
+
+/// The program's long-lived objects: the entry window, the store (which opens the database, reporting a
+/// failure in the error box), and, once the entry window is on the screen (or when asked for earlier), the
+/// records browser and the editor.
 class Application
 {
 public:
+    /// Opens the database named by the program's command line.
     Application();
+    explicit Application(StoreOpening opening);
     ~Application();
 
     EntryWindow& entryWindow() { return *m_entryWindow; }
-    RecordsBrowser& browser() { return *m_browser; }
+    /// Built on the first call, if the entry window's first paint has not built it yet.
+    RecordsBrowser& browser();
     Store& store() { return *m_store; }
-    RecordEditor& editor() { return *m_editor; }
+    /// Built with the browser.
+    RecordEditor& editor();
     DailyBackup& dailyBackup() { return *m_dailyBackup; }
 
     /// Opens "Identité de l'atelier…" with the identity now in the database; saving writes it there and
@@ -49,6 +77,9 @@ private:
     IdentityDialog* identityDialog(QWidget* parent);
     /// Today's copy of the database, once the event loop runs (after the first paint), on its own thread.
     void scheduleDailyBackup();
+    /// The browser and the editor, connected to the store and to each other, and the list's connection keyed
+    /// ahead; nothing when they exist already.
+    void buildMaintenanceWindows();
 
     std::unique_ptr<EntryWindow> m_entryWindow;
     std::unique_ptr<RecordsBrowser> m_browser;

@@ -7,6 +7,7 @@
 #include "entry/EntryWindow.h"
 #include "maintenance/RecordEditor.h"
 #include "maintenance/RecordsBrowser.h"
+#include "maintenance/RecordsModel.h"
 #include "sqlcipher/RecordStore.h"
 #include "widgets/Clock.h"
 #include "widgets/MessageBoxes.h"
@@ -29,6 +30,10 @@ private Q_SLOTS:
     void withDatabaseTheLastRecordLineIsFilled_data();
     void withDatabaseTheLastRecordLineIsFilled();
     void closingTheEntryWindowEndsTheProgram();
+    void browserAndEditorWaitForTheFirstPaint();
+    void databaseNamedOnTheCommandLineIsOpened();
+    void browseButtonOpensTheListOfTheStore_data();
+    void browseButtonOpensTheListOfTheStore();
     void errorBoxTitleAndText_data();
     void errorBoxTitleAndText();
 
@@ -170,6 +175,95 @@ void TestStartup::closingTheEntryWindowEndsTheProgram()
     guard.start(5000);
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(!app.entryWindow().isVisible());
+}
+
+void TestStartup::browserAndEditorWaitForTheFirstPaint()
+{
+    // The first screen shows only the entry window: the two maintenance windows are built once it is painted.
+    TestDatabase db;
+    Application app;
+    EntryWindow& window = app.entryWindow();
+    window.show();
+    QVERIFY(!window.findChild<RecordsBrowser*>());
+    QVERIFY(!window.findChild<RecordEditor*>());
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(window.findChild<RecordsBrowser*>());
+    QCOMPARE(window.findChild<RecordsBrowser*>(), &app.browser());
+    QCOMPARE(window.findChild<RecordEditor*>(), &app.editor());
+    QCOMPARE(app.browser().objectName(), QStringLiteral("Form2"));
+    QCOMPARE(app.editor().objectName(), QStringLiteral("Form4"));
+    QVERIFY(!app.browser().isVisible());
+    QVERIFY(!app.editor().isVisible());
+    QVERIFY(m_boxes->boxes().isEmpty());
+}
+
+void TestStartup::databaseNamedOnTheCommandLineIsOpened()
+{
+    // main() hands its own arguments to the opening, before Qt has read them: --database still wins over
+    // the working directory's file.
+    TemporaryHome home;
+    TestDatabase named;
+    const QString namedPath = named.path();
+    {
+        RecordStore writer;
+        DbError error;
+        QVERIFY2(writer.insertRecord(TestDatabase::sampleRecord(8), &error), qPrintable(error.message));
+    }
+    TestDatabase directory; // the working directory now, with an empty database of its own
+    Application app(StoreOpening({QStringLiteral("gpl-attest"), QStringLiteral("--database"), namedPath}));
+    app.entryWindow().show();
+    QVERIFY(m_boxes->boxes().isEmpty());
+    QCOMPARE(app.store().address(), namedPath);
+    QCOMPARE(app.entryWindow().findChild<QLabel*>(QStringLiteral("Label17"))->text(),
+             QStringLiteral("Dernière N° : 8-2020, Appartenant : OWNER 8"));
+}
+
+void TestStartup::browseButtonOpensTheListOfTheStore_data()
+{
+    QTest::addColumn<bool>("afterFirstPaint");
+    QTest::newRow("clicked at once") << false;
+    QTest::newRow("clicked once the window is painted") << true;
+}
+
+void TestStartup::browseButtonOpensTheListOfTheStore()
+{
+    QFETCH(bool, afterFirstPaint);
+    TestDatabase db;
+    {
+        RecordStore writer;
+        DbError error;
+        for (int n : {1, 2, 3})
+            QVERIFY2(writer.insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.message));
+    }
+    Application app;
+    EntryWindow& window = app.entryWindow();
+    window.show();
+    if (afterFirstPaint)
+        QTRY_VERIFY(window.findChild<RecordsBrowser*>());
+    bool opened = false;
+    int rows = -1;
+    QTimer::singleShot(0, &window, [&window, &opened, &rows] {
+        auto* browser = window.findChild<RecordsBrowser*>();
+        if (!browser)
+            return;
+        opened = browser->isVisible() && browser->isModal();
+        // The rows arrive from the list's reader thread; the count is compared below either way.
+        static_cast<void>(QTest::qWaitFor([browser] { return browser->model()->rowCount() == 3; }, 5000));
+        rows = browser->model()->rowCount();
+        browser->reject();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    guard.start(10000);
+    window.findChild<QToolButton*>(QStringLiteral("SpeedButton4"))->click();
+    QVERIFY(guard.isActive());
+    QVERIFY(opened);
+    QCOMPARE(rows, 3);
+    QVERIFY(m_boxes->boxes().isEmpty());
 }
 
 void TestStartup::errorBoxTitleAndText_data()
