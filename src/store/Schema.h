@@ -14,18 +14,27 @@ namespace Schema {
 
 /// The structure this program writes. 1: the table, with or without its search index (a database made before
 /// versions were counted, user_version 0, is a 1). 2: the workshop identity's table and the current search index.
-/// 3: the index on the number, for the exact look-up by number.
-inline constexpr int currentVersion = 3;
+/// 3: the index on the number, for the exact look-up by number. 4: the history of corrections and deletions
+/// (its table and triggers) and the index on the start day that serves the counts per day.
+inline constexpr int currentVersion = 4;
 
 inline constexpr auto tableName = RecordFields::tableName;
 inline constexpr int maxTextLength = RecordFields::maxTextLength;
 inline constexpr auto identityTableName = "Workshop_Identity";
 inline constexpr auto numberIndexName = "Attest_Number";
+inline constexpr auto startDayIndexName = "Attest_Start_Day";
 
 /// The workshop identity's key/value table, created only where it is missing.
 QString identityDefinition();
 /// The plain index on the number, created only where it is missing.
 QString numberIndexDefinition();
+/// The history table with its indexes and the triggers that fill it, each created only where it is missing.
+QString historyDefinition();
+/// The index on the start day (the day count without its time of day, then the date itself, so that the
+/// grouped count reads the index alone), created only where it is missing.
+QString startDayIndexDefinition();
+/// The start day as the counts per day group it; the same text as in the index, so that the index serves them.
+QString startDayExpression();
 
 /// The statements that create the table and its indexes in an empty database, as one text.
 QString definition();
