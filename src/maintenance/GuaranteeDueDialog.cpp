@@ -1,6 +1,10 @@
 #include "GuaranteeDueDialog.h"
 
+#include "ListExport.h"
 #include "document/DateText.h"
+#include "document/ListPages.h"
+#include "output/PreparedDocument.h"
+#include "preview/CertificatePreview.h"
 #include "records/DayCount.h"
 #include "records/GuaranteeDue.h"
 #include "records/Store.h"
@@ -11,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -32,6 +37,23 @@ GuaranteeDueDialog::GuaranteeDueDialog(QWidget* parent) : QDialog(parent)
     daysRow->addWidget(daysLabel);
     daysRow->addWidget(m_days);
     daysRow->addStretch();
+    const struct
+    {
+        const char* name;
+        QString text;
+        std::function<void()> run;
+    } buttons[] = {
+        {"DueExportCsvButton", QStringLiteral("Exporter (CSV)…"), [this] { exportList(false); }},
+        {"DueExportXlsxButton", QStringLiteral("Exporter (Excel)…"), [this] { exportList(true); }},
+        {"DuePrintButton", QStringLiteral("Imprimer…"), [this] { printList(); }},
+    };
+    for (const auto& b : buttons) {
+        auto* button = new QPushButton(b.text, this);
+        button->setObjectName(QLatin1String(b.name));
+        button->setAutoDefault(false);
+        daysRow->addWidget(button);
+        connect(button, &QPushButton::clicked, this, b.run);
+    }
 
     m_grid = new QTableWidget(0, 5, this);
     m_grid->setObjectName(QStringLiteral("DueGrid"));
@@ -64,6 +86,7 @@ void GuaranteeDueDialog::showEvent(QShowEvent* event)
 void GuaranteeDueDialog::reload()
 {
     m_grid->setRowCount(0);
+    m_rows.clear();
     if (!m_store)
         return;
     QList<AttestationRecord> rows;
@@ -72,6 +95,7 @@ void GuaranteeDueDialog::reload()
         MessageBoxes::showError(this, error.message);
         return;
     }
+    m_rows = rows;
     const QLocale locale;
     m_grid->setRowCount(int(rows.size()));
     for (int row = 0; row < rows.size(); ++row) {
@@ -83,4 +107,43 @@ void GuaranteeDueDialog::reload()
             m_grid->setItem(row, column, new QTableWidgetItem(texts[column]));
     }
     m_grid->resizeColumnsToContents();
+}
+
+void GuaranteeDueDialog::exportList(bool workbook)
+{
+    ListExport::run(this, workbook ? RecordExport::Format::Xlsx : RecordExport::Format::Csv,
+                    [this](const QString& path, qint64* written, QString* error) {
+                        return RecordExport::writeFile(path, ListExport::rowsSource(m_rows), written, error);
+                    });
+}
+
+ListPages GuaranteeDueDialog::listPages(const QString& workshopName) const
+{
+    QList<std::pair<QString, qreal>> columns;
+    for (int column = 0; column < m_grid->columnCount(); ++column)
+        columns.append({m_grid->horizontalHeaderItem(column)->text(), column == 2 ? 3.0 : 1.5});
+    QList<QStringList> rows;
+    for (int row = 0; row < m_grid->rowCount(); ++row) {
+        QStringList texts;
+        for (int column = 0; column < m_grid->columnCount(); ++column)
+            texts << m_grid->item(row, column)->text();
+        rows.append(texts);
+    }
+    const QString title = QStringLiteral("Garanties à échéance dans les %1 jours — liste du %2")
+                              .arg(m_days->value())
+                              .arg(DateText::dateText(Clock::now().date(), QLocale()));
+    return ListPages(workshopName, title, columns, rows);
+}
+
+void GuaranteeDueDialog::printList()
+{
+    if (!m_store)
+        return;
+    WorkshopIdentity identity;
+    DbError error;
+    if (!m_store->readIdentity(&identity, &error)) {
+        MessageBoxes::showError(this, error.message);
+        return;
+    }
+    CertificatePreview::showDocument(this, PreparedDocument(listPages(identity.name())));
 }

@@ -1,5 +1,7 @@
 #include "RecordEditor.h"
 
+#include "RecordHistoryDialog.h"
+
 #include "preview/CutValuesWarning.h"
 #include "records/RecordFields.h"
 #include "records/Store.h"
@@ -140,7 +142,11 @@ void RecordEditor::buildLayout()
     m_deleteButton->setFont(UiFonts::sans(11));
     setColours(m_deleteButton, Qt::red, Qt::white);
 
+    m_historyButton = button(this, "HistoryButton", 24, 508, 110, 23, QStringLiteral("Historique"), QIcon());
+    m_historyButton->setToolTip(QStringLiteral("Les valeurs remplacées par chaque correction de cet enregistrement"));
+
     connect(m_saveButton, &QToolButton::clicked, this, &RecordEditor::saveRecord);
+    connect(m_historyButton, &QToolButton::clicked, this, &RecordEditor::showHistory);
     connect(m_deleteButton, &QToolButton::clicked, this, &RecordEditor::deleteRecord);
     connect(m_printButton, &QToolButton::clicked, this, &RecordEditor::printCertificate);
     // Ctrl+S is a click on Enregistrer: the focus stays where it is.
@@ -277,4 +283,14 @@ void RecordEditor::printCertificate()
 {
     // The saved row with this number, not the corrections on screen.
     Q_EMIT certificateRequested(m_numberEdit->text());
+}
+
+void RecordEditor::showHistory()
+{
+    if (!m_store)
+        return;
+    if (!m_historyDialog)
+        m_historyDialog = new RecordHistoryDialog(this);
+    m_historyDialog->showHistory(*m_store, m_idEdit->text().toLongLong(), m_numberEdit->text());
+    m_historyDialog->open();
 }

@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class RecordForm;
+class RecordHistoryDialog;
 class Store;
 class StatusLine;
 
@@ -58,6 +59,8 @@ private:
     void saveRecord();
     void deleteRecord();
     void printCertificate();
+    /// "Historique": what the corrections of the row in the hidden field replaced, in a dialog over the editor.
+    void showHistory();
     /// The first required field left empty, in the order they are checked; nullptr when all are filled.
     QLineEdit* firstMissingField() const;
     QStringList fieldTexts() const;
@@ -76,5 +79,7 @@ private:
     QToolButton* m_saveButton = nullptr;
     QToolButton* m_printButton = nullptr;
     QToolButton* m_deleteButton = nullptr;
+    QToolButton* m_historyButton = nullptr;
+    RecordHistoryDialog* m_historyDialog = nullptr;
     StatusLine* m_statusLine = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "RecordsBrowser.h"
 
 #include "GuaranteeDueDialog.h"
+#include "ListExport.h"
 #include "RecordsModel.h"
 #include "YearChartDialog.h"
 #include "preview/PreviewDialogs.h"
@@ -11,7 +12,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
@@ -155,24 +155,9 @@ void RecordsBrowser::exportList(RecordExport::Format format)
 {
     if (!m_store)
         return;
-    const bool workbook = format == RecordExport::Format::Xlsx;
-    PreviewDialogs::FileRequest request;
-    request.caption =
-        workbook ? QStringLiteral("Exporter la liste (Excel)") : QStringLiteral("Exporter la liste (CSV)");
-    request.proposedPath =
-        QDir::current().filePath(workbook ? QStringLiteral("liste.xlsx") : QStringLiteral("liste.csv"));
-    request.filter = workbook ? QStringLiteral("Classeur Excel (*.xlsx)") : QStringLiteral("CSV (*.csv)");
-    request.defaultSuffix = workbook ? QStringLiteral("xlsx") : QStringLiteral("csv");
-    const QString path = PreviewDialogs::current().askSaveFile(this, request);
-    if (path.isEmpty())
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    qint64 written = 0;
-    QString error;
-    const bool ok = RecordExport::exportSearch(*m_store, m_model->search(), m_model->prefix(), path, &written, &error);
-    QApplication::restoreOverrideCursor();
-    if (!ok)
-        MessageBoxes::showError(this, error);
+    ListExport::run(this, format, [this](const QString& path, qint64* written, QString* error) {
+        return RecordExport::exportSearch(*m_store, m_model->search(), m_model->prefix(), path, written, error);
+    });
 }
 
 void RecordsBrowser::setStore(Store* store)

@@ -29,6 +29,8 @@ PreparedDocument::PreparedDocument(CertificateRecord record, WorkshopIdentity id
 {
 }
 
+PreparedDocument::PreparedDocument(ListPages list) : m_list(std::move(list)) {}
+
 QString PreparedDocument::fileFilter()
 {
     return tr("Prepared report (*.%1)").arg(fileSuffix());
@@ -40,13 +42,17 @@ void PreparedDocument::paintPage(QPainter& painter, int pageIndex) const
     const QMarginsF shift = m_marginsMm - PageGeometry::marginsMm();
     painter.translate(shift.left() * PageGeometry::pixelsPerMillimetre,
                       shift.top() * PageGeometry::pixelsPerMillimetre);
-    Certificate::paintPage(painter, pageIndex, m_record, m_identity);
+    if (m_list)
+        m_list->paintPage(painter, pageIndex);
+    else
+        Certificate::paintPage(painter, pageIndex, m_record, m_identity);
     painter.restore();
 }
 
 QList<Certificate::TextLine> PreparedDocument::textLines(int pageIndex) const
 {
-    QList<Certificate::TextLine> lines = Certificate::textLines(pageIndex, m_record, m_identity);
+    QList<Certificate::TextLine> lines =
+        m_list ? m_list->textLines(pageIndex) : Certificate::textLines(pageIndex, m_record, m_identity);
     const QMarginsF shift = m_marginsMm - PageGeometry::marginsMm();
     const qreal across = shift.left() * PageGeometry::pixelsPerMillimetre;
     for (Certificate::TextLine& line : lines) {
@@ -68,6 +74,10 @@ PageSource PreparedDocument::pageSource() const
 
 bool PreparedDocument::save(QIODevice* device, QString* error) const
 {
+    if (m_list) {
+        *error = tr("A list is not kept as a prepared report: print it or export it to PDF");
+        return false;
+    }
     QDataStream out(device);
     out.setVersion(QDataStream::Qt_6_0);
     out << fileMagic << fileVersion;

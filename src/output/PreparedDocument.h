@@ -1,11 +1,14 @@
 #pragma once
 
 #include "document/Certificate.h"
+#include "document/ListPages.h"
 #include "document/PageGeometry.h"
 #include "document/PageSource.h"
 
 #include <QMarginsF>
 #include <QString>
+
+#include <optional>
 
 class QIODevice;
 class QPainter;
@@ -20,11 +23,16 @@ public:
     PreparedDocument() = default;
     /// The identity is read once when the certificate is produced; a later change does not alter this one.
     PreparedDocument(CertificateRecord record, WorkshopIdentity identity);
+    /// A printed list instead of a certificate, shown, printed and exported to PDF the same way; it is not
+    /// saved as a prepared report.
+    explicit PreparedDocument(ListPages list);
+
+    bool isList() const { return m_list.has_value(); }
 
     const CertificateRecord& record() const { return m_record; }
     const WorkshopIdentity& identity() const { return m_identity; }
-    int pageCount() const { return Certificate::pageCount; }
-    QSizeF pageSizePx() const { return Certificate::pageSizePx(); }
+    int pageCount() const { return m_list ? m_list->pageCount() : Certificate::pageCount; }
+    QSizeF pageSizePx() const { return m_list ? m_list->pageSizePx() : Certificate::pageSizePx(); }
 
     /// Margins in millimetres; the certificate's own are 10 mm on every side. Other margins move the
     /// printable area, and everything in it, on the paper.
@@ -51,4 +59,5 @@ private:
     CertificateRecord m_record;
     WorkshopIdentity m_identity;
     QMarginsF m_marginsMm = PageGeometry::marginsMm();
+    std::optional<ListPages> m_list;
 };

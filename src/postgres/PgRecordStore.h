@@ -5,6 +5,7 @@
 #include "records/StoreCapabilities.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 /// The attestation records on a PostgreSQL server, with the same statements' effects as the encrypted
@@ -59,8 +60,13 @@ public:
     [[nodiscard]] bool existingNumbers(QSet<QString>* numbers, DbError* error) override;
     [[nodiscard]] bool readIdentity(WorkshopIdentity* identity, DbError* error) override;
     [[nodiscard]] bool writeIdentity(const QMap<QString, QString>& changes, DbError* error) override;
+    [[nodiscard]] bool readHistory(const RecordHistory::Key& key, QList<RecordHistory::Entry>* entries,
+                                   DbError* error) override;
     /// The workshop identity's key/value table, created only where it is missing.
     static QString identityTableDefinition();
+    /// The history table, its indexes, the function and triggers that fill it, and the start day's index
+    /// (version 4), each made only where it is missing.
+    static QStringList historyDefinition();
 
     /// The server's plan of fetchPage's statements (EXPLAIN), to check which index serves a search.
     [[nodiscard]] bool explainPage(Search search, const QString& prefix, QStringList* plan, DbError* error);

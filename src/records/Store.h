@@ -2,6 +2,7 @@
 
 #include "AttestationRecord.h"
 #include "DbError.h"
+#include "RecordHistory.h"
 #include "WorkshopIdentity.h"
 
 #include <QList>
@@ -93,4 +94,10 @@ public:
     /// WorkshopIdentity::maxLength characters before writing anything. Creates the identity table in a
     /// database made before it existed: the identity is the workshop's data, not a change of the records.
     [[nodiscard]] virtual bool writeIdentity(const QMap<QString, QString>& changes, DbError* error) = 0;
+
+    // The history of corrections and deletions (RecordHistory), kept by the database itself.
+    /// What the changes of one record, or of every record that has or had the number, replaced, oldest first.
+    /// A database made before the history was kept has none, which is not an error.
+    [[nodiscard]] virtual bool readHistory(const RecordHistory::Key& key, QList<RecordHistory::Entry>* entries,
+                                           DbError* error) = 0;
 };

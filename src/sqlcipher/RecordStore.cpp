@@ -20,6 +20,14 @@ namespace {
 
 const QString selectColumns = RecordRow::select();
 
+// Without a date the day is NULL, which "<> 0" leaves out as well; a WHERE on the column would make the engine
+// read the table instead of the start day's index alone.
+QString countPerDaySql()
+{
+    return QStringLiteral("SELECT %1 AS day, count(*) FROM Attest_Install_Garantie GROUP BY day HAVING day <> 0")
+        .arg(Schema::startDayExpression());
+}
+
 bool readRows(Statement& s, QList<AttestationRecord>* rows, DbError* error)
 {
     rows->clear();
@@ -358,6 +366,17 @@ bool RecordStore::explainByNumber(QStringList* plan, DbError* error)
                   *error);
 }
 
+bool RecordStore::explainCountPerDay(QStringList* plan, DbError* error)
+{
+    plan->clear();
+    Statement s;
+    return finish(
+        ensureOpen(error) &&
+            s.prepare(m_connection.handle(), QStringLiteral("EXPLAIN QUERY PLAN ") + countPerDaySql(), error) &&
+            readPlan(s, plan, error),
+        *error);
+}
+
 bool RecordStore::numbersEndingWith(const QString& suffix, QStringList* numbers, DbError* error)
 {
     numbers->clear();
@@ -386,12 +405,7 @@ bool RecordStore::countPerDay(QMap<qint64, qint64>* counts, DbError* error)
 {
     counts->clear();
     Statement s;
-    if (!(ensureOpen(error) &&
-          s.prepare(m_connection.handle(),
-                    QStringLiteral("SELECT CAST(Date_Start_Valid AS INTEGER) AS day, count(*) "
-                                   "FROM Attest_Install_Garantie WHERE Date_Start_Valid IS NOT NULL "
-                                   "GROUP BY day HAVING day <> 0"),
-                    error)))
+    if (!(ensureOpen(error) && s.prepare(m_connection.handle(), countPerDaySql(), error)))
         return finish(false, *error);
     for (;;) {
         switch (s.step(error)) {
@@ -528,4 +542,47 @@ bool RecordStore::writeIdentity(const QMap<QString, QString>& changes, DbError* 
     DbError ignored; // the first error is the one worth reporting
     (void)m_connection.exec(QStringLiteral("ROLLBACK;"), &ignored);
     return finish(false, *error);
+}
+
+bool RecordStore::readHistory(const RecordHistory::Key& key, QList<RecordHistory::Entry>* entries, DbError* error)
+{
+    entries->clear();
+    Statement exists;
+    if (!(ensureOpen(error) &&
+          exists.prepare(m_connection.handle(),
+                         QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = :name"),
+                         error) &&
+          exists.bindText(":name", QLatin1String(RecordHistory::tableName), error)) ||
+        exists.step(error) != Statement::Step::Row)
+        return finish(false, *error);
+    if (exists.integer(0) == 0)
+        return true;
+    // By number: the whole history of every record that has it now or had it before a change.
+    const QString filter =
+        key.byNumber() ? QStringLiteral("record_id IN (SELECT id FROM %1 WHERE Cincere = :number "
+                                        "UNION SELECT record_id FROM %2 WHERE Cincere = :number)")
+                             .arg(QLatin1String(RecordFields::tableName), QLatin1String(RecordHistory::tableName))
+                       : QStringLiteral("record_id = :id");
+    Statement rows;
+    if (!(rows.prepare(m_connection.handle(),
+                       QStringLiteral("SELECT record_id, %1, changed_at, kind FROM %2 WHERE %3 ORDER BY history_id")
+                           .arg(RecordFields::columnList(), QLatin1String(RecordHistory::tableName), filter),
+                       error) &&
+          (key.byNumber() ? rows.bindText(":number", key.number, error) : rows.bindInteger(":id", key.id, error))))
+        return finish(false, *error);
+    const int after = static_cast<int>(RecordFields::all.size()) + 1;
+    QList<RecordHistory::Entry> read;
+    for (;;) {
+        switch (rows.step(error)) {
+        case Statement::Step::Row:
+            read.append({RecordHistory::timeFromText(rows.text(after)),
+                         RecordHistory::kindFromName(rows.text(after + 1)), RecordRow::read(rows)});
+            break;
+        case Statement::Step::Done:
+            *entries = read;
+            return true;
+        case Statement::Step::Error:
+            return finish(false, *error);
+        }
+    }
 }

@@ -58,10 +58,14 @@ public:
     [[nodiscard]] bool existingNumbers(QSet<QString>* numbers, DbError* error) override;
     [[nodiscard]] bool readIdentity(WorkshopIdentity* identity, DbError* error) override;
     [[nodiscard]] bool writeIdentity(const QMap<QString, QString>& changes, DbError* error) override;
+    [[nodiscard]] bool readHistory(const RecordHistory::Key& key, QList<RecordHistory::Entry>* entries,
+                                   DbError* error) override;
     /// The engine's query plan of fetchPage's statement, one line per step, to check which index it uses.
     [[nodiscard]] bool explainPage(Search search, const QString& prefix, QStringList* plan, DbError* error);
     /// The same for selectByNumber's statement.
     [[nodiscard]] bool explainByNumber(QStringList* plan, DbError* error);
+    /// The plan of countPerDay's statement, to check that the start day's index alone serves it.
+    [[nodiscard]] bool explainCountPerDay(QStringList* plan, DbError* error);
 
     /// The database file name as given, before it is resolved against the working directory.
     QString fileName() const { return m_fileName; }

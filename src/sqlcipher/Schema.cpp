@@ -1,9 +1,10 @@
 #include "Schema.h"
 
 #include "Connection.h"
+#include "records/RecordHistory.h"
+#include "records/SearchIndex.h"
 #include "Sqlite.h"
 #include "Statement.h"
-#include "records/SearchIndex.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -32,7 +33,53 @@ QString definition()
     }
     return QStringLiteral("CREATE TABLE %1 (\n  %2\n);\n")
                .arg(QLatin1String(tableName), columns.join(QStringLiteral(",\n  "))) +
-           SearchIndex::definition() + identityDefinition() + numberIndexDefinition();
+           SearchIndex::definition() + identityDefinition() + numberIndexDefinition() + historyDefinition() +
+           startDayIndexDefinition();
+}
+
+QString historyDefinition()
+{
+    QStringList columns;
+    columns << QStringLiteral("history_id INTEGER PRIMARY KEY AUTOINCREMENT")
+            << QStringLiteral("record_id INTEGER NOT NULL") << QStringLiteral("kind TEXT NOT NULL")
+            << QStringLiteral("changed_at TEXT NOT NULL");
+    QStringList oldValues;
+    QStringList changed{QStringLiteral("old.id IS NOT new.id")};
+    for (const RecordField& field : RecordFields::all) {
+        const QLatin1String column(field.column);
+        columns << QStringLiteral("%1 %2").arg(column,
+                                               field.isText() ? QStringLiteral("TEXT") : QStringLiteral("REAL"));
+        oldValues << QStringLiteral("old.") + column;
+        changed << QStringLiteral("old.%1 IS NOT new.%1").arg(column);
+    }
+    const QString table = QLatin1String(RecordHistory::tableName);
+    // The old values, with the time in UTC to the millisecond; in the same statement, so in the same transaction.
+    const auto keep = [&](const char* kind) {
+        return QStringLiteral("INSERT INTO %1 (record_id, kind, changed_at, %2) VALUES (old.id, '%3', "
+                              "strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), %4);")
+            .arg(table, RecordFields::columnList(), QLatin1String(kind), oldValues.join(QStringLiteral(", ")));
+    };
+    // A save that changes nothing is no correction.
+    return QStringLiteral(
+               "CREATE TABLE IF NOT EXISTS %1 (\n  %2\n);\n"
+               "CREATE INDEX IF NOT EXISTS Attest_History_Record ON %1 (record_id);\n"
+               "CREATE INDEX IF NOT EXISTS Attest_History_Number ON %1 (Cincere);\n"
+               "CREATE TRIGGER IF NOT EXISTS Attest_History_Update AFTER UPDATE ON %3 WHEN %4 BEGIN\n  %5\nEND;\n"
+               "CREATE TRIGGER IF NOT EXISTS Attest_History_Delete AFTER DELETE ON %3 BEGIN\n  %6\nEND;\n")
+        .arg(table, columns.join(QStringLiteral(",\n  ")), QLatin1String(tableName),
+             changed.join(QStringLiteral(" OR ")), keep(RecordHistory::correctionName),
+             keep(RecordHistory::deletionName));
+}
+
+QString startDayExpression()
+{
+    return QStringLiteral("CAST(Date_Start_Valid AS INTEGER)");
+}
+
+QString startDayIndexDefinition()
+{
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3, Date_Start_Valid);\n")
+        .arg(QLatin1String(startDayIndexName), QLatin1String(tableName), startDayExpression());
 }
 
 QString numberIndexDefinition()
@@ -288,6 +335,7 @@ bool upgrade(Connection& connection, int* from, DbError* error)
     const bool ok = (*from >= 2 ||
                      (connection.exec(identityDefinition(), error) && rebuildOutdatedSearchIndex(connection, error))) &&
                     (*from >= 3 || connection.exec(numberIndexDefinition(), error)) &&
+                    (*from >= 4 || connection.exec(historyDefinition() + startDayIndexDefinition(), error)) &&
                     connection.exec(QStringLiteral("PRAGMA user_version = %1;").arg(currentVersion), error) &&
                     connection.exec(QStringLiteral("COMMIT;"), error);
     return ok || rollback(connection);

@@ -15,6 +15,13 @@ namespace Schema {
 QString identityDefinition();
 /// The plain index on the number, created only where it is missing.
 QString numberIndexDefinition();
+/// The history table with its indexes and the triggers that fill it, each created only where it is missing.
+QString historyDefinition();
+/// The index on the start day (the day count without its time of day, then the date itself, so that the
+/// grouped count reads the index alone), created only where it is missing.
+QString startDayIndexDefinition();
+/// The start day as the counts per day group it; the same text as in the index, so that the index serves them.
+QString startDayExpression();
 
 /// The statements that create the table and its indexes in an empty database, as one text.
 QString definition();

@@ -3,14 +3,104 @@
 #include "MaintenanceFixture.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
+#include "TextRecordingDevice.h"
+#include "XlsxCells.h"
 
+#include "document/ListPages.h"
 #include "maintenance/GuaranteeDueDialog.h"
 #include "maintenance/RecordsBrowser.h"
+#include "output/PreparedDocument.h"
+#include "preview/CertificatePreview.h"
+#include "preview/PreviewDialogs.h"
+#include "preview/PreviewWindow.h"
 #include "records/DayCount.h"
+#include "sqlcipher/RecordStore.h"
 
 #include <QAction>
+#include <QFile>
+#include <QPainter>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+
+namespace {
+
+const QDate today(2026, 3, 14);
+
+// Answers the save dialog with a fixed path.
+class SaveAnswer : public PreviewDialogs
+{
+public:
+    explicit SaveAnswer(QString path) : m_path(std::move(path)) { PreviewDialogs::setOverride(this); }
+    ~SaveAnswer() override { PreviewDialogs::setOverride(nullptr); }
+    SaveAnswer(const SaveAnswer&) = delete;
+    SaveAnswer& operator=(const SaveAnswer&) = delete;
+    QString askSaveFile(QWidget*, const FileRequest&) override { return m_path; }
+
+private:
+    QString m_path;
+};
+
+// Records whose guarantee ends in each of these numbers of days (numbered endsIn + 10).
+QList<AttestationRecord> endingIn(const QList<int>& days)
+{
+    QList<AttestationRecord> records;
+    for (const int endsIn : days) {
+        AttestationRecord record = TestDatabase::sampleRecord(endsIn + 10);
+        record.startDate = DayCount::fromDateTime(QDateTime(today.addDays(endsIn - 364), QTime(15, 45)));
+        records << record;
+    }
+    return records;
+}
+
+GuaranteeDueDialog* openDueList(RecordsBrowser& browser)
+{
+    browser.show();
+    browser.findChild<QAction*>(QStringLiteral("DueListAction"))->trigger();
+    return browser.findChild<GuaranteeDueDialog*>(QStringLiteral("DueDialog"));
+}
+
+QStringList shownNumbers(GuaranteeDueDialog* dialog)
+{
+    auto* grid = dialog->findChild<QTableWidget*>(QStringLiteral("DueGrid"));
+    QStringList numbers;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        numbers << grid->item(row, 1)->text();
+    return numbers;
+}
+
+QStringList numbersInFile(const QString& path, bool workbook)
+{
+    QStringList numbers;
+    if (workbook) {
+        XlsxSheet sheet;
+        QString error;
+        if (!readXlsx(path, &sheet, &error))
+            return {error};
+        for (qsizetype i = 1; i < sheet.rows.size(); ++i)
+            numbers << sheet.rows[i].value(0).value;
+        return numbers;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(no file)")};
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (!lines.at(i).isEmpty())
+            numbers << QString::fromUtf8(lines.at(i).split(';').first());
+    }
+    return numbers;
+}
+
+QStringList pageTexts(const PreparedDocument& document, int page)
+{
+    QStringList texts;
+    for (const Certificate::TextLine& line : document.textLines(page))
+        texts << line.text;
+    return texts;
+}
+
+} // namespace
 
 /// The list of guarantees coming due, as the operator opens it from the browser.
 class TestGuaranteeDueDialog : public QObject
@@ -19,23 +109,20 @@ class TestGuaranteeDueDialog : public QObject
 
 private Q_SLOTS:
     void listsGuaranteesEndingSoon();
+    void exportWritesTheRowsShown_data();
+    void exportWritesTheRowsShown();
+    void printedListIsHeadedAndBrokenIntoPages();
 };
 
 void TestGuaranteeDueDialog::listsGuaranteesEndingSoon()
 {
-    const QDate today(2026, 3, 14);
     FixedClock clock(QDateTime(today, QTime(9, 0)));
     BoxRecorder boxes;
     TestDatabase database;
     QVERIFY(database.isValid());
     RecordStore store;
-    QList<AttestationRecord> records;
     // Start dates whose guarantee ends in 31 days, in 2 days, today and yesterday.
-    for (const int endsIn : {31, 2, 0, -1}) {
-        AttestationRecord record = TestDatabase::sampleRecord(endsIn + 10);
-        record.startDate = DayCount::fromDateTime(QDateTime(today.addDays(endsIn - 364), QTime(15, 45)));
-        records << record;
-    }
+    const QList<AttestationRecord> records = endingIn({31, 2, 0, -1});
     DbError error;
     QVERIFY2(insertRecords(store, records, &error), qPrintable(error.message));
 
@@ -63,6 +150,111 @@ void TestGuaranteeDueDialog::listsGuaranteesEndingSoon()
     days->setValue(31);
     QCOMPARE(listed(), (QStringList{"14/03/2026 10-2020", "16/03/2026 12-2020", "14/04/2026 41-2020"}));
     QCOMPARE(boxes.boxes().size(), 0);
+}
+
+void TestGuaranteeDueDialog::exportWritesTheRowsShown_data()
+{
+    QTest::addColumn<bool>("workbook");
+    QTest::newRow("csv") << false;
+    QTest::newRow("xlsx") << true;
+}
+
+void TestGuaranteeDueDialog::exportWritesTheRowsShown()
+{
+    QFETCH(bool, workbook);
+    FixedClock clock(QDateTime(today, QTime(9, 0)));
+    BoxRecorder boxes;
+    TestDatabase database;
+    QVERIFY(database.isValid());
+    RecordStore store;
+    DbError error;
+    // Entered in another order than the list's, and with some that are not due.
+    QVERIFY2(insertRecords(store, endingIn({20, 31, 2, -1, 0, 45, 7}), &error), qPrintable(error.message));
+    RecordsBrowser browser;
+    browser.setStore(&store);
+    GuaranteeDueDialog* dialog = openDueList(browser);
+    QVERIFY(dialog);
+    const QStringList shown = shownNumbers(dialog);
+    QCOMPARE(shown, (QStringList{"10-2020", "12-2020", "17-2020", "30-2020"}));
+
+    const QString path = database.directory() + (workbook ? QStringLiteral("/due.xlsx") : QStringLiteral("/due.csv"));
+    SaveAnswer answer(path);
+    dialog
+        ->findChild<QPushButton*>(workbook ? QStringLiteral("DueExportXlsxButton")
+                                           : QStringLiteral("DueExportCsvButton"))
+        ->click();
+    QCOMPARE(boxes.boxes().size(), 0);
+    QCOMPARE(numbersInFile(path, workbook), shown);
+}
+
+void TestGuaranteeDueDialog::printedListIsHeadedAndBrokenIntoPages()
+{
+    FixedClock clock(QDateTime(today, QTime(9, 0)));
+    BoxRecorder boxes;
+    TestDatabase database;
+    QVERIFY(database.isValid());
+    RecordStore store;
+    DbError error;
+    QVERIFY2(store.writeIdentity({{QStringLiteral("name"), QStringLiteral("GPL AUTO SERVICE BLIDA")}}, &error),
+             qPrintable(error.message));
+    // More rows than two pages hold: every day from today on, several a day.
+    QList<int> days;
+    for (int n = 0; n < ListPages::rowsOnFirstPage() + ListPages::rowsOnLaterPage() + 5; ++n)
+        days << n % 30;
+    QList<AttestationRecord> records = endingIn(days);
+    for (int n = 0; n < records.size(); ++n)
+        records[n].certificateNumber = QStringLiteral("%1-2026").arg(n + 1, 4, 10, QLatin1Char('0'));
+    QVERIFY2(insertRecords(store, records, &error), qPrintable(error.message));
+    RecordsBrowser browser;
+    browser.setStore(&store);
+    GuaranteeDueDialog* dialog = openDueList(browser);
+    QVERIFY(dialog);
+    QCOMPARE(shownNumbers(dialog).size(), records.size());
+
+    // The print button opens the certificate's preview on the list.
+    std::optional<PreparedDocument> previewed;
+    CertificatePreview::setOpenedHandler([&previewed](PreviewWindow* window) {
+        previewed = window->document();
+        QTimer::singleShot(0, window, &PreviewWindow::reject);
+    });
+    dialog->findChild<QPushButton*>(QStringLiteral("DuePrintButton"))->click();
+    CertificatePreview::setOpenedHandler({});
+    QCOMPARE(boxes.boxes().size(), 0);
+    QVERIFY(previewed);
+    QVERIFY(previewed->isList());
+    QCOMPARE(previewed->pageCount(), 3);
+
+    const QStringList first = pageTexts(*previewed, 0);
+    QCOMPARE(first.value(0), QStringLiteral("GPL AUTO SERVICE BLIDA"));
+    QVERIFY2(first.value(1).contains(QStringLiteral("14/03/2026")), qPrintable(first.value(1)));
+    QVERIFY(first.contains(QStringLiteral("Fin de garantie")));
+    QVERIFY(first.contains(QStringLiteral("Page 1 / 3")));
+    // Every due record is on some page, each once, and the later pages repeat the column titles.
+    QStringList printedNumbers;
+    for (int page = 0; page < previewed->pageCount(); ++page) {
+        const QStringList texts = pageTexts(*previewed, page);
+        QVERIFY(texts.contains(QStringLiteral("N° (SINCERE)")));
+        for (const QString& text : texts) {
+            if (text.endsWith(QLatin1String("-2026")))
+                printedNumbers << text;
+        }
+    }
+    QStringList expected = shownNumbers(dialog);
+    QCOMPARE(printedNumbers, expected);
+    QVERIFY(!pageTexts(*previewed, 1).contains(QStringLiteral("GPL AUTO SERVICE BLIDA")));
+
+    // What is painted is what the lines say: the heading and the first row reach the paper.
+    TextRecordingDevice paper(96);
+    {
+        QPainter painter(&paper);
+        previewed->paintPage(painter, 0);
+    }
+    QStringList painted;
+    for (const TextRecordingDevice::Run& run : paper.runs())
+        painted << run.text;
+    QVERIFY2(painted.join(QLatin1Char(' ')).contains(QStringLiteral("GPL AUTO SERVICE BLIDA")),
+             qPrintable(painted.join(QLatin1Char('|'))));
+    QVERIFY2(painted.join(QLatin1Char(' ')).contains(expected.first()), qPrintable(painted.join(QLatin1Char('|'))));
 }
 
 GPL_TEST_MAIN(TestGuaranteeDueDialog)

@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 
 #include "maintenance/RecordEditor.h"
+#include "maintenance/RecordHistoryDialog.h"
 #include "maintenance/RecordsBrowser.h"
 #include "maintenance/RecordsModel.h"
 #include "preview/CertificatePreview.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QToolButton>
 
 #include <memory>
@@ -58,6 +60,7 @@ private Q_SLOTS:
     void escapeAsksBeforeDroppingCorrections();
     void ctrlSSaves();
     void idBeyondThirtyTwoBits();
+    void historyShowsWhatEachCorrectionReplaced();
 
 private:
     template <typename W = QLineEdit> W* field(const char* name) const
@@ -496,6 +499,52 @@ void TestRecordEditor::idBeyondThirtyTwoBits()
     QCOMPARE(m_boxes->boxes().size(), 1); // the question only
     QCOMPARE(storedRecord(big.id).id, 0);
     QCOMPARE(storedRecord(m_edited.id), m_edited);
+}
+
+void TestRecordEditor::historyShowsWhatEachCorrectionReplaced()
+{
+    const auto column = [](QTableWidget* grid, const QString& title) {
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            if (grid->horizontalHeaderItem(c)->text() == title)
+                return c;
+        }
+        return -1;
+    };
+    auto* historyButton = field<QToolButton>("HistoryButton");
+    QVERIFY(historyButton);
+    QCOMPARE(historyButton->text(), QStringLiteral("Historique"));
+    QTest::mouseClick(historyButton, Qt::LeftButton);
+    auto* dialog = m_editor->findChild<RecordHistoryDialog*>(QStringLiteral("HistoryDialog"));
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Historique du N° 2-2020"));
+    auto* grid = dialog->findChild<QTableWidget*>(QStringLiteral("HistoryGrid"));
+    QCOMPARE(grid->rowCount(), 0);
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("HistoryNote"))->text(), RecordHistoryDialog::noHistoryText());
+    dialog->close();
+
+    // Two corrections through the editor: each row shows what was there before it.
+    field("Edit2")->setText(QStringLiteral("BENAMAR YOUCEF"));
+    QTest::mouseClick(field<QToolButton>("SpeedButton1"), Qt::LeftButton);
+    field("Edit9")->setText(QStringLiteral("22-2020"));
+    QTest::mouseClick(field<QToolButton>("SpeedButton1"), Qt::LeftButton);
+    QVERIFY2(m_boxes->boxes().isEmpty(), m_boxes->boxes().isEmpty() ? "" : qPrintable(m_boxes->boxes().first().text));
+    QTest::mouseClick(historyButton, Qt::LeftButton);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Historique du N° 22-2020"));
+    QCOMPARE(grid->rowCount(), 2);
+    const int kind = column(grid, QStringLiteral("Nature"));
+    const int owner = column(grid, QStringLiteral("Appartenant"));
+    const int number = column(grid, QStringLiteral("SINCERE"));
+    const int time = column(grid, QStringLiteral("Modifié le"));
+    QVERIFY(kind >= 0 && owner >= 0 && number >= 0 && time >= 0);
+    QCOMPARE(grid->item(0, kind)->text(), QStringLiteral("Correction"));
+    QCOMPARE(grid->item(0, owner)->text(), QStringLiteral("BENALI MOHAMED"));
+    QCOMPARE(grid->item(0, number)->text(), QStringLiteral("2-2020"));
+    QCOMPARE(grid->item(1, owner)->text(), QStringLiteral("BENAMAR YOUCEF"));
+    QCOMPARE(grid->item(1, number)->text(), QStringLiteral("2-2020"));
+    const QDateTime shown = QDateTime::fromString(grid->item(1, time)->text(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    QVERIFY2(qAbs(shown.secsTo(QDateTime::currentDateTime())) < 60, qPrintable(grid->item(1, time)->text()));
 }
 
 GPL_TEST_MAIN(TestRecordEditor)

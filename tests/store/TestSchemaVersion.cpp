@@ -13,19 +13,33 @@
 
 namespace {
 
+// Version 3: no history of corrections, no index on the start day.
+QString versionThreeSql(bool postgres)
+{
+    return postgres
+               ? QStringLiteral("DROP TRIGGER attest_history_update ON Attest_Install_Garantie;"
+                                "DROP TRIGGER attest_history_delete ON Attest_Install_Garantie;"
+                                "DROP FUNCTION gpl_keep_history(); DROP TABLE attest_history;"
+                                "DROP INDEX attest_start_day; UPDATE schema_version SET version = 3;")
+               : QStringLiteral("DROP TRIGGER Attest_History_Update; DROP TRIGGER Attest_History_Delete;"
+                                "DROP TABLE Attest_History; DROP INDEX Attest_Start_Day; PRAGMA user_version = 3;");
+}
+
 // The structure of a database made before versions were counted (no identity table, no version), or by a
 // newer program, as each engine keeps it.
 QString versionOneSql(bool postgres)
 {
-    return postgres ? QStringLiteral("DROP TABLE workshop_identity; DROP TABLE schema_version;")
-                    : QStringLiteral("DROP TABLE Workshop_Identity; PRAGMA user_version = 0;");
+    return versionThreeSql(postgres) + (postgres
+                                            ? QStringLiteral("DROP TABLE workshop_identity; DROP TABLE schema_version;")
+                                            : QStringLiteral("DROP TABLE Workshop_Identity; PRAGMA user_version = 0;"));
 }
 
 // Version 2, before the number had its index on the file (the server has always had one).
 QString versionTwoSql(bool postgres)
 {
-    return postgres ? QStringLiteral("UPDATE schema_version SET version = 2")
-                    : QStringLiteral("DROP INDEX Attest_Number; PRAGMA user_version = 2;");
+    return versionThreeSql(postgres) + (postgres
+                                            ? QStringLiteral("UPDATE schema_version SET version = 2")
+                                            : QStringLiteral("DROP INDEX Attest_Number; PRAGMA user_version = 2;"));
 }
 
 QString newerVersionSql(bool postgres)
@@ -161,6 +175,7 @@ void TestSchemaVersion::upgradeBringsAnOlderDatabaseToTheCurrentVersion_data()
     for (const QString& engine : StoreEngine::names()) {
         QTest::addRow("%s from 1", qPrintable(engine)) << engine << 1;
         QTest::addRow("%s from 2", qPrintable(engine)) << engine << 2;
+        QTest::addRow("%s from 3", qPrintable(engine)) << engine << 3;
     }
 }
 
@@ -171,9 +186,10 @@ void TestSchemaVersion::upgradeBringsAnOlderDatabaseToTheCurrentVersion()
     DbError error;
     for (int n = 1; n <= 2; ++n)
         QVERIFY2(engine.store().insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.message));
-    QVERIFY2(
-        engine.exec(version == 1 ? versionOneSql(engine.isPostgres()) : versionTwoSql(engine.isPostgres()), &error),
-        qPrintable(error.message));
+    const QString olderSql = version == 1   ? versionOneSql(engine.isPostgres())
+                             : version == 2 ? versionTwoSql(engine.isPostgres())
+                                            : versionThreeSql(engine.isPostgres());
+    QVERIFY2(engine.exec(olderSql, &error), qPrintable(error.message));
 
     int from = 0;
     QString keptCopy;
@@ -194,6 +210,26 @@ void TestSchemaVersion::upgradeBringsAnOlderDatabaseToTheCurrentVersion()
         QVERIFY2(store.explainByNumber(&plan, &error), qPrintable(error.message));
         QVERIFY2(plan.join(QLatin1Char('\n')).contains(QLatin1String("INDEX Attest_Number")),
                  qPrintable(plan.join(QLatin1Char('\n'))));
+        // The counts per day read the start day's index alone.
+        QVERIFY2(store.explainCountPerDay(&plan, &error), qPrintable(error.message));
+        QVERIFY2(plan.join(QLatin1Char('\n')).contains(QLatin1String("COVERING INDEX Attest_Start_Day")),
+                 qPrintable(plan.join(QLatin1Char('\n'))));
+    }
+    // From now on a correction keeps what it replaced.
+    {
+        const std::unique_ptr<Store> store = engine.openAnother();
+        std::optional<AttestationRecord> last;
+        QVERIFY2(store->selectLastRecord(&last, &error), qPrintable(error.message));
+        QVERIFY(last);
+        AttestationRecord corrected = *last;
+        corrected.owner = QStringLiteral("CORRECTED");
+        int changedRows = 0;
+        QVERIFY2(store->updateRecord(corrected, &changedRows, &error), qPrintable(error.message));
+        QList<RecordHistory::Entry> entries;
+        QVERIFY2(store->readHistory(RecordHistory::Key::ofRecord(last->id), &entries, &error),
+                 qPrintable(error.message));
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].replaced, *last);
     }
 
     // Once current, nothing more is done: no second copy.

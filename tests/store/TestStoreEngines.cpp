@@ -150,6 +150,12 @@ void TestStoreEngines::yearSummaryCounts()
         record.startDate = DayCount::fromDateTime(start);
         QVERIFY2(store.insertRecord(record, &error), qPrintable(error.message));
     }
+    // A record without any date (as an older tool may have written it) is counted nowhere.
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.message));
+    QVERIFY2(engine.exec(QStringLiteral("UPDATE Attest_Install_Garantie SET Date_Start_Valid = NULL WHERE id = "
+                                        "(SELECT max(id) FROM Attest_Install_Garantie)"),
+                         &error),
+             qPrintable(error.message));
     YearSummary::Summary summary;
     QVERIFY2(YearSummary::read(store, today, &summary, &error), qPrintable(error.message));
     QCOMPARE(summary.months.size(), 12);

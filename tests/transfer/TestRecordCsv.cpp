@@ -256,6 +256,22 @@ void TestRecordCsv::exportFormat()
     QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
     QVERIFY2(store.insertRecord(tricky(2, QStringLiteral("=HYPERLINK(\"x\";\"y\")")), &error),
              qPrintable(error.message));
+    // A record corrected there and back and one deleted leave history behind, and nothing in the file.
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(3), &error), qPrintable(error.message));
+    std::optional<AttestationRecord> last;
+    QVERIFY2(store.selectLastRecord(&last, &error) && last, qPrintable(error.message));
+    QVERIFY2(store.deleteRecord(QString::number(last->id), &error), qPrintable(error.message));
+    AttestationRecord first = TestDatabase::sampleRecord(1);
+    first.id = last->id - 2;
+    AttestationRecord corrected = first;
+    corrected.owner = QStringLiteral("CORRECTED");
+    int changedRows = 0;
+    for (const AttestationRecord& change : {corrected, first})
+        QVERIFY2(store.updateRecord(change, &changedRows, &error) && changedRows == 1, qPrintable(error.message));
+    QList<RecordHistory::Entry> history;
+    QVERIFY2(store.readHistory(RecordHistory::Key::ofNumber(first.certificateNumber), &history, &error),
+             qPrintable(error.message));
+    QCOMPARE(history.size(), 2);
     const QString path = db.directory() + QStringLiteral("/out.csv");
     qint64 written = 0;
     QString message;

@@ -1,0 +1,50 @@
+#include "RecordHistory.h"
+
+#include "DayCount.h"
+#include "RecordFields.h"
+
+namespace RecordHistory {
+
+namespace {
+
+const QString timeFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
+
+} // namespace
+
+Kind kindFromName(const QString& name)
+{
+    return name == QLatin1String(deletionName) ? Kind::Deletion : Kind::Correction;
+}
+
+QString kindLabel(Kind kind)
+{
+    return kind == Kind::Deletion ? QStringLiteral("Suppression") : QStringLiteral("Correction");
+}
+
+QDateTime timeFromText(const QString& text)
+{
+    return QDateTime::fromString(text, Qt::ISODateWithMs).toUTC();
+}
+
+QStringList formatLines(const QList<Entry>& entries)
+{
+    if (entries.isEmpty())
+        return {QStringLiteral("no correction or deletion kept")};
+    QStringList lines;
+    for (const Entry& entry : entries) {
+        lines << QStringLiteral("%1  %2  record %3")
+                     .arg(entry.time.toLocalTime().toString(timeFormat), kindLabel(entry.kind))
+                     .arg(entry.replaced.id);
+        for (const RecordField& field : RecordFields::all) {
+            QString value;
+            if (field.isText())
+                value = entry.replaced.*field.text;
+            else if (entry.replaced.*field.date != 0.0)
+                value = DayCount::toDateTime(entry.replaced.*field.date).toString(timeFormat);
+            lines << QStringLiteral("  %1: %2").arg(QLatin1String(field.title), value);
+        }
+    }
+    return lines;
+}
+
+} // namespace RecordHistory
