@@ -461,15 +461,23 @@ bool RecordStore::readAll(std::optional<double> from, std::optional<double> befo
     return RecordExchange::readAll(*this, from, before, visit, error);
 }
 
-bool RecordStore::existingNumbers(QSet<QString>* numbers, DbError* error)
+bool RecordStore::readFrom(qint64 aboveId, int /*batchRows*/,
+                           const std::function<bool(const AttestationRecord&)>& visit, DbError* error)
 {
-    return RecordExchange::existingNumbers(*this, numbers, error);
+    // One statement stepped row by row holds one row at a time: the file needs no batches.
+    return RecordExchange::readFrom(*this, aboveId, visit, error);
 }
 
-bool RecordStore::insertAll(const QList<AttestationRecord>& records, const std::function<bool(DbError*)>& beforeInsert,
-                            const std::function<bool(DbError*)>& beforeCommit, int* failedIndex, DbError* error)
+bool RecordStore::visitNumbers(const std::function<bool(const QString&)>& visit, DbError* error)
 {
-    return RecordExchange::insertAll(*this, records, failedIndex, error, beforeInsert, beforeCommit);
+    return RecordExchange::visitNumbers(*this, visit, error);
+}
+
+bool RecordStore::insertStreamed(const RecordFeed& feed, int batchRows,
+                                 const std::function<bool(DbError*)>& beforeInsert,
+                                 const std::function<bool(DbError*)>& beforeCommit, qint64* failedIndex, DbError* error)
+{
+    return RecordExchange::insertStreamed(*this, feed, batchRows, failedIndex, error, beforeInsert, beforeCommit);
 }
 
 bool RecordStore::readIdentity(WorkshopIdentity* identity, DbError* error)
