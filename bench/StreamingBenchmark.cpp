@@ -1,6 +1,6 @@
 // The CSV import and the copy between a file and a server, each beside its engines' own tools in the same run:
 // peak memory (the kernel's maximum resident set, from /usr/bin/time -v) and time (wall, and user + system).
-//   gpl-attest-streaming-bench [--rows N] [--data DIR] [--database URL]
+//   gpl-attest-streaming-bench [--rows N] [--data DIR] [--database URL] [--only import|copy]
 // Import: `gpl-attest-db import FILE.csv --apply` into an empty database, next to the sqlcipher shell's `.import`
 // of the same rows into a table with the same columns (in the file's order), constraints, search index triggers
 // and number index. Copy (only with --database, a server database the benchmark may empty): `gpl-attest-db copy`
@@ -141,6 +141,9 @@ bool writeText(const QString& path, const QString& text)
 
 } // namespace
 
+void measureImport(const QString& tool, const QString& folder);
+void measureCopy(const QString& tool, const QString& source, const QString& url, const QString& folder);
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
@@ -148,6 +151,8 @@ int main(int argc, char* argv[])
     const int rows = DatabaseGenerator::rowsArgument(args, 1000000);
     const qsizetype urlAt = args.indexOf(QStringLiteral("--database"));
     const QString url = urlAt > 0 && urlAt + 1 < args.size() ? args.at(urlAt + 1) : QString();
+    const qsizetype onlyAt = args.indexOf(QStringLiteral("--only"));
+    const QString only = onlyAt > 0 && onlyAt + 1 < args.size() ? args.at(onlyAt + 1) : QString();
     const QString tool = QDir(QCoreApplication::applicationDirPath())
                              .absoluteFilePath(QStringLiteral("../tools/gpl-attest-db/gpl-attest-db"));
     if (!QFile::exists(tool))
@@ -172,15 +177,31 @@ int main(int argc, char* argv[])
             fail(QStringLiteral("export"), message);
         out << written << " records, " << QFileInfo(csv).size() / 1024 << " KiB of CSV" << Qt::endl;
     }
-    run(QStringLiteral("rows"), QStringLiteral("tail -n +2 all.csv > rows.csv"), folder);
     if (!writeText(scratch.filePath(QStringLiteral("anchor.sql")), anchorSchema()))
         fail(QStringLiteral("anchor schema"), QStringLiteral("cannot write"));
+    if (only != QLatin1String("copy"))
+        measureImport(tool, folder);
+    if (only == QLatin1String("import"))
+        return 0;
+    if (url.isEmpty()) {
+        out << "(no --database: the copy is not measured)" << Qt::endl;
+        return 0;
+    }
+    measureCopy(tool, source, url, folder);
+    return 0;
+}
+
+void measureImport(const QString& tool, const QString& folder)
+{
+    const QDir scratch(folder);
+    DbError error;
+    run(QStringLiteral("rows"), QStringLiteral("tail -n +2 all.csv > rows.csv"), folder);
     const QString shellImport =
         QStringLiteral("(echo %1; cat anchor.sql; printf '.mode csv\\n.separator ;\\n.import %2 %3\\n') | "
                        "sqlcipher %4 > /dev/null");
 
     // Import.
-    QDir(folder).mkdir(QStringLiteral("import"));
+    scratch.mkdir(QStringLiteral("import"));
     if (!Schema::createDatabaseFile(scratch.filePath(QStringLiteral("import/gpl_database.mdb")),
                                     RecordStore::password(), &error))
         fail(QStringLiteral("empty database"), error.message);
@@ -197,10 +218,10 @@ int main(int argc, char* argv[])
     print(QStringLiteral("gpl-attest-db import --apply"), imported);
     print(QStringLiteral("sqlcipher .import (triggers, index)"), shellImported);
     ratio(QStringLiteral("import / shell"), imported, shellImported);
-    if (url.isEmpty()) {
-        out << "(no --database: the copy is not measured)" << Qt::endl;
-        return 0;
-    }
+}
+
+void measureCopy(const QString& tool, const QString& source, const QString& url, const QString& folder)
+{
 
     // Copy, both ways. The server's table is emptied before each step; ids start again from 1.
     const QString empty = QStringLiteral("psql -q %1 -c 'TRUNCATE %2 RESTART IDENTITY' > /dev/null")
@@ -244,5 +265,4 @@ int main(int argc, char* argv[])
     print(QStringLiteral("gpl-attest-db copy server -> file"), toFile);
     print(QStringLiteral("psql \\copy to stdout | sqlcipher .import"), shellToFile);
     ratio(QStringLiteral("copy to file / tools"), toFile, shellToFile);
-    return 0;
 }
