@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libgl-dev qt6-gtk-platformtheme qt6-charts-dev libqt6opengl6-dev
   libsqlcipher-dev sqlcipher
   libpq-dev postgresql
+  time
   libqpdf-dev qpdf
   libxlsxwriter-dev
   fonts-liberation2 fonts-noto-core

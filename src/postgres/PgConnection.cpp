@@ -106,6 +106,14 @@ double PgResult::real(int row, int column) const
 
 PgConnection::PgConnection(QString conninfo) : m_conninfo(std::move(conninfo)) {}
 
+bool PgConnection::inTransaction() const
+{
+    if (!m_conn)
+        return false;
+    const PGTransactionStatusType status = PQtransactionStatus(m_conn);
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
 PgConnection::~PgConnection()
 {
     close();

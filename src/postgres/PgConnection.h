@@ -62,6 +62,8 @@ public:
     /// when there are no values.
     [[nodiscard]] bool exec(const QString& sql, const QList<Value>& values, PgResult* result, DbError* error);
     [[nodiscard]] bool exec(const QString& sql, DbError* error);
+    /// Whether a transaction is open on this connection (also a failed one, awaiting its ROLLBACK).
+    bool inTransaction() const;
 
     /// The server and database the string points at, for messages: never its password.
     static QString describe(const QString& conninfo);

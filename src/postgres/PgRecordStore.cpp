@@ -359,13 +359,12 @@ bool PgRecordStore::insertRecord(const AttestationRecord& record, DbError* error
                              values, &result, error);
 }
 
-bool PgRecordStore::insertAll(const QList<AttestationRecord>& records,
-                              const std::function<bool(DbError*)>& beforeInsert,
-                              const std::function<bool(DbError*)>& beforeCommit, int* failedIndex, DbError* error)
+bool PgRecordStore::insertStreamed(const RecordFeed& feed, int batchRows,
+                                   const std::function<bool(DbError*)>& beforeInsert,
+                                   const std::function<bool(DbError*)>& beforeCommit, qint64* failedIndex,
+                                   DbError* error)
 {
     *failedIndex = -1;
-    // 11 values a row; the protocol allows 65535 bound values a statement.
-    constexpr qsizetype rowsPerStatement = 1000;
     if (!mayWrite(error) || !m_connection.exec(QStringLiteral("BEGIN"), error))
         return false;
     const auto undo = [this] {
@@ -382,41 +381,37 @@ bool PgRecordStore::insertAll(const QList<AttestationRecord>& records,
         undo();
         return false;
     }
-    QList<PgConnection::Value> values;
-    QList<PgConnection::Value> rowValues;
-    for (qsizetype start = 0; start < records.size(); start += rowsPerStatement) {
-        const qsizetype end = std::min(records.size(), start + rowsPerStatement);
-        values.clear();
-        QStringList tuples;
-        for (qsizetype i = start; i < end; ++i) {
-            if (!recordValues(records.at(i), &rowValues, error)) {
-                *failedIndex = static_cast<int>(i);
-                undo();
-                return false;
-            }
-            QStringList placeholders;
-            for (qsizetype v = 0; v < rowValues.size(); ++v)
-                placeholders << QStringLiteral("$%1").arg(values.size() + v + 1);
-            tuples << QLatin1Char('(') + placeholders.join(QLatin1String(", ")) + QLatin1Char(')');
-            values.append(rowValues);
-        }
-        PgResult result;
-        // The rows of one VALUES list take their ids in the list's order. The server's refusal names the
-        // constraint, not the row: the savepoint lets the rows be tried again one by one to find it.
-        if (!m_connection.exec(QStringLiteral("SAVEPOINT batch"), error)) {
-            undo();
+    QList<AttestationRecord> batch;
+    batch.reserve(batchRows);
+    qint64 written = 0;
+    DbError putError;
+    bool refused = false;
+    const auto flush = [&] {
+        int failed = -1;
+        if (!insertBatch(batch, &failed, &putError)) {
+            if (failed >= 0)
+                *failedIndex = written + failed;
             return false;
         }
-        if (!m_connection.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                                   .arg(QLatin1String(RecordFields::tableName), RecordFields::columnList(),
-                                        tuples.join(QLatin1String(", "))),
-                               values, &result, error)) {
-            *failedIndex = refusedRow(records, start, end);
-            undo();
-            return false;
-        }
+        written += batch.size();
+        batch.clear();
+        return true;
+    };
+    const RecordPut put = [&](const AttestationRecord& record) {
+        batch.append(record);
+        if (batch.size() < batchRows)
+            return true;
+        refused = !flush();
+        return !refused;
+    };
+    bool ok = feed(put, error);
+    if (!ok && refused)
+        *error = putError;
+    if (ok && !batch.isEmpty() && !flush()) {
+        *error = putError;
+        ok = false;
     }
-    if ((beforeCommit && !beforeCommit(error)) || !m_connection.exec(QStringLiteral("COMMIT"), error)) {
+    if (!ok || (beforeCommit && !beforeCommit(error)) || !m_connection.exec(QStringLiteral("COMMIT"), error)) {
         undo();
         return false;
     }
@@ -428,14 +423,52 @@ bool PgRecordStore::insertAll(const QList<AttestationRecord>& records,
     return true;
 }
 
-int PgRecordStore::refusedRow(const QList<AttestationRecord>& records, qsizetype start, qsizetype end)
+bool PgRecordStore::insertBatch(const QList<AttestationRecord>& records, int* failedIndex, DbError* error)
+{
+    // 11 values a row; the protocol allows 65535 bound values a statement.
+    constexpr qsizetype rowsPerStatement = 1000;
+    QList<PgConnection::Value> values;
+    QList<PgConnection::Value> rowValues;
+    for (qsizetype start = 0; start < records.size(); start += rowsPerStatement) {
+        const qsizetype end = std::min(records.size(), start + rowsPerStatement);
+        values.clear();
+        QStringList tuples;
+        for (qsizetype i = start; i < end; ++i) {
+            if (!recordValues(records.at(i), &rowValues, error)) {
+                *failedIndex = static_cast<int>(i);
+                return false;
+            }
+            QStringList placeholders;
+            for (qsizetype v = 0; v < rowValues.size(); ++v)
+                placeholders << QStringLiteral("$%1").arg(values.size() + v + 1);
+            tuples << QLatin1Char('(') + placeholders.join(QLatin1String(", ")) + QLatin1Char(')');
+            values.append(rowValues);
+        }
+        PgResult result;
+        // The rows of one VALUES list take their ids in the list's order. The server's refusal names the
+        // constraint, not the row: the savepoint lets the rows be tried again one by one to find it.
+        if (!m_connection.exec(QStringLiteral("SAVEPOINT batch"), error))
+            return false;
+        if (!m_connection.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                   .arg(QLatin1String(RecordFields::tableName), RecordFields::columnList(),
+                                        tuples.join(QLatin1String(", "))),
+                               values, &result, error)) {
+            const int refused = refusedRow(records.mid(start, end - start));
+            *failedIndex = refused < 0 ? -1 : static_cast<int>(start) + refused;
+            return false;
+        }
+    }
+    return true;
+}
+
+int PgRecordStore::refusedRow(const QList<AttestationRecord>& records)
 {
     DbError ignored; // the batch's own error is the one reported
     PgResult result;
     if (!m_connection.exec(QStringLiteral("ROLLBACK TO SAVEPOINT batch"), &ignored))
         return -1;
     QList<PgConnection::Value> values;
-    for (qsizetype i = start; i < end; ++i) {
+    for (qsizetype i = 0; i < records.size(); ++i) {
         if (!recordValues(records.at(i), &values, &ignored) ||
             !m_connection.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                    .arg(QLatin1String(RecordFields::tableName), RecordFields::columnList(),
@@ -602,16 +635,68 @@ bool PgRecordStore::readAll(std::optional<double> from, std::optional<double> be
     }
 }
 
-bool PgRecordStore::existingNumbers(QSet<QString>* numbers, DbError* error)
+bool PgRecordStore::readFrom(qint64 aboveId, int batchRows, const std::function<bool(const AttestationRecord&)>& visit,
+                             DbError* error)
 {
-    numbers->clear();
-    PgResult result;
-    if (!m_connection.exec(QStringLiteral("SELECT DISTINCT Cincere FROM Attest_Install_Garantie"), {}, &result, error))
+    // Pages of the primary key inside one snapshot (the caller's transaction, else one of its own): the rows
+    // are one state of the table, and only a page of them is held at once.
+    const bool ownTransaction = !m_connection.inTransaction();
+    if (ownTransaction && !m_connection.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), error))
         return false;
-    numbers->reserve(result.rowCount());
-    for (int i = 0; i < result.rowCount(); ++i)
-        numbers->insert(result.text(i, 0));
-    return true;
+    const auto finish = [this, ownTransaction](bool ok) {
+        DbError ignored;
+        if (ownTransaction)
+            (void)m_connection.exec(QStringLiteral("ROLLBACK"), &ignored);
+        return ok;
+    };
+    const int pageRows = std::max(1, batchRows);
+    const QString sql = selectColumns + QStringLiteral("WHERE id > $1 ORDER BY id LIMIT $2");
+    qint64 afterId = aboveId;
+    for (;;) {
+        PgResult result;
+        if (!m_connection.exec(sql, {QString::number(afterId), QString::number(pageRows)}, &result, error))
+            return finish(false);
+        const QList<AttestationRecord> rows = readRecords(result);
+        for (const AttestationRecord& r : rows) {
+            if (!visit(r))
+                return finish(false);
+        }
+        if (rows.size() < pageRows)
+            return finish(true);
+        afterId = rows.last().id;
+    }
+}
+
+bool PgRecordStore::visitNumbers(const std::function<bool(const QString&)>& visit, DbError* error)
+{
+    // A cursor hands the numbers over a page at a time; it lives in a transaction, the caller's or its own.
+    constexpr int pageRows = 5000;
+    const bool ownTransaction = !m_connection.inTransaction();
+    if (ownTransaction && !m_connection.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), error))
+        return false;
+    const auto finish = [this, ownTransaction](bool ok) {
+        DbError ignored;
+        if (ownTransaction)
+            (void)m_connection.exec(QStringLiteral("ROLLBACK"), &ignored);
+        else
+            (void)m_connection.exec(QStringLiteral("CLOSE numbers"), &ignored);
+        return ok;
+    };
+    if (!m_connection.exec(
+            QStringLiteral("DECLARE numbers NO SCROLL CURSOR FOR SELECT DISTINCT Cincere FROM Attest_Install_Garantie"),
+            error))
+        return finish(false);
+    for (;;) {
+        PgResult result;
+        if (!m_connection.exec(QStringLiteral("FETCH %1 FROM numbers").arg(pageRows), {}, &result, error))
+            return finish(false);
+        for (int i = 0; i < result.rowCount(); ++i) {
+            if (!visit(result.text(i, 0)))
+                return finish(false);
+        }
+        if (result.rowCount() < pageRows)
+            return finish(true);
+    }
 }
 
 bool PgRecordStore::explainPage(Search search, const QString& prefix, QStringList* plan, DbError* error)

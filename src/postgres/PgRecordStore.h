@@ -51,13 +51,15 @@ public:
     [[nodiscard]] bool fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
                                  QList<AttestationRecord>* rows, DbError* error) override;
     /// Sends the rows many at a time (multi-row inserts), so that a million rows take seconds.
-    [[nodiscard]] bool insertAll(const QList<AttestationRecord>& records,
-                                 const std::function<bool(DbError*)>& beforeInsert,
-                                 const std::function<bool(DbError*)>& beforeCommit, int* failedIndex,
-                                 DbError* error) override;
+    [[nodiscard]] bool insertStreamed(const RecordFeed& feed, int batchRows,
+                                      const std::function<bool(DbError*)>& beforeInsert,
+                                      const std::function<bool(DbError*)>& beforeCommit, qint64* failedIndex,
+                                      DbError* error) override;
     [[nodiscard]] bool readAll(std::optional<double> from, std::optional<double> before,
                                const std::function<bool(const AttestationRecord&)>& visit, DbError* error) override;
-    [[nodiscard]] bool existingNumbers(QSet<QString>* numbers, DbError* error) override;
+    [[nodiscard]] bool readFrom(qint64 aboveId, int batchRows,
+                                const std::function<bool(const AttestationRecord&)>& visit, DbError* error) override;
+    [[nodiscard]] bool visitNumbers(const std::function<bool(const QString&)>& visit, DbError* error) override;
     [[nodiscard]] bool readIdentity(WorkshopIdentity* identity, DbError* error) override;
     [[nodiscard]] bool writeIdentity(const QMap<QString, QString>& changes, DbError* error) override;
     [[nodiscard]] bool readHistory(const RecordHistory::Key& key, QList<RecordHistory::Entry>* entries,
@@ -79,7 +81,9 @@ private:
     [[nodiscard]] bool mayWrite(DbError* error);
     /// After a refused multi-row insert of records[start, end), inside its transaction: the index of the first
     /// record the server refuses on its own (-1 when none is).
-    int refusedRow(const QList<AttestationRecord>& records, qsizetype start, qsizetype end);
+    int refusedRow(const QList<AttestationRecord>& records);
+    /// Inserts the batch with multi-row statements; on a refused row failedIndex is its index in records.
+    [[nodiscard]] bool insertBatch(const QList<AttestationRecord>& records, int* failedIndex, DbError* error);
 
     QString m_conninfo;
     PgConnection m_connection;

@@ -70,23 +70,47 @@ public:
     [[nodiscard]] virtual bool fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
                                          QList<AttestationRecord>* rows, DbError* error) = 0;
 
-    /// Adds the records in the order given (the last becomes the newest, ids chosen by the store), all in one
-    /// transaction that first takes the table's write lock: no other writer adds rows until it ends. With the
-    /// lock held and before any row is written, beforeInsert (if given) may read the table on this store and
-    /// sees every row that others committed, so a check made there cannot be overtaken; returning false undoes
-    /// everything. Before it commits, beforeCommit (if given) may read the table likewise, seeing the new rows.
-    /// On a refused record failedIndex names it (else -1).
-    [[nodiscard]] virtual bool insertAll(const QList<AttestationRecord>& records,
-                                         const std::function<bool(DbError*)>& beforeInsert,
-                                         const std::function<bool(DbError*)>& beforeCommit, int* failedIndex,
-                                         DbError* error) = 0;
+    /// Takes one record for a streamed insert; false when the store refused it (the store keeps the reason).
+    using RecordPut = std::function<bool(const AttestationRecord&)>;
+    /// Gives every record to put, oldest first, and returns true; false stops the insert (error set, unless it
+    /// was put that refused).
+    using RecordFeed = std::function<bool(const RecordPut& put, DbError* error)>;
+    /// Rows written (and read) at a time by the streamed insert and read: large enough to cost little per row,
+    /// small enough to hold in memory.
+    static constexpr int defaultBatchRows = 10000;
+
+    /// Adds the records that feed gives, in that order (the last becomes the newest, ids chosen by the store),
+    /// all in one transaction that first takes the table's write lock: no other writer adds rows until it ends.
+    /// With the lock held and before any row is written, beforeInsert (if given) may read the table on this
+    /// store and sees every row that others committed, so a check made there cannot be overtaken; returning
+    /// false undoes everything. feed then runs, and its records are written batchRows at a time (at most that
+    /// many held here). Before it commits, beforeCommit (if given) may read the table likewise, seeing the new
+    /// rows. On any failure nothing is written; on a refused record failedIndex names its place in the feed's
+    /// order (else -1).
+    [[nodiscard]] virtual bool insertStreamed(const RecordFeed& feed, int batchRows,
+                                              const std::function<bool(DbError*)>& beforeInsert,
+                                              const std::function<bool(DbError*)>& beforeCommit, qint64* failedIndex,
+                                              DbError* error) = 0;
+    /// insertStreamed of a list held in memory; failedIndex is its index in records.
+    [[nodiscard]] bool insertAll(const QList<AttestationRecord>& records,
+                                 const std::function<bool(DbError*)>& beforeInsert,
+                                 const std::function<bool(DbError*)>& beforeCommit, int* failedIndex, DbError* error);
+    /// Every record with an id above aboveId, oldest first, read batchRows at a time as one consistent state of
+    /// the table. Called from beforeCommit it reads inside the insert's transaction and sees its rows. `visit`
+    /// returning false stops the reading: the function then returns false and leaves error alone.
+    [[nodiscard]] virtual bool readFrom(qint64 aboveId, int batchRows,
+                                        const std::function<bool(const AttestationRecord&)>& visit, DbError* error) = 0;
     /// Every record, newest first, optionally only those whose start date (a day count) lies in [from, before),
     /// read as one consistent state of the table. `visit` returning false stops the reading: the function then
     /// returns false and leaves error alone.
     [[nodiscard]] virtual bool readAll(std::optional<double> from, std::optional<double> before,
                                        const std::function<bool(const AttestationRecord&)>& visit, DbError* error) = 0;
-    /// Every certificate number in the table.
-    [[nodiscard]] virtual bool existingNumbers(QSet<QString>* numbers, DbError* error) = 0;
+    /// Every distinct certificate number in the table, each once, in no particular order, without holding them
+    /// all. Called from beforeInsert it reads inside the insert's transaction. `visit` returning false stops the
+    /// reading: the function then returns false and leaves error alone.
+    [[nodiscard]] virtual bool visitNumbers(const std::function<bool(const QString&)>& visit, DbError* error) = 0;
+    /// Every certificate number in the table, held in memory (visitNumbers reads them without holding them).
+    [[nodiscard]] bool existingNumbers(QSet<QString>* numbers, DbError* error);
     /// The workshop identity. A database made before the identity existed has no table for it and reads as
     /// the defaults, which is not an error.
     [[nodiscard]] virtual bool readIdentity(WorkshopIdentity* identity, DbError* error) = 0;

@@ -68,9 +68,31 @@ bool readAll(RecordStore& store, std::optional<double> from, std::optional<doubl
     }
 }
 
-bool existingNumbers(RecordStore& store, QSet<QString>* numbers, DbError* error)
+bool readFrom(RecordStore& store, qint64 aboveId, const std::function<bool(const AttestationRecord&)>& visit,
+              DbError* error)
 {
-    numbers->clear();
+    Statement s;
+    if (!ensureOpen(store, error) ||
+        !s.prepare(store.connection().handle(), RecordRow::select() + QStringLiteral("WHERE id > :above ORDER BY id"),
+                   error) ||
+        !s.bindInteger(":above", aboveId, error))
+        return false;
+    for (;;) {
+        switch (s.step(error)) {
+        case Statement::Step::Row:
+            break;
+        case Statement::Step::Done:
+            return true;
+        case Statement::Step::Error:
+            return false;
+        }
+        if (!visit(RecordRow::read(s)))
+            return false;
+    }
+}
+
+bool visitNumbers(RecordStore& store, const std::function<bool(const QString&)>& visit, DbError* error)
+{
     Statement s;
     if (!ensureOpen(store, error) ||
         !s.prepare(store.connection().handle(), QStringLiteral("SELECT DISTINCT Cincere FROM Attest_Install_Garantie"),
@@ -79,12 +101,12 @@ bool existingNumbers(RecordStore& store, QSet<QString>* numbers, DbError* error)
     for (;;) {
         switch (s.step(error)) {
         case Statement::Step::Row:
-            numbers->insert(s.text(0));
+            if (!visit(s.text(0)))
+                return false;
             continue;
         case Statement::Step::Done:
             return true;
         case Statement::Step::Error:
-            numbers->clear();
             return false;
         }
     }
@@ -163,8 +185,9 @@ bool insertIndexEntries(RecordStore& store, const std::vector<IndexEntry>& entri
 
 } // namespace
 
-bool insertAll(RecordStore& store, const QList<AttestationRecord>& records, int* failedIndex, DbError* error,
-               const std::function<bool(DbError*)>& beforeInsert, const std::function<bool(DbError*)>& beforeCommit)
+bool insertStreamed(RecordStore& store, const Store::RecordFeed& feed, int batchRows, qint64* failedIndex,
+                    DbError* error, const std::function<bool(DbError*)>& beforeInsert,
+                    const std::function<bool(DbError*)>& beforeCommit)
 {
     *failedIndex = -1;
     // IMMEDIATE: the write lock comes before beforeInsert reads, so no other writer slips in between.
@@ -210,13 +233,46 @@ bool insertAll(RecordStore& store, const QList<AttestationRecord>& records, int*
     }
     trigger.reset();
     const bool bulkIndex = indexCurrent && !triggerSql.isEmpty();
-    std::vector<qint64> ids;
-    const bool ok =
-        (!bulkIndex || store.connection().exec(QStringLiteral("DROP TRIGGER Attest_Search_Insert"), error)) &&
-        insertRows(store, records, &ids, failedIndex, error) &&
-        (!bulkIndex || (insertIndexEntries(store, indexEntries(records, ids), error) &&
-                        store.connection().exec(triggerSql, error))) &&
-        (!beforeCommit || beforeCommit(error)) && store.connection().exec(QStringLiteral("COMMIT"), error);
+    if (bulkIndex && !store.connection().exec(QStringLiteral("DROP TRIGGER Attest_Search_Insert"), error)) {
+        rollback(store);
+        return false;
+    }
+    // Each batch's rows, then their index entries in key order: only one batch is held here.
+    QList<AttestationRecord> batch;
+    batch.reserve(batchRows);
+    qint64 written = 0;
+    DbError putError;
+    bool refused = false;
+    const auto flush = [&] {
+        std::vector<qint64> ids;
+        int failed = -1;
+        if (!insertRows(store, batch, &ids, &failed, &putError)) {
+            if (failed >= 0)
+                *failedIndex = written + failed;
+            return false;
+        }
+        if (bulkIndex && !insertIndexEntries(store, indexEntries(batch, ids), &putError))
+            return false;
+        written += batch.size();
+        batch.clear();
+        return true;
+    };
+    const Store::RecordPut put = [&](const AttestationRecord& record) {
+        batch.append(record);
+        if (batch.size() < batchRows)
+            return true;
+        refused = !flush();
+        return !refused;
+    };
+    bool ok = feed(put, error);
+    if (!ok && refused)
+        *error = putError;
+    if (ok && !batch.isEmpty() && !flush()) {
+        *error = putError;
+        ok = false;
+    }
+    ok = ok && (!bulkIndex || store.connection().exec(triggerSql, error)) && (!beforeCommit || beforeCommit(error)) &&
+         store.connection().exec(QStringLiteral("COMMIT"), error);
     if (!ok) {
         rollback(store);
         return false;

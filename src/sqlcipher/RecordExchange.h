@@ -2,6 +2,7 @@
 
 #include "records/AttestationRecord.h"
 #include "records/DbError.h"
+#include "records/Store.h"
 
 #include <QList>
 #include <QSet>
@@ -22,15 +23,20 @@ namespace RecordExchange {
 [[nodiscard]] bool readAll(RecordStore& store, std::optional<double> from, std::optional<double> before,
                            const std::function<bool(const AttestationRecord&)>& visit, DbError* error);
 
-/// Every certificate number in the table.
-[[nodiscard]] bool existingNumbers(RecordStore& store, QSet<QString>* numbers, DbError* error);
+/// Every record with an id above aboveId, oldest first, from one statement (one consistent state); inside a
+/// transaction of the store's it reads that transaction's state.
+[[nodiscard]] bool readFrom(RecordStore& store, qint64 aboveId,
+                            const std::function<bool(const AttestationRecord&)>& visit, DbError* error);
 
-/// Inserts the records in the order given (the last one becomes the newest), all in one transaction:
-/// on any failure nothing is written and failedIndex names the record that was refused. beforeInsert, if given,
-/// runs first, once the write lock is held; beforeCommit last (it may read the new rows through the store);
-/// either returning false undoes everything.
-[[nodiscard]] bool insertAll(RecordStore& store, const QList<AttestationRecord>& records, int* failedIndex,
-                             DbError* error, const std::function<bool(DbError*)>& beforeInsert,
-                             const std::function<bool(DbError*)>& beforeCommit);
+/// Every distinct certificate number in the table, one at a time.
+[[nodiscard]] bool visitNumbers(RecordStore& store, const std::function<bool(const QString&)>& visit, DbError* error);
+
+/// Inserts the records that feed gives in that order (the last one becomes the newest), all in one transaction,
+/// batchRows at a time: on any failure nothing is written and failedIndex names the record that was refused.
+/// beforeInsert, if given, runs first, once the write lock is held; beforeCommit last (it may read the new rows
+/// through the store); either returning false undoes everything.
+[[nodiscard]] bool insertStreamed(RecordStore& store, const Store::RecordFeed& feed, int batchRows, qint64* failedIndex,
+                                  DbError* error, const std::function<bool(DbError*)>& beforeInsert,
+                                  const std::function<bool(DbError*)>& beforeCommit);
 
 } // namespace RecordExchange

@@ -10,11 +10,6 @@ namespace RecordRow {
 
 namespace {
 
-QString placeholder(int i)
-{
-    return QStringLiteral(":x%1").arg(i + 1);
-}
-
 // Made once: a bulk import binds them for every row.
 const QList<QByteArray>& placeholderNames()
 {
@@ -28,6 +23,11 @@ const QList<QByteArray>& placeholderNames()
 }
 
 } // namespace
+
+QString placeholder(int i)
+{
+    return QStringLiteral(":x%1").arg(i + 1);
+}
 
 QString select(const QString& qualifier)
 {

@@ -14,6 +14,8 @@ namespace RecordRow {
 /// "SELECT id, Appart, ... FROM Attest_Install_Garantie ", each column prefixed with `qualifier`, ready for a
 /// WHERE or a FROM clause of the caller's.
 QString select(const QString& qualifier = {});
+/// The placeholder of the i-th field (from 0), as bind names it.
+QString placeholder(int i);
 /// The insert of one record, every column but id.
 QString insertStatement();
 /// "Appart = :x1, ..." for an update's SET clause.

@@ -466,17 +466,25 @@ bool RecordStore::readAll(std::optional<double> from, std::optional<double> befo
     return finish(ensureOpen(error) && RecordExchange::readAll(*this, from, before, visit, error), *error);
 }
 
-bool RecordStore::existingNumbers(QSet<QString>* numbers, DbError* error)
+bool RecordStore::readFrom(qint64 aboveId, int /*batchRows*/,
+                           const std::function<bool(const AttestationRecord&)>& visit, DbError* error)
 {
-    return finish(ensureOpen(error) && RecordExchange::existingNumbers(*this, numbers, error), *error);
+    // One statement stepped row by row holds one row at a time: the file needs no batches.
+    return finish(ensureOpen(error) && RecordExchange::readFrom(*this, aboveId, visit, error), *error);
 }
 
-bool RecordStore::insertAll(const QList<AttestationRecord>& records, const std::function<bool(DbError*)>& beforeInsert,
-                            const std::function<bool(DbError*)>& beforeCommit, int* failedIndex, DbError* error)
+bool RecordStore::visitNumbers(const std::function<bool(const QString&)>& visit, DbError* error)
+{
+    return finish(ensureOpen(error) && RecordExchange::visitNumbers(*this, visit, error), *error);
+}
+
+bool RecordStore::insertStreamed(const RecordFeed& feed, int batchRows,
+                                 const std::function<bool(DbError*)>& beforeInsert,
+                                 const std::function<bool(DbError*)>& beforeCommit, qint64* failedIndex, DbError* error)
 {
     *failedIndex = -1;
-    return finish(ensureOpen(error, Access::Write) &&
-                      RecordExchange::insertAll(*this, records, failedIndex, error, beforeInsert, beforeCommit),
+    return finish(ensureOpen(error, Access::Write) && RecordExchange::insertStreamed(*this, feed, batchRows, failedIndex,
+                                                                                     error, beforeInsert, beforeCommit),
                   *error);
 }
 

@@ -55,7 +55,9 @@ public:
                                  QList<AttestationRecord>* rows, DbError* error) override;
     [[nodiscard]] bool readAll(std::optional<double> from, std::optional<double> before,
                                const std::function<bool(const AttestationRecord&)>& visit, DbError* error) override;
-    [[nodiscard]] bool existingNumbers(QSet<QString>* numbers, DbError* error) override;
+    [[nodiscard]] bool readFrom(qint64 aboveId, int batchRows,
+                                const std::function<bool(const AttestationRecord&)>& visit, DbError* error) override;
+    [[nodiscard]] bool visitNumbers(const std::function<bool(const QString&)>& visit, DbError* error) override;
     [[nodiscard]] bool readIdentity(WorkshopIdentity* identity, DbError* error) override;
     [[nodiscard]] bool writeIdentity(const QMap<QString, QString>& changes, DbError* error) override;
     [[nodiscard]] bool readHistory(const RecordHistory::Key& key, QList<RecordHistory::Entry>* entries,
@@ -71,10 +73,10 @@ public:
     QString fileName() const { return m_fileName; }
     QString location() const override { return m_fileName; }
     QString address() const override { return m_fileName; }
-    [[nodiscard]] bool insertAll(const QList<AttestationRecord>& records,
-                                 const std::function<bool(DbError*)>& beforeInsert,
-                                 const std::function<bool(DbError*)>& beforeCommit, int* failedIndex,
-                                 DbError* error) override;
+    [[nodiscard]] bool insertStreamed(const RecordFeed& feed, int batchRows,
+                                      const std::function<bool(DbError*)>& beforeInsert,
+                                      const std::function<bool(DbError*)>& beforeCommit, qint64* failedIndex,
+                                      DbError* error) override;
 
 private:
     enum class Access { Read, Write };

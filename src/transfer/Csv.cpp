@@ -80,80 +80,118 @@ QChar detectSeparator(const QString& text)
 QList<Line> parse(const QString& text, QChar separator)
 {
     QList<Line> lines;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    int physical = 1;
-    while (i < n) {
-        Line line;
-        line.number = physical;
-        QString field;
-        bool lineEnded = false;
-        bool fieldStarted = false;
-        while (i < n && !lineEnded) {
-            const QChar c = text.at(i);
-            if (c == u'"' && field.isEmpty() && !fieldStarted) {
-                // A quoted field: up to the closing quote, "" standing for one quote.
-                const int openedOn = physical;
-                ++i;
-                bool closed = false;
-                while (i < n) {
-                    const QChar q = text.at(i);
-                    if (q == u'"') {
-                        if (i + 1 < n && text.at(i + 1) == u'"') {
-                            field += u'"';
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        closed = true;
-                        break;
-                    }
-                    if (q == u'\n' || (q == u'\r' && (i + 1 == n || text.at(i + 1) != u'\n')))
-                        ++physical;
-                    field += q;
-                    ++i;
-                }
-                fieldStarted = true;
-                if (!closed) {
-                    line.error =
-                        QStringLiteral("broken quote: the quote opened on line %1 is never closed").arg(openedOn);
-                    i = n;
-                    break;
-                }
-                // After the closing quote only a separator or the end of the line may follow.
-                if (i < n && text.at(i) != separator && text.at(i) != u'\n' && text.at(i) != u'\r') {
-                    line.error = QStringLiteral("broken quote: text after a closing quote");
-                    while (i < n && text.at(i) != u'\n' && text.at(i) != u'\r')
-                        ++i;
-                }
-                continue;
-            }
-            if (c == separator) {
-                line.fields << field;
-                field.clear();
-                fieldStarted = false;
-                ++i;
-                continue;
-            }
-            if (c == u'\n' || c == u'\r') {
-                // LF, CRLF, or CR alone as older spreadsheets on a Mac end their lines.
-                i += c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n' ? 2 : 1;
-                ++physical;
-                lineEnded = true;
-                break;
-            }
-            if (c == u'"' && line.error.isEmpty())
-                line.error = QStringLiteral("broken quote: a quote inside a field that does not start with one");
-            field += c;
-            fieldStarted = true;
-            ++i;
-        }
-        if (line.fields.isEmpty() && field.isEmpty() && !fieldStarted && line.error.isEmpty())
-            continue; // an empty line
-        line.fields << field;
-        lines << line;
-    }
+    Reader reader(separator);
+    reader.add(text, &lines);
+    reader.finish(&lines);
     return lines;
+}
+
+Reader::Reader(QChar separator) : m_separator(separator)
+{
+    m_line.number = m_physical;
+}
+
+void Reader::add(QStringView piece, QList<Line>* lines)
+{
+    for (const QChar c : piece)
+        handle(c, lines);
+}
+
+void Reader::handle(QChar c, QList<Line>* lines)
+{
+    // A LF right after a CR ends the same line (outside quotes) or is the same line break (inside them).
+    if (m_pendingCr) {
+        m_pendingCr = false;
+        if (c == u'\n') {
+            if (m_pendingCrQuoted)
+                m_field += c;
+            return;
+        }
+    }
+    switch (m_state) {
+    case State::QuoteInQuoted:
+        if (c == u'"') {
+            m_field += c; // "" stands for one quote
+            m_state = State::Quoted;
+            return;
+        }
+        m_state = State::AfterQuote;
+        [[fallthrough]];
+    case State::AfterQuote:
+        if (c != m_separator && c != u'\n' && c != u'\r') {
+            m_line.error = QStringLiteral("broken quote: text after a closing quote");
+            m_state = State::SkipToEnd;
+            return;
+        }
+        break;
+    case State::SkipToEnd:
+        if (c != u'\n' && c != u'\r')
+            return;
+        break;
+    case State::Quoted:
+        if (c == u'"') {
+            m_state = State::QuoteInQuoted;
+            return;
+        }
+        if (c == u'\n' || c == u'\r') {
+            ++m_physical;
+            m_pendingCr = c == u'\r';
+            m_pendingCrQuoted = true;
+        }
+        m_field += c;
+        return;
+    case State::FieldStart:
+        if (c == u'"') {
+            m_quoteOpenedOn = m_physical;
+            m_fieldStarted = true;
+            m_state = State::Quoted;
+            return;
+        }
+        break;
+    case State::Unquoted:
+        break;
+    }
+    if (c == m_separator) {
+        m_line.fields << m_field;
+        m_field.clear();
+        m_fieldStarted = false;
+        m_state = State::FieldStart;
+        return;
+    }
+    if (c == u'\n' || c == u'\r') {
+        // LF, CRLF, or CR alone as older spreadsheets on a Mac end their lines.
+        ++m_physical;
+        m_pendingCr = c == u'\r';
+        m_pendingCrQuoted = false;
+        endLine(lines);
+        return;
+    }
+    if (c == u'"' && m_line.error.isEmpty())
+        m_line.error = QStringLiteral("broken quote: a quote inside a field that does not start with one");
+    m_field += c;
+    m_fieldStarted = true;
+    m_state = State::Unquoted;
+}
+
+void Reader::finish(QList<Line>* lines)
+{
+    if (m_state == State::Quoted)
+        m_line.error = QStringLiteral("broken quote: the quote opened on line %1 is never closed").arg(m_quoteOpenedOn);
+    endLine(lines);
+    m_pendingCr = false;
+}
+
+void Reader::endLine(QList<Line>* lines)
+{
+    if (!(m_line.fields.isEmpty() && m_field.isEmpty() && !m_fieldStarted && m_line.error.isEmpty())) {
+        m_line.fields << m_field;
+        lines->append(std::move(m_line));
+    }
+    m_line = Line();
+    m_line.number = m_physical;
+    m_field.clear();
+    m_fieldStarted = false;
+    m_state = State::FieldStart;
 }
 
 } // namespace Csv

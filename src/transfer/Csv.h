@@ -27,4 +27,39 @@ QChar detectSeparator(const QString& text);
 /// Splits text into records: CRLF, LF or CR alone ends a record outside quotes; empty lines are skipped.
 QList<Line> parse(const QString& text, QChar separator);
 
+/// The same splitting for text that arrives in pieces: each piece may end anywhere (inside a quote, between
+/// a CR and its LF), and a record is given out once its end has been read. Only the record being read is
+/// held, so a file of any size is read in flat memory.
+class Reader
+{
+public:
+    explicit Reader(QChar separator);
+    /// Appends to `lines` the records that this piece completes.
+    void add(QStringView piece, QList<Line>* lines);
+    /// The end of the text: appends the last record, if any (an unclosed quote is reported there).
+    void finish(QList<Line>* lines);
+
+private:
+    enum class State {
+        FieldStart,    // nothing of the current field read yet
+        Unquoted,      // inside a field that does not start with a quote
+        Quoted,        // inside a quoted field
+        QuoteInQuoted, // a quote read inside a quoted field: a doubled quote or the closing one
+        AfterQuote,    // after a closing quote: only a separator or a line end may follow
+        SkipToEnd,     // text after a closing quote, dropped up to the line end
+    };
+    void handle(QChar c, QList<Line>* lines);
+    void endLine(QList<Line>* lines);
+
+    QChar m_separator;
+    State m_state = State::FieldStart;
+    Line m_line;
+    QString m_field;
+    bool m_fieldStarted = false;
+    bool m_pendingCr = false;       // a CR was read: a LF right after it belongs to the same line end
+    bool m_pendingCrQuoted = false; // that CR was inside a quoted field
+    int m_physical = 1;
+    int m_quoteOpenedOn = 0;
+};
+
 } // namespace Csv

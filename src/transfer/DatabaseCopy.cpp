@@ -3,14 +3,9 @@
 #include "RecordCsv.h"
 
 #include <algorithm>
+#include <deque>
 
 namespace DatabaseCopy {
-
-namespace {
-
-constexpr int pageRows = 5000;
-
-} // namespace
 
 void Checksum::add(const AttestationRecord& record)
 {
@@ -24,26 +19,7 @@ QByteArray Checksum::hex() const
     return m_hash.result().toHex();
 }
 
-bool visitRows(Store& store, qint64 aboveId, const std::function<bool(const AttestationRecord&)>& visit, DbError* error)
-{
-    qint64 before = 0;
-    for (;;) {
-        QList<AttestationRecord> rows;
-        if (!store.fetchPage(Store::Search::All, QString(), before, pageRows, &rows, error))
-            return false;
-        for (const AttestationRecord& row : std::as_const(rows)) {
-            if (row.id <= aboveId)
-                return true;
-            if (!visit(row))
-                return false;
-        }
-        if (rows.size() < pageRows)
-            return true;
-        before = rows.last().id;
-    }
-}
-
-bool copy(Store& source, Store& target, bool append, Result* result, QString* error)
+bool copy(Store& source, Store& target, bool append, Result* result, QString* error, int batchRows)
 {
     DbError dbError;
     if (!source.open(&dbError) || !target.open(&dbError)) {
@@ -61,27 +37,30 @@ bool copy(Store& source, Store& target, bool append, Result* result, QString* er
             QStringLiteral("%1 already holds records; nothing copied (--append adds to them)").arg(target.location());
         return false;
     }
+    batchRows = std::max(1, batchRows);
 
-    QList<AttestationRecord> rows;
+    // The source's rows oldest first, straight into the target, so that the source's newest becomes the
+    // target's newest; the checksum is taken as they pass.
     Checksum sourceSum;
-    if (!visitRows(
-            source, 0,
+    std::deque<AttestationRecord> recent; // the rows given but perhaps not yet written: a refused row is one of them
+    qint64 given = 0;
+    const auto feed = [&](const Store::RecordPut& put, DbError* feedError) {
+        return source.readFrom(
+            0, batchRows,
             [&](const AttestationRecord& row) {
-                rows.append(row);
                 sourceSum.add(row);
-                return true;
+                recent.push_back(row);
+                if (recent.size() > static_cast<size_t>(batchRows) + 1)
+                    recent.pop_front();
+                ++given;
+                return put(row);
             },
-            &dbError)) {
-        *error = dbError.message;
-        return false;
-    }
-    // insertAll wants the oldest first, so that the source's newest becomes the target's newest.
-    std::reverse(rows.begin(), rows.end());
-
+            feedError);
+    };
     const auto check = [&](DbError* checkError) {
         Checksum targetSum;
-        if (!visitRows(
-                target, targetNewest,
+        if (!target.readFrom(
+                targetNewest, batchRows,
                 [&](const AttestationRecord& row) {
                     targetSum.add(row);
                     return true;
@@ -99,12 +78,14 @@ bool copy(Store& source, Store& target, bool append, Result* result, QString* er
         }
         return true;
     };
-    int failed = -1;
-    if (!target.insertAll(rows, {}, check, &failed, &dbError)) {
-        *error = failed >= 0 ? QStringLiteral("record %1 (number %2): %3; nothing copied")
-                                   .arg(rows.at(failed).id)
-                                   .arg(rows.at(failed).certificateNumber, dbError.message)
-                             : dbError.message;
+    qint64 failed = -1;
+    if (!target.insertStreamed(feed, batchRows, {}, check, &failed, &dbError)) {
+        const qint64 at = failed - (given - static_cast<qint64>(recent.size()));
+        *error = failed >= 0 && at >= 0 && at < static_cast<qint64>(recent.size())
+                     ? QStringLiteral("record %1 (number %2): %3; nothing copied")
+                           .arg(recent.at(static_cast<size_t>(at)).id)
+                           .arg(recent.at(static_cast<size_t>(at)).certificateNumber, dbError.message)
+                     : dbError.message;
         return false;
     }
     result->rows = sourceSum.rows();

@@ -23,9 +23,10 @@ struct Result
     QByteArray checksum; ///< hexadecimal
 };
 
-/// Accumulates the checksum of rows given newest first: SHA-256 over each row's canonical text, which is its
-/// spreadsheet line (every text column in the browser's order, then the date, CRLF-ended) followed by the exact
-/// day count (17 significant digits) and a line feed. The id takes no part, so both ends compute the same.
+/// Accumulates the checksum of rows given oldest first (as the copy reads and writes them): SHA-256 over each row's
+/// canonical text, which is its spreadsheet line (every text column in the browser's order, then the date, CRLF-ended)
+/// followed by the exact day count (17 significant digits) and a line feed. The id takes no part, so both ends compute
+/// the same.
 class Checksum
 {
 public:
@@ -38,11 +39,9 @@ private:
     qint64 m_rows = 0;
 };
 
-/// Gives `visit` every row with an id above aboveId, newest first, read a page at a time through the store.
-[[nodiscard]] bool visitRows(Store& store, qint64 aboveId, const std::function<bool(const AttestationRecord&)>& visit,
-                             DbError* error);
-
-/// Copies source's records onto target. A target that holds records is refused unless append.
-[[nodiscard]] bool copy(Store& source, Store& target, bool append, Result* result, QString* error);
+/// Copies source's records onto target. A target that holds records is refused unless append. The rows pass
+/// batchRows at a time, read oldest first and written in that order, so the memory used does not grow with them.
+[[nodiscard]] bool copy(Store& source, Store& target, bool append, Result* result, QString* error,
+                        int batchRows = Store::defaultBatchRows);
 
 } // namespace DatabaseCopy

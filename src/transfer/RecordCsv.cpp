@@ -7,14 +7,17 @@
 #include "records/RecordFields.h"
 #include "records/SchemaVersion.h"
 #include "records/SearchIndex.h"
+#include "sqlcipher/RecordStaging.h"
+#include "sqlcipher/Schema.h"
 
 #include <QFile>
 #include <QHash>
-#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
+#include <deque>
+#include <optional>
 
 namespace RecordCsv {
 
@@ -104,35 +107,52 @@ QString normalisedTitle(const QString& title)
     return title.trimmed().toCaseFolded();
 }
 
-// The file's bytes as text: UTF-8 (its byte-order mark dropped), or the named encoding through iconv.
-bool decodeText(const QByteArray& bytes, const QString& path, const QByteArray& encoding, QString* text, QString* error)
+// The file's bytes as text, a piece at a time: UTF-8 (its byte-order mark dropped), or the named encoding
+// through iconv. A character cut by the end of a piece is completed by the next one.
+class Decoder
 {
-    if (encoding.isEmpty()) {
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        *text = decoder(bytes);
-        if (decoder.hasError()) {
-            *error = QStringLiteral("%1 is not UTF-8 text; save it from the spreadsheet as \"CSV UTF-8\", or name "
-                                    "its encoding with --encoding (--encoding WINDOWS-1252 for a French Excel, "
-                                    "--encoding WINDOWS-1256 for an Arabic one)")
-                         .arg(path);
-            return false;
-        }
-    } else {
-        QByteArray utf8;
-        qsizetype failedAt = -1;
-        if (!Iconv::toUtf8(bytes, encoding, &utf8, &failedAt)) {
-            *error = failedAt < 0 ? QStringLiteral("unknown encoding \"%1\"").arg(QString::fromLatin1(encoding))
-                                  : QStringLiteral("%1 is not %2 text (byte %3)")
-                                        .arg(path, QString::fromLatin1(encoding))
-                                        .arg(failedAt + 1);
-            return false;
-        }
-        *text = QString::fromUtf8(utf8);
+public:
+    Decoder(const QString& path, const QByteArray& encoding)
+        : m_path(path), m_encoding(encoding), m_converter(encoding.isEmpty() ? QByteArray("UTF-8") : encoding)
+    {
     }
-    if (text->startsWith(QChar(0xFEFF)))
-        text->remove(0, 1);
-    return true;
-}
+
+    bool decode(QByteArrayView bytes, bool last, QString* text, QString* error)
+    {
+        if (m_encoding.isEmpty()) {
+            *text = m_utf8(bytes);
+            if (m_utf8.hasError()) {
+                *error = QStringLiteral("%1 is not UTF-8 text; save it from the spreadsheet as \"CSV UTF-8\", or name "
+                                        "its encoding with --encoding (--encoding WINDOWS-1252 for a French Excel, "
+                                        "--encoding WINDOWS-1256 for an Arabic one)")
+                             .arg(m_path);
+                return false;
+            }
+        } else {
+            QByteArray utf8;
+            qsizetype failedAt = -1;
+            if (!m_converter.add(bytes, last, &utf8, &failedAt)) {
+                *error = failedAt < 0 ? QStringLiteral("unknown encoding \"%1\"").arg(QString::fromLatin1(m_encoding))
+                                      : QStringLiteral("%1 is not %2 text (byte %3)")
+                                            .arg(m_path, QString::fromLatin1(m_encoding))
+                                            .arg(failedAt + 1);
+                return false;
+            }
+            *text = QString::fromUtf8(utf8);
+        }
+        if (m_first && text->startsWith(QChar(0xFEFF)))
+            text->remove(0, 1);
+        m_first = m_first && text->isEmpty();
+        return true;
+    }
+
+private:
+    QString m_path;
+    QByteArray m_encoding;
+    QStringDecoder m_utf8{QStringDecoder::Utf8};
+    Iconv::Converter m_converter;
+    bool m_first = true;
+};
 
 bool onlySeparators(const Csv::Line& line)
 {
@@ -196,50 +216,81 @@ bool readHeader(const Csv::Line& header, Columns* columns, QString* error)
     return true;
 }
 
-struct ReadLine
-{
-    AttestationRecord record;
-    int line = 0;
-    qint64 oldId = 0; // the old table's id, when the file has that column
-};
-
-Order orderOf(const QList<ReadLine>& lines, bool hasIds)
-{
-    if (hasIds)
-        return Order::ById;
-    bool increases = false;
-    bool decreases = false;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        increases = increases || lines.at(i).record.startDate > lines.at(i - 1).record.startDate;
-        decreases = decreases || lines.at(i).record.startDate < lines.at(i - 1).record.startDate;
-    }
-    if (!increases)
-        return Order::NewestFirst; // as our export writes it, and as this import always read a file
-    if (!decreases)
-        return Order::OldestFirst;
-    return Order::ByDate;
-}
-
-// The lines in the order they are inserted: the oldest first, so the last gets the greatest id.
-QList<ReadLine> oldestFirst(QList<ReadLine> lines, Order order)
+// The staged rows in the order they are inserted: the oldest first, so the last gets the greatest id.
+RecordStaging::Order stagingOrder(Order order)
 {
     switch (order) {
     case Order::NewestFirst:
-        std::reverse(lines.begin(), lines.end());
-        break;
+        return RecordStaging::Order::AddedReversed;
     case Order::OldestFirst:
-        break;
-    case Order::ByDate:
-        std::stable_sort(lines.begin(), lines.end(),
-                         [](const ReadLine& a, const ReadLine& b) { return a.record.startDate < b.record.startDate; });
-        break;
-    case Order::ById:
-        std::stable_sort(lines.begin(), lines.end(),
-                         [](const ReadLine& a, const ReadLine& b) { return a.oldId < b.oldId; });
+        return RecordStaging::Order::Added;
+    case Order::ByDate: // by date (the staged key), equal dates in the file's order
+    case Order::ById:   // by the old table's id (the staged key)
         break;
     }
-    return lines;
+    return RecordStaging::Order::ByKey;
 }
+
+// The line that becomes the newest record under each order, kept as the lines pass.
+struct NewestCandidates
+{
+    struct Candidate
+    {
+        int line = 0;
+        QString number;
+        double key = 0;
+    };
+    Candidate first, last, latestDate, greatestId;
+    bool increases = false;
+    bool decreases = false;
+    double previousDate = 0;
+    int lines = 0;
+
+    void add(int line, const AttestationRecord& record, qint64 oldId)
+    {
+        if (lines > 0) {
+            increases = increases || record.startDate > previousDate;
+            decreases = decreases || record.startDate < previousDate;
+        }
+        previousDate = record.startDate;
+        const Candidate here{line, record.certificateNumber, 0};
+        if (lines == 0)
+            first = here;
+        last = here;
+        // Sorted by key with equal keys in the file's order, the last of the greatest key comes last.
+        if (lines == 0 || record.startDate >= latestDate.key)
+            latestDate = {line, record.certificateNumber, record.startDate};
+        if (lines == 0 || static_cast<double>(oldId) >= greatestId.key)
+            greatestId = {line, record.certificateNumber, static_cast<double>(oldId)};
+        ++lines;
+    }
+
+    Order order(bool hasIds) const
+    {
+        if (hasIds)
+            return Order::ById;
+        if (!increases)
+            return Order::NewestFirst; // as our export writes it, and as this import always read a file
+        if (!decreases)
+            return Order::OldestFirst;
+        return Order::ByDate;
+    }
+
+    const Candidate& newest(Order order) const
+    {
+        switch (order) {
+        case Order::NewestFirst:
+            return first;
+        case Order::OldestFirst:
+            return last;
+        case Order::ByDate:
+            return latestDate;
+        case Order::ById:
+            break;
+        }
+        return greatestId;
+    }
+};
 
 } // namespace
 
@@ -305,59 +356,58 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
         *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
         return false;
     }
-    QString text;
-    if (!decodeText(file.readAll(), path, options.encoding, &text, error))
-        return false;
-    QList<Csv::Line> lines = Csv::parse(text, Csv::detectSeparator(text));
-    text.clear();
-    // A spreadsheet saves the empty rows of its used range as separators only: nothing to import there.
-    const auto blank = std::remove_if(lines.begin(), lines.end(), onlySeparators);
-    report->separatorRows = static_cast<int>(lines.end() - blank);
-    lines.erase(blank, lines.end());
-    if (lines.isEmpty()) {
-        *error = QStringLiteral("%1 holds no header line").arg(path);
+    Decoder decoder(path, options.encoding);
+    if (!options.encoding.isEmpty() && !Iconv::Converter(options.encoding).isValid()) {
+        *error = QStringLiteral("unknown encoding \"%1\"").arg(QString::fromLatin1(options.encoding));
         return false;
     }
-
-    const Csv::Line& header = lines.first();
-    if (!header.error.isEmpty()) {
-        *error = QStringLiteral("line %1: %2").arg(header.number).arg(header.error);
-        return false;
-    }
-    Columns columns;
-    if (!readHeader(header, &columns, error))
-        return false;
-    const QStringList titles = headerTitles();
-
-    QSet<QString> numbers;
+    // The numbers already in the database and those of the lines before: both checked as the lines pass.
+    RecordStaging staging;
     DbError dbError;
-    if (!store.existingNumbers(&numbers, &dbError)) {
+    if (!staging.open(&dbError) || !staging.readStoreNumbers(store, &dbError)) {
         *error = dbError.message;
         return false;
     }
-    QHash<QString, int> numbersInFile;
-    QList<ReadLine> read;
-    for (qsizetype l = 1; l < lines.size(); ++l) {
-        const Csv::Line& line = lines.at(l);
+    const QStringList titles = headerTitles();
+    std::optional<Csv::Line> header;
+    Columns columns;
+    NewestCandidates newest;
+    bool failed = false; // a header or scratch database failure, with error set
+
+    const auto readLine = [&](const Csv::Line& line) {
+        // A spreadsheet saves the empty rows of its used range as separators only: nothing to import there.
+        if (onlySeparators(line)) {
+            ++report->separatorRows;
+            return;
+        }
+        if (!header) {
+            header = line;
+            if (!line.error.isEmpty()) {
+                *error = QStringLiteral("line %1: %2").arg(line.number).arg(line.error);
+                failed = true;
+            } else if (!readHeader(line, &columns, error)) {
+                failed = true;
+            }
+            return;
+        }
         if (!line.error.isEmpty()) {
             report->refused << Problem{line.number, line.error};
-            continue;
+            return;
         }
-        if (line.fields.size() < header.fields.size()) {
+        if (line.fields.size() < header->fields.size()) {
             report->refused << Problem{line.number, QStringLiteral("missing column: %1 fields instead of %2")
                                                         .arg(line.fields.size())
-                                                        .arg(header.fields.size())};
-            continue;
+                                                        .arg(header->fields.size())};
+            return;
         }
-        if (line.fields.size() > header.fields.size()) {
+        if (line.fields.size() > header->fields.size()) {
             report->refused << Problem{
                 line.number,
-                QStringLiteral("too many fields: %1 instead of %2").arg(line.fields.size()).arg(header.fields.size())};
-            continue;
+                QStringLiteral("too many fields: %1 instead of %2").arg(line.fields.size()).arg(header->fields.size())};
+            return;
         }
-        ReadLine entry;
-        entry.line = line.number;
-        AttestationRecord& record = entry.record;
+        AttestationRecord record;
+        qint64 oldId = 0;
         QString reason;
         const auto texts = textsOf(record);
         for (int c = 0; c < textColumns; ++c) {
@@ -390,34 +440,92 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
             reason = QStringLiteral("date \"%1\" is more than a year after today").arg(dateText);
         if (reason.isEmpty() && columns.id >= 0) {
             bool isNumber = false;
-            entry.oldId = line.fields.at(columns.id).trimmed().toLongLong(&isNumber);
+            oldId = line.fields.at(columns.id).trimmed().toLongLong(&isNumber);
             if (!isNumber)
                 reason = QStringLiteral("impossible id \"%1\"").arg(line.fields.at(columns.id));
         }
         if (!reason.isEmpty()) {
             report->refused << Problem{line.number, reason};
-            continue;
+            return;
         }
-        if (numbers.contains(record.certificateNumber)) {
+        bool held = false;
+        int earlierLine = 0;
+        if (!staging.storeHolds(record.certificateNumber, &held, &dbError) ||
+            (!held && !staging.claimNumber(record.certificateNumber, line.number, &earlierLine, &dbError))) {
+            *error = dbError.message;
+            failed = true;
+            return;
+        }
+        if (held)
             report->duplicates << Problem{
                 line.number, QStringLiteral("number %1 is already in the database").arg(record.certificateNumber)};
-        } else if (const auto earlier = numbersInFile.constFind(record.certificateNumber);
-                   earlier != numbersInFile.cend()) {
+        else if (earlierLine > 0)
             report->duplicates << Problem{
                 line.number,
-                QStringLiteral("number %1 is also on line %2").arg(record.certificateNumber).arg(*earlier)};
-        } else {
-            numbersInFile.insert(record.certificateNumber, line.number);
+                QStringLiteral("number %1 is also on line %2").arg(record.certificateNumber).arg(earlierLine)};
+        newest.add(line.number, record, oldId);
+        // Rows are kept for writing only while the import can still go ahead.
+        const bool mayApply =
+            options.apply && report->refused.isEmpty() && (options.allowDuplicates || report->duplicates.isEmpty());
+        if (mayApply && !staging.add(record, line.number,
+                                     columns.id >= 0 ? static_cast<double>(oldId) : record.startDate, &dbError)) {
+            *error = dbError.message;
+            failed = true;
         }
-        read << entry;
+    };
+
+    // The file a piece at a time; the separator is the one the title line uses most, so the text is held
+    // until that line is whole.
+    constexpr qint64 pieceBytes = 1 << 20;
+    QByteArray bytes;
+    QString text;
+    QString start;
+    std::optional<Csv::Reader> reader;
+    QList<Csv::Line> lines;
+    bool atEnd = false;
+    while (!atEnd && !failed) {
+        bytes.resize(pieceBytes);
+        const qint64 got = file.read(bytes.data(), pieceBytes);
+        if (got < 0) {
+            *report = {};
+            *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+            return false;
+        }
+        bytes.truncate(got);
+        atEnd = got == 0;
+        if (!decoder.decode(bytes, atEnd, &text, error)) {
+            *report = {};
+            return false;
+        }
+        if (!reader) {
+            start += text;
+            if (!atEnd && !start.contains(u'\n') && !start.contains(u'\r'))
+                continue;
+            reader.emplace(Csv::detectSeparator(start));
+            text = std::move(start);
+        }
+        reader->add(text, &lines);
+        if (atEnd)
+            reader->finish(&lines);
+        for (const Csv::Line& line : std::as_const(lines)) {
+            readLine(line);
+            if (failed)
+                break;
+        }
+        lines.clear();
     }
-    lines.clear();
-    report->accepted = static_cast<int>(read.size());
-    report->order = orderOf(read, columns.id >= 0);
-    read = oldestFirst(std::move(read), report->order);
-    if (!read.isEmpty()) {
-        report->newestLine = read.last().line;
-        report->newestNumber = read.last().record.certificateNumber;
+    if (failed)
+        return false;
+    if (!header) {
+        *error = QStringLiteral("%1 holds no header line").arg(path);
+        return false;
+    }
+
+    report->accepted = newest.lines;
+    report->order = newest.order(columns.id >= 0);
+    if (newest.lines > 0) {
+        report->newestLine = newest.newest(report->order).line;
+        report->newestNumber = newest.newest(report->order).number;
     }
     if (!report->refused.isEmpty()) {
         *error = QStringLiteral("%1 line(s) refused; nothing imported").arg(report->refused.size());
@@ -430,24 +538,22 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
     }
     if (!options.apply)
         return true;
-    QList<AttestationRecord> records;
-    records.reserve(read.size());
-    for (const ReadLine& entry : std::as_const(read))
-        records << entry.record;
+    const RecordStaging::Order order = stagingOrder(report->order);
     // The numbers read above may be stale: another import may have committed since. Read again under the
     // table's write lock, which holds off any other writer until this one commits.
     const auto recheck = [&](DbError* checkError) {
         if (options.allowDuplicates)
             return true;
-        QSet<QString> present;
-        if (!store.existingNumbers(&present, checkError))
+        if (!staging.readStoreNumbers(store, checkError) ||
+            !staging.readHeld(
+                order,
+                [&](int line, const QString& number) {
+                    report->duplicates << Problem{
+                        line, QStringLiteral("number %1 was added meanwhile by another program").arg(number)};
+                    return true;
+                },
+                checkError))
             return false;
-        for (const ReadLine& entry : std::as_const(read)) {
-            if (present.contains(entry.record.certificateNumber))
-                report->duplicates << Problem{entry.line, QStringLiteral("number %1 was added meanwhile by another "
-                                                                         "program")
-                                                              .arg(entry.record.certificateNumber)};
-        }
         if (report->duplicates.isEmpty())
             return true;
         *checkError = {0, QStringLiteral("%1 number(s) were added meanwhile by another program (an import at the "
@@ -455,10 +561,29 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
                               .arg(report->duplicates.size())};
         return false;
     };
-    int failed = -1;
-    if (!store.insertAll(records, recheck, {}, &failed, &dbError)) {
-        *error = failed >= 0
-                     ? QStringLiteral("line %1: %2; nothing imported").arg(read.at(failed).line).arg(dbError.message)
+    // The lines of the rows given but perhaps not yet written: a refused row is one of them.
+    const int batchRows = std::max(1, options.batchRows);
+    std::deque<int> recentLines;
+    qint64 given = 0;
+    const auto feed = [&](const Store::RecordPut& put, DbError* feedError) {
+        return staging.read(
+            order,
+            [&](const AttestationRecord& record, int line) {
+                recentLines.push_back(line);
+                if (recentLines.size() > static_cast<size_t>(batchRows) + 1)
+                    recentLines.pop_front();
+                ++given;
+                return put(record);
+            },
+            feedError);
+    };
+    qint64 failedIndex = -1;
+    if (!store.insertStreamed(feed, batchRows, recheck, {}, &failedIndex, &dbError)) {
+        const qint64 recent = failedIndex - (given - static_cast<qint64>(recentLines.size()));
+        *error = failedIndex >= 0 && recent >= 0 && recent < static_cast<qint64>(recentLines.size())
+                     ? QStringLiteral("line %1: %2; nothing imported")
+                           .arg(recentLines.at(static_cast<size_t>(recent)))
+                           .arg(dbError.message)
                      : dbError.message + QStringLiteral("; nothing imported");
         return false;
     }

@@ -56,12 +56,15 @@ struct ImportOptions
 {
     bool apply = false;
     bool allowDuplicates = false;
-    QByteArray encoding;     // the file's encoding as iconv names it (WINDOWS-1252, ...); empty: UTF-8
-    QDate today;             // a date more than a year after it is refused; invalid: the current date
-    bool allowEmpty = false; // empty texts, which the windows refuse, as old data may hold them
+    QByteArray encoding;                     // the file's encoding as iconv names it (WINDOWS-1252, ...); empty: UTF-8
+    QDate today;                             // a date more than a year after it is refused; invalid: the current date
+    bool allowEmpty = false;                 // empty texts, which the windows refuse, as old data may hold them
+    int batchRows = Store::defaultBatchRows; // rows written at a time (the file is read in pieces regardless)
 };
 
-/// Reads the file and, with apply, adds its records in one transaction: all of them or none. Any refused
+/// Reads the file a piece at a time and, with apply, adds its records in one transaction: all of them or none.
+/// The rows wait in a scratch database (RecordStaging) between the reading and the writing, so the memory used
+/// does not grow with the file. Any refused
 /// line, or a duplicate number without allowDuplicates, means nothing is written. Dates are read day first;
 /// the records are numbered as report->order says.
 /// Returns false when nothing was (or, in a dry run, would be) imported, with the reason in error.

@@ -24,6 +24,17 @@ public:
         for (const QString& engine : names())
             QTest::newRow(qPrintable(engine)) << engine;
     }
+    /// The same rows, each also with batches of 3 rows (far fewer than a test's data) for the streamed insert
+    /// and read, in the column "batchRows".
+    static void addRowsWithSmallBatches()
+    {
+        QTest::addColumn<QString>("engineName");
+        QTest::addColumn<int>("batchRows");
+        for (const QString& engine : names()) {
+            QTest::newRow(qPrintable(engine)) << engine << Store::defaultBatchRows;
+            QTest::addRow("%s, batches of 3", qPrintable(engine)) << engine << 3;
+        }
+    }
 
     explicit StoreEngine(const QString& name);
     ~StoreEngine();

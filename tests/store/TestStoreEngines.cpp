@@ -660,12 +660,16 @@ void TestStoreEngines::recordRefusedInABulkInsertIsNamedAndNothingWritten_data()
     addEngineColumn();
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("refused");
+    QTest::addColumn<int>("batchRows");
     for (const QString& engine : StoreEngine::names()) {
-        QTest::addRow("%s, first", qPrintable(engine)) << engine << 5 << 0;
-        QTest::addRow("%s, middle", qPrintable(engine)) << engine << 5 << 2;
-        QTest::addRow("%s, last", qPrintable(engine)) << engine << 5 << 4;
+        QTest::addRow("%s, first", qPrintable(engine)) << engine << 5 << 0 << Store::defaultBatchRows;
+        QTest::addRow("%s, middle", qPrintable(engine)) << engine << 5 << 2 << Store::defaultBatchRows;
+        QTest::addRow("%s, last", qPrintable(engine)) << engine << 5 << 4 << Store::defaultBatchRows;
         // Beyond the first statement's thousand rows on the server.
-        QTest::addRow("%s, in a later batch", qPrintable(engine)) << engine << 1500 << 1234;
+        QTest::addRow("%s, in a later batch", qPrintable(engine)) << engine << 1500 << 1234 << Store::defaultBatchRows;
+        // Streamed in batches of 2: the batches before the refused one are already written, and undone.
+        QTest::addRow("%s, third of small batches", qPrintable(engine)) << engine << 7 << 5 << 2;
+        QTest::addRow("%s, last of small batches, alone", qPrintable(engine)) << engine << 7 << 6 << 2;
     }
 }
 
@@ -681,14 +685,23 @@ void TestStoreEngines::recordRefusedInABulkInsertIsNamedAndNothingWritten()
     for (int n = 0; n < count; ++n)
         records << TestDatabase::sampleRecord(100 + n);
     records[refused].tankNumber = QString(256, u'T');
-    int failedIndex = -7;
-    QVERIFY(!store.insertAll(records, {}, {}, &failedIndex, &error));
-    QCOMPARE(failedIndex, refused);
+    const auto feed = [&records](const Store::RecordPut& put, DbError*) {
+        for (const AttestationRecord& record : std::as_const(records)) {
+            if (!put(record))
+                return false;
+        }
+        return true;
+    };
+    QFETCH(int, batchRows);
+    qint64 streamedIndex = -7;
+    QVERIFY(!store.insertStreamed(feed, batchRows, {}, {}, &streamedIndex, &error));
+    QCOMPARE(streamedIndex, refused);
     QVERIFY2(error.message.contains(QStringLiteral("N_Reservoir longer than 255 characters")),
              qPrintable(error.message));
     QCOMPARE(engine.rowCount(), 1);
     // The store goes on: the same records without the refused one are taken whole.
     records.removeAt(refused);
+    int failedIndex = -7;
     QVERIFY2(store.insertAll(records, {}, {}, &failedIndex, &error), qPrintable(error.message));
     QCOMPARE(failedIndex, -1);
     QCOMPARE(engine.rowCount(), count);

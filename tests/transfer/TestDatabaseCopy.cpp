@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 // Records that test what a copy must keep: right-to-left texts, texts at the 255-character limit (in
@@ -36,10 +38,10 @@ QList<AttestationRecord> allRows(Store& store)
 {
     QList<AttestationRecord> rows;
     DbError error;
-    if (!DatabaseCopy::visitRows(
-            store, 0,
+    if (!store.readFrom(
+            0, Store::defaultBatchRows,
             [&rows](const AttestationRecord& row) {
-                rows << row;
+                rows.prepend(row);
                 return true;
             },
             &error))
@@ -47,20 +49,27 @@ QList<AttestationRecord> allRows(Store& store)
     return rows;
 }
 
+// The checksum of rows given newest first, taken oldest first as the copy takes it.
 QByteArray checksumOf(const QList<AttestationRecord>& rows)
 {
     DatabaseCopy::Checksum sum;
-    for (const AttestationRecord& row : rows)
-        sum.add(row);
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row)
+        sum.add(*row);
     return sum.hex();
 }
 
+// Each way, also in batches far smaller than the rows (read, written and checked a few at a time).
 void addDirections()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
-    QTest::newRow("file to server") << QStringLiteral("sqlcipher") << QStringLiteral("postgresql");
-    QTest::newRow("server to file") << QStringLiteral("postgresql") << QStringLiteral("sqlcipher");
+    QTest::addColumn<int>("batchRows");
+    QTest::newRow("file to server") << QStringLiteral("sqlcipher") << QStringLiteral("postgresql")
+                                    << Store::defaultBatchRows;
+    QTest::newRow("server to file") << QStringLiteral("postgresql") << QStringLiteral("sqlcipher")
+                                    << Store::defaultBatchRows;
+    QTest::newRow("file to server, batches of 3") << QStringLiteral("sqlcipher") << QStringLiteral("postgresql") << 3;
+    QTest::newRow("server to file, batches of 3") << QStringLiteral("postgresql") << QStringLiteral("sqlcipher") << 3;
 }
 
 } // namespace
@@ -84,6 +93,7 @@ void TestDatabaseCopy::everyRowArrivesInOrderWithTheSameChecksum()
     GPL_REQUIRE_POSTGRESQL();
     QFETCH(QString, from);
     QFETCH(QString, to);
+    QFETCH(int, batchRows);
     StoreEngine source(from);
     StoreEngine target(to);
     QVERIFY2(source.isValid(), qPrintable(source.problem()));
@@ -97,7 +107,8 @@ void TestDatabaseCopy::everyRowArrivesInOrderWithTheSameChecksum()
 
     DatabaseCopy::Result result;
     QString message;
-    QVERIFY2(DatabaseCopy::copy(source.store(), target.store(), false, &result, &message), qPrintable(message));
+    QVERIFY2(DatabaseCopy::copy(source.store(), target.store(), false, &result, &message, batchRows),
+             qPrintable(message));
     QCOMPARE(result.rows, 5002);
     const QList<AttestationRecord> sourceRows = allRows(source.store());
     const QList<AttestationRecord> targetRows = allRows(target.store());
@@ -112,6 +123,7 @@ void TestDatabaseCopy::filledTargetIsRefusedUnlessAppending()
     GPL_REQUIRE_POSTGRESQL();
     QFETCH(QString, from);
     QFETCH(QString, to);
+    QFETCH(int, batchRows);
     StoreEngine source(from);
     StoreEngine target(to);
     QVERIFY2(source.isValid(), qPrintable(source.problem()));
@@ -124,12 +136,13 @@ void TestDatabaseCopy::filledTargetIsRefusedUnlessAppending()
 
     DatabaseCopy::Result result;
     QString message;
-    QVERIFY(!DatabaseCopy::copy(source.store(), target.store(), false, &result, &message));
+    QVERIFY(!DatabaseCopy::copy(source.store(), target.store(), false, &result, &message, batchRows));
     QVERIFY2(message.contains(QLatin1String("already holds records")) && message.contains(QLatin1String("--append")),
              qPrintable(message));
     QCOMPARE(target.rowCount(), 1);
 
-    QVERIFY2(DatabaseCopy::copy(source.store(), target.store(), true, &result, &message), qPrintable(message));
+    QVERIFY2(DatabaseCopy::copy(source.store(), target.store(), true, &result, &message, batchRows),
+             qPrintable(message));
     QCOMPARE(result.rows, 4);
     const QList<AttestationRecord> rows = allRows(target.store());
     QCOMPARE(rows.size(), 5);
@@ -140,7 +153,7 @@ void TestDatabaseCopy::filledTargetIsRefusedUnlessAppending()
 
 void TestDatabaseCopy::refusedCheckWritesNothing_data()
 {
-    StoreEngine::addRows();
+    StoreEngine::addRowsWithSmallBatches();
 }
 
 void TestDatabaseCopy::refusedCheckWritesNothing()
@@ -150,10 +163,15 @@ void TestDatabaseCopy::refusedCheckWritesNothing()
     GPL_FETCH_ENGINE(engine);
     DbError error;
     QVERIFY2(engine.store().insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
+    QFETCH(int, batchRows);
     int seen = -1;
-    int failed = -1;
-    const bool ok = engine.store().insertAll(
-        sourceRecords(6), {},
+    qint64 failed = -1;
+    const QList<AttestationRecord> records = sourceRecords(6);
+    const bool ok = engine.store().insertStreamed(
+        [&records](const Store::RecordPut& put, DbError*) {
+            return std::all_of(records.cbegin(), records.cend(), put);
+        },
+        batchRows, {},
         [&](DbError* checkError) {
             seen = static_cast<int>(allRows(engine.store()).size());
             *checkError = {0, QStringLiteral("refused by the check")};

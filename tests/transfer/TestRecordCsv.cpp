@@ -5,6 +5,7 @@
 #include "records/DayCount.h"
 #include "sqlcipher/RecordStore.h"
 #include "transfer/Csv.h"
+#include "transfer/Iconv.h"
 #include "transfer/RecordCsv.h"
 #include "transfer/RecordExport.h"
 
@@ -94,6 +95,9 @@ private Q_SLOTS:
     void fieldQuoting();
     void parsing_data();
     void parsing();
+    void parsingInPieces_data();
+    void parsingInPieces();
+    void encodedTextInPieces();
     void separatorOfTheTitleLine_data();
     void separatorOfTheTitleLine();
     void exportFormat();
@@ -105,6 +109,7 @@ private Q_SLOTS:
     void refusedLineMeansNothingImported_data();
     void refusedLineMeansNothingImported();
     void allowEmptyTakesEmptyFieldsButNeverNul();
+    void duplicatesNeedPermission_data();
     void duplicatesNeedPermission();
     void dryRunWritesNothing();
     void separatorRowsAreSkippedAndCounted();
@@ -200,6 +205,75 @@ void TestRecordCsv::parsing_data()
     QTest::newRow("quote never closed") << "a;b\n\"c;d\ne;f\n" << QStringList{"", "b"} << 2 << "never closed";
     QTest::newRow("text after closing quote") << "a;b\n\"c\"x;d\ne;f\n" << QStringList{"e", "f"} << 3 << "";
     QTest::newRow("quote inside plain field") << "a;b\nc\"c;d\n" << QStringList{"c\"c", "d"} << 2 << "does not start";
+    QTest::newRow("doubled quote") << "\"x\"\"y\";\"\"\"\"\r\n" << QStringList{"x\"y", "\""} << 1 << "";
+    QTest::newRow("CRLF in quotes") << "\"a\r\nb\";x\r\nc;d\r\n" << QStringList{"c", "d"} << 3 << "";
+}
+
+void TestRecordCsv::parsingInPieces_data()
+{
+    parsing_data();
+}
+
+void TestRecordCsv::parsingInPieces()
+{
+    // A file is read a piece at a time: wherever a piece ends (inside quotes, between a CR and its LF, on a
+    // doubled quote), the lines are those of the whole text.
+    QFETCH(QString, text);
+    const QList<Csv::Line> whole = Csv::parse(text, u';');
+    const auto same = [&whole](const QList<Csv::Line>& lines) {
+        if (lines.size() != whole.size())
+            return false;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines.at(i).number != whole.at(i).number || lines.at(i).fields != whole.at(i).fields ||
+                lines.at(i).error != whole.at(i).error)
+                return false;
+        }
+        return true;
+    };
+    for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+        Csv::Reader reader(u';');
+        QList<Csv::Line> lines;
+        reader.add(QStringView(text).left(cut), &lines);
+        reader.add(QStringView(text).mid(cut), &lines);
+        reader.finish(&lines);
+        QVERIFY2(same(lines), qPrintable(QStringLiteral("cut at %1").arg(cut)));
+    }
+    Csv::Reader reader(u';');
+    QList<Csv::Line> lines;
+    for (const QChar c : text)
+        reader.add(QStringView(&c, 1), &lines);
+    reader.finish(&lines);
+    QVERIFY2(same(lines), "one character at a time");
+}
+
+void TestRecordCsv::encodedTextInPieces()
+{
+    // Characters of a multi-byte encoding cut by the end of a piece, and a bad byte counted from the file's start.
+    const QString text = QStringLiteral("Appartenant;محمد;É\U0001F697");
+    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QByteArray whole;
+    qsizetype failedAt = 0;
+    QVERIFY(Iconv::toUtf8(utf16, "UTF-16LE", &whole, &failedAt));
+    QCOMPARE(QString::fromUtf8(whole), text);
+    Iconv::Converter converter("UTF-16LE");
+    QByteArray pieces;
+    for (qsizetype i = 0; i < utf16.size(); ++i)
+        QVERIFY(converter.add(utf16.mid(i, 1), i + 1 == utf16.size(), &pieces, &failedAt));
+    QCOMPARE(pieces, whole);
+
+    // A low surrogate alone at bytes 4 and 5, given in the third piece.
+    const QByteArray bad = QByteArrayLiteral("A\0B\0\0\xDC"
+                                             "C\0");
+    Iconv::Converter badConverter("UTF-16LE");
+    QByteArray out;
+    QVERIFY(badConverter.add(bad.left(3), false, &out, &failedAt));
+    QVERIFY(badConverter.add(bad.mid(3, 2), false, &out, &failedAt));
+    QVERIFY(!badConverter.add(bad.mid(5), true, &out, &failedAt));
+    QCOMPARE(failedAt, 4);
+    // A character cut short by the end of the file.
+    Iconv::Converter cutConverter("UTF-16LE");
+    QVERIFY(!cutConverter.add(utf16.left(3), true, &out, &failedAt));
+    QCOMPARE(failedAt, 2);
 }
 
 void TestRecordCsv::parsing()
@@ -314,7 +388,7 @@ void TestRecordCsv::exportDateRange()
 
 void TestRecordCsv::roundTripIsByteIdentical_data()
 {
-    exportDateRange_data();
+    StoreEngine::addRowsWithSmallBatches();
 }
 
 void TestRecordCsv::roundTripIsByteIdentical()
@@ -355,9 +429,11 @@ void TestRecordCsv::roundTripIsByteIdentical()
     Store& store = empty.store();
     RecordCsv::ImportReport report;
     QString message;
+    QFETCH(int, batchRows);
+    RecordCsv::ImportOptions options = importOptions(true, true, true);
+    options.batchRows = batchRows;
     // The empty owner, which the windows would refuse, is old data: it comes back with --allow-empty.
-    QVERIFY2(RecordCsv::importFile(store, first, importOptions(true, true, true), &report, &message),
-             qPrintable(message));
+    QVERIFY2(RecordCsv::importFile(store, first, options, &report, &message), qPrintable(message));
     QCOMPARE(report.accepted, original.size());
     QCOMPARE(report.duplicates.size(), 1);
     const QString second = folder.filePath(QStringLiteral("second.csv"));
@@ -469,19 +545,28 @@ void TestRecordCsv::allowEmptyTakesEmptyFieldsButNeverNul()
     QCOMPARE(allRecords(store).size(), 2);
 }
 
+void TestRecordCsv::duplicatesNeedPermission_data()
+{
+    StoreEngine::addRowsWithSmallBatches();
+}
+
 void TestRecordCsv::duplicatesNeedPermission()
 {
-    TestDatabase db;
-    QVERIFY(db.isValid());
-    RecordStore store;
+    GPL_FETCH_ENGINE(engine);
+    QFETCH(int, batchRows);
+    Store& store = engine.store();
     DbError error;
     QVERIFY2(store.insertRecord(ownedRecord(QStringLiteral("A"), QStringLiteral("5-2020")), &error),
              qPrintable(error.message));
-    const QString path = db.directory() + QStringLiteral("/in.csv");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("in.csv"));
     QVERIFY(writeAll(path, header + line("4-2020") + line("5-2020") + line("4-2020")));
     RecordCsv::ImportReport report;
     QString message;
-    QVERIFY(!RecordCsv::importFile(store, path, importOptions(true), &report, &message));
+    RecordCsv::ImportOptions options = importOptions(true);
+    options.batchRows = batchRows;
+    QVERIFY(!RecordCsv::importFile(store, path, options, &report, &message));
     QCOMPARE(report.duplicates.size(), 2);
     QCOMPARE(report.duplicates.at(0).line, 3);
     QVERIFY(report.duplicates.at(0).reason.contains(QStringLiteral("already in the database")));
@@ -489,7 +574,8 @@ void TestRecordCsv::duplicatesNeedPermission()
     QVERIFY(report.duplicates.at(1).reason.contains(QStringLiteral("also on line 2")));
     QCOMPARE(allRecords(store).size(), 1);
 
-    QVERIFY2(RecordCsv::importFile(store, path, importOptions(true, true), &report, &message), qPrintable(message));
+    options.allowDuplicates = true;
+    QVERIFY2(RecordCsv::importFile(store, path, options, &report, &message), qPrintable(message));
     QVERIFY(report.applied);
     QCOMPARE(allRecords(store).size(), 4);
 }
@@ -529,13 +615,14 @@ void TestRecordCsv::separatorRowsAreSkippedAndCounted()
 
 void TestRecordCsv::twoImportsAtOnceGoInOnce_data()
 {
-    StoreEngine::addRows();
+    StoreEngine::addRowsWithSmallBatches();
 }
 
 void TestRecordCsv::twoImportsAtOnceGoInOnce()
 {
     // Both once read the numbers before either wrote, and both went in.
     GPL_FETCH_ENGINE(engine);
+    QFETCH(int, batchRows);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("records.csv"));
@@ -559,6 +646,7 @@ void TestRecordCsv::twoImportsAtOnceGoInOnce()
         imports.emplace_back([&, i] {
             RecordCsv::ImportOptions options;
             options.apply = true;
+            options.batchRows = batchRows;
             start.arrive_and_wait();
             outcomes[i].ok = RecordCsv::importFile(*stores[i], path, options, &outcomes[i].report, &outcomes[i].error);
         });
