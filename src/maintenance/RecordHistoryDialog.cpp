@@ -25,7 +25,7 @@ RecordHistoryDialog::RecordHistoryDialog(QWidget* parent) : QDialog(parent)
     m_note->setWordWrap(true);
     QStringList titles{QStringLiteral("Modifié le"), QStringLiteral("Nature")};
     for (const RecordField& field : RecordFields::all)
-        titles << QString::fromUtf8(field.label);
+        titles << QString::fromUtf8(field.label).trimmed(); // the windows' labels may end in a blank
     m_grid = new QTableWidget(0, static_cast<int>(titles.size()), this);
     m_grid->setObjectName(QStringLiteral("HistoryGrid"));
     m_grid->setHorizontalHeaderLabels(titles);

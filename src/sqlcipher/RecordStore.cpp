@@ -1,7 +1,7 @@
 #include "RecordStore.h"
 
-#include "platform/Platform.h"
 #include "RecordExchange.h"
+#include "platform/Platform.h"
 
 #include "RecordRow.h"
 #include "Schema.h"
@@ -483,9 +483,10 @@ bool RecordStore::insertStreamed(const RecordFeed& feed, int batchRows,
                                  const std::function<bool(DbError*)>& beforeCommit, qint64* failedIndex, DbError* error)
 {
     *failedIndex = -1;
-    return finish(ensureOpen(error, Access::Write) && RecordExchange::insertStreamed(*this, feed, batchRows, failedIndex,
-                                                                                     error, beforeInsert, beforeCommit),
-                  *error);
+    return finish(
+        ensureOpen(error, Access::Write) &&
+            RecordExchange::insertStreamed(*this, feed, batchRows, failedIndex, error, beforeInsert, beforeCommit),
+        *error);
 }
 
 bool RecordStore::readIdentity(WorkshopIdentity* identity, DbError* error)

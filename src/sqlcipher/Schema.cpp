@@ -1,10 +1,10 @@
 #include "Schema.h"
 
 #include "Connection.h"
-#include "records/RecordHistory.h"
-#include "records/SearchIndex.h"
 #include "Sqlite.h"
 #include "Statement.h"
+#include "records/RecordHistory.h"
+#include "records/SearchIndex.h"
 
 #include <QByteArray>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
-#include "files/DatabaseFile.h"
 #include "files/DatabaseCheck.h"
+#include "files/DatabaseFile.h"
 #include "sqlcipher/RecordStore.h"
 #include "sqlcipher/Schema.h"
 

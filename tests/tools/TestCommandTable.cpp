@@ -1,14 +1,14 @@
 #include "PgTestDatabase.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
-#include "gpl-attest-db/Commands.h"
-#include "files/DatabaseFile.h"
-#include "sqlcipher/Connection.h"
 #include "files/DatabaseCheck.h"
-#include "store/DatabaseChoice.h"
+#include "files/DatabaseFile.h"
+#include "gpl-attest-db/Commands.h"
 #include "records/DayCount.h"
+#include "sqlcipher/Connection.h"
 #include "sqlcipher/RecordStore.h"
 #include "sqlcipher/Schema.h"
+#include "store/DatabaseChoice.h"
 #include "transfer/RecordExport.h"
 
 #include <QDirIterator>
