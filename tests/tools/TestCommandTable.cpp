@@ -35,6 +35,14 @@ QString backupCopy(QDate day)
     return QStringLiteral("backups/gpl_database-%1.mdb").arg(day.toString(Qt::ISODate));
 }
 
+/// The output holds this text (beside the message the case checks).
+Effect prints(const QString& text)
+{
+    return [text](const QString& output) {
+        return output.contains(text) ? QString() : QStringLiteral("the output lacks \"%1\"").arg(text);
+    };
+}
+
 Effect nothingMore()
 {
     return [](const QString&) { return QString(); };
@@ -362,6 +370,20 @@ QList<CommandCase> commandCases()
         {"due: no number", {"due", "--days"}, 2, "usage: gpl-attest-db due [--days N]", nothingMore()},
         {"due: no such database", {"due", "--database", "missing.mdb"}, 1, "missing.mdb", absent("missing.mdb")},
 
+        // 0005-2025's owner was corrected once in the fixture; 0003-2025 was never changed.
+        {"history: a corrected number",
+         {"history", "0005-2025"},
+         0,
+         "Correction  record 5",
+         prints(": " + TestDatabase::sampleRecord(5).owner)},
+        {"history: never changed", {"history", "0003-2025"}, 0, "no correction or deletion kept", nothingMore()},
+        {"history: no number", {"history"}, 2, "usage: gpl-attest-db history NUMBER", nothingMore()},
+        {"history: no such database",
+         {"history", "0005-2025", "--database", "missing.mdb"},
+         1,
+         "missing.mdb",
+         absent("missing.mdb")},
+
         {"no command", {}, 2, "gpl-attest-db due [--days N]", nothingMore()},
         {"unknown command", {"frob"}, 2, "unknown command \"frob\"", nothingMore()},
         {"help", {"--help"}, 0, "gpl-attest-db copy SOURCE TARGET [--append]", nothingMore()},
@@ -491,6 +513,10 @@ void TestCommandTable::initTestCase()
     QCOMPARE(records.size(), liveRows);
     const QList<AttestationRecord> two{TestDatabase::sampleRecord(1), TestDatabase::sampleRecord(2)};
     QVERIFY2(makeDatabase(live, records), qPrintable(error.message));
+    // One correction, which the database keeps in its history.
+    QVERIFY2(exec(live, QStringLiteral("UPDATE %1 SET Appart = 'PROPRIETAIRE CORRIGE' WHERE Cincere = '0005-2025'")
+                            .arg(Schema::tableName)),
+             qPrintable(error.message));
     QVERIFY2(makeDatabase(QStringLiteral("backup.mdb"), two), qPrintable(error.message));
     QVERIFY2(makeDatabase(QStringLiteral("noindex.mdb"), two) &&
                  exec(QStringLiteral("noindex.mdb"), TestDatabase::dropSearchIndexSql()),

@@ -15,3 +15,4 @@ int exportCommand(const QStringList& arguments, CommandIo& io);
 int importCommand(const QStringList& arguments, CommandIo& io);
 int copyCommand(const QStringList& arguments, CommandIo& io);
 int dueCommand(const QStringList& arguments, CommandIo& io);
+int historyCommand(const QStringList& arguments, CommandIo& io);

@@ -93,6 +93,11 @@ const QList<Command>& all()
          QStringLiteral("list the records whose guarantee ends from today to N days ahead (30 by default), "
                         "soonest first"),
          &dueCommand},
+        {QStringLiteral("history"),
+         {QStringLiteral("NUMBER")},
+         QStringLiteral("print what each correction or deletion of the records with that certificate number "
+                        "replaced, oldest first"),
+         &historyCommand},
     };
     return table;
 }

@@ -6,6 +6,7 @@
 #include "output/PreparedDocument.h"
 #include "records/DayCount.h"
 #include "records/GuaranteeDue.h"
+#include "records/RecordHistory.h"
 #include "records/Store.h"
 #include "records/WorkshopIdentity.h"
 #include "transfer/RecordExport.h"
@@ -247,5 +248,22 @@ int dueCommand(const QStringList& arguments, CommandIo& io)
                << oneLine(record.certificateNumber) << '\t' << oneLine(record.owner) << '\t'
                << oneLine(record.registration) << '\t'
                << DayCount::toDateTime(record.startDate).date().toString(dayFormat) << '\n';
+    return 0;
+}
+
+int historyCommand(const QStringList& arguments, CommandIo& io)
+{
+    if (arguments.size() != 1)
+        return usage(io);
+    const DatabaseChoice choice = chooseDatabase(io);
+    const std::unique_ptr<Store> store = openStore(io, choice);
+    if (!store)
+        return 1;
+    QList<RecordHistory::Entry> entries;
+    DbError error;
+    if (!store->readHistory(RecordHistory::Key::ofNumber(arguments.first()), &entries, &error))
+        return failOn(io, choice, error.message);
+    for (const QString& line : RecordHistory::formatLines(entries))
+        io.out << line << '\n';
     return 0;
 }
