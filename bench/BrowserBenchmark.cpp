@@ -10,8 +10,8 @@
 #include "maintenance/RecordsModel.h"
 #include "records/RecordFields.h"
 #include "sqlcipher/Connection.h"
-#include "sqlcipher/RecordStore.h"
 #include "sqlcipher/Schema.h"
+#include "sqlcipher/SqlCipherStore.h"
 #include "sqlcipher/Statement.h"
 #include "store/DatabaseChoice.h"
 #include "transfer/DatabaseCopy.h"
@@ -39,7 +39,7 @@ QTextStream out(stdout);
 
 struct Probe
 {
-    RecordStore::Search search;
+    SqlCipherStore::Search search;
     QString prefix;
     QString kind; // what the prefix stands for in the mix
 };
@@ -82,7 +82,7 @@ double shellMs(const QString& file, const QString& statement)
     if (!shell.waitForStarted())
         return -1;
     const QString script = QStringLiteral("PRAGMA key = '%1';\n.output /dev/null\n.timer on\n%2;\n.quit\n")
-                               .arg(QString::fromLatin1(RecordStore::password()), statement);
+                               .arg(QString::fromLatin1(SqlCipherStore::password()), statement);
     shell.write(script.toUtf8());
     shell.closeWriteChannel();
     shell.waitForFinished(600000);
@@ -146,7 +146,7 @@ struct WriteCost
 // Median time of single-statement writes as the program runs them (own transaction, full sync).
 WriteCost measureWrites(const QString& file)
 {
-    RecordStore store(file);
+    SqlCipherStore store(file);
     DbError error;
     if (!store.open(&error))
         fail(QStringLiteral("open ") + file, error);
@@ -193,7 +193,7 @@ int main(int argc, char* argv[])
     const QString dataDir = DatabaseGenerator::dataFolder(args, rows);
     QDir().mkpath(dataDir);
     QDir::setCurrent(dataDir);
-    const QString file = QDir(dataDir).filePath(RecordStore::defaultFileName());
+    const QString file = QDir(dataDir).filePath(SqlCipherStore::defaultFileName());
     DbError error;
     if (!QFileInfo::exists(file)) {
         out << "generating " << rows << " records in " << file << " ..." << Qt::endl;
@@ -204,8 +204,8 @@ int main(int argc, char* argv[])
         out << "generated in " << clock.elapsed() / 1000.0 << " s" << Qt::endl;
     }
 
-    const auto number = RecordStore::Search::NumberPrefix;
-    const auto owner = RecordStore::Search::OwnerPrefix;
+    const auto number = SqlCipherStore::Search::NumberPrefix;
+    const auto owner = SqlCipherStore::Search::OwnerPrefix;
     const std::vector<Probe> mix = {
         {number, "1", "number, frequent"},
         {number, "9", "number, frequent"},
@@ -241,7 +241,8 @@ int main(int argc, char* argv[])
     // The engine under test: the generated file, or a server database filled from it.
     const QString serverUrl = DatabaseChoice::commandLineValue(args);
     const bool onServer = !serverUrl.isEmpty();
-    std::unique_ptr<Store> chosen = onServer ? DatabaseChoice::makeStore(serverUrl) : std::make_unique<RecordStore>();
+    std::unique_ptr<Store> chosen =
+        onServer ? DatabaseChoice::makeStore(serverUrl) : std::make_unique<SqlCipherStore>();
     Store& store = *chosen;
     if (!store.open(&error))
         fail(QStringLiteral("open"), error);
@@ -253,7 +254,7 @@ int main(int argc, char* argv[])
             out << "copying the " << rows << " records onto " << store.location() << " ..." << Qt::endl;
             QElapsedTimer clock;
             clock.start();
-            RecordStore generated(file);
+            SqlCipherStore generated(file);
             DatabaseCopy::Result copied;
             QString message;
             if (!DatabaseCopy::copy(generated, store, false, &copied, &message))
@@ -419,14 +420,14 @@ int main(int argc, char* argv[])
     }
     {
         Connection plain;
-        if (!plain.open(withoutIndex, RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
+        if (!plain.open(withoutIndex, SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
             !plain.exec(QStringLiteral("DROP TRIGGER Attest_Search_Insert; DROP TRIGGER Attest_Search_Delete; "
                                        "DROP TRIGGER Attest_Search_Update; DROP TABLE Attest_Search_Terms; "
                                        "DROP TABLE Attest_Search_Scratch; VACUUM;"),
                         &error))
             fail(QStringLiteral("drop the index"), error);
         Connection full;
-        if (!full.open(withIndex, RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
+        if (!full.open(withIndex, SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
             !full.exec(QStringLiteral("VACUUM;"), &error))
             fail(QStringLiteral("vacuum"), error);
     }
@@ -444,7 +445,7 @@ int main(int argc, char* argv[])
         << Qt::flush;
     {
         Connection plain;
-        if (!plain.open(withoutIndex, RecordStore::password(), Connection::OpenMode::ExistingOnly, &error))
+        if (!plain.open(withoutIndex, SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error))
             fail(QStringLiteral("open"), error);
         std::vector<double> inserts, updates, deletes;
         for (int i = 0; i < 30; ++i) {
@@ -480,7 +481,7 @@ int main(int argc, char* argv[])
         QElapsedTimer build;
         build.start();
         Connection upgraded;
-        if (!upgraded.open(withoutIndex, RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
+        if (!upgraded.open(withoutIndex, SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
             !Schema::ensureSearchIndex(upgraded, &error))
             fail(QStringLiteral("build the index"), error);
         out << "building the index of a database made without it (gpl-attest-db index): " << build.elapsed() << " ms\n";

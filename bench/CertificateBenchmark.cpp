@@ -8,7 +8,7 @@
 // lacks the index that the look-up uses.
 #include "DatabaseGenerator.h"
 
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,7 +57,7 @@ double medianMs(const QStringList& arguments, int rows, int runs, const QString&
     QTemporaryDir scratch;
     if (!scratch.isValid())
         fail(QStringLiteral("scratch"), scratch.errorString());
-    const QString database = scratch.filePath(RecordStore::defaultFileName());
+    const QString database = scratch.filePath(SqlCipherStore::defaultFileName());
     if (!QFile::copy(generated, database))
         fail(QStringLiteral("copy"), generated);
     QProcess upgrade;
@@ -66,7 +66,7 @@ double medianMs(const QStringList& arguments, int rows, int runs, const QString&
         fail(QStringLiteral("upgrade"), QString::fromUtf8(upgrade.readAllStandardError()));
     QString number;
     {
-        RecordStore store(database);
+        SqlCipherStore store(database);
         if (!store.selectLastNumber(&number, &error))
             fail(QStringLiteral("newest number"), error.message);
     }

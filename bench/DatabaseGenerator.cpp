@@ -5,8 +5,8 @@
 #include "records/SearchIndex.h"
 #include "sqlcipher/Connection.h"
 #include "sqlcipher/RecordRow.h"
-#include "sqlcipher/RecordStore.h"
 #include "sqlcipher/Schema.h"
+#include "sqlcipher/SqlCipherStore.h"
 #include "sqlcipher/Statement.h"
 
 #include <QDir>
@@ -60,14 +60,14 @@ bool generate(const QString& path, int rowCount, DbError* error)
 {
     const QString partial = path + QStringLiteral(".partial");
     QFile::remove(partial);
-    if (!DatabaseFile::create(partial, RecordStore::password(), error))
+    if (!DatabaseFile::create(partial, SqlCipherStore::password(), error))
         return false;
     {
         Connection connection;
         // The search index is built once at the end, as the companion tool builds it: its triggers,
         // entering each row's terms all over a tree larger than the cache, would make a million rows
         // take most of an hour. The entries are the same (the store's tests hold them to it).
-        if (!connection.open(partial, RecordStore::password(), Connection::OpenMode::ExistingOnly, error) ||
+        if (!connection.open(partial, SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, error) ||
             !connection.exec(
                 QStringLiteral("PRAGMA synchronous = OFF; DROP TRIGGER Attest_Search_Insert; "
                                "DROP TRIGGER Attest_Search_Delete; DROP TRIGGER Attest_Search_Update; "
@@ -172,7 +172,7 @@ QString dataFolder(const QStringList& arguments, int rows)
 QString generatedDatabase(const QStringList& arguments, int rows, DbError* error)
 {
     const QString dataDir = dataFolder(arguments, rows);
-    const QString path = dataDir + QStringLiteral("/") + RecordStore::defaultFileName();
+    const QString path = dataDir + QStringLiteral("/") + SqlCipherStore::defaultFileName();
     if (QFileInfo::exists(path))
         return path;
     QDir().mkpath(dataDir);

@@ -7,8 +7,8 @@
 
 #include "records/SearchIndex.h"
 #include "sqlcipher/Connection.h"
-#include "sqlcipher/RecordStore.h"
 #include "sqlcipher/Schema.h"
+#include "sqlcipher/SqlCipherStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,11 +50,11 @@ Times buildTime(const QStringList& arguments, int rows)
     if (source.isEmpty())
         fail(QStringLiteral("generate"), error.message);
     QTemporaryDir scratch;
-    const QString copy = scratch.filePath(RecordStore::defaultFileName());
+    const QString copy = scratch.filePath(SqlCipherStore::defaultFileName());
     if (!scratch.isValid() || !QFile::copy(source, copy))
         fail(QStringLiteral("scratch"), QStringLiteral("cannot copy the database"));
     Connection connection;
-    if (!connection.open(copy, RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
+    if (!connection.open(copy, SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
         !connection.exec(QStringLiteral("DROP TRIGGER Attest_Search_Insert; DROP TRIGGER Attest_Search_Delete;"
                                         "DROP TRIGGER Attest_Search_Update; DROP TABLE %1; DROP TABLE %2; VACUUM;")
                              .arg(QLatin1String(SearchIndex::tableName), QLatin1String(SearchIndex::scratchTableName)),

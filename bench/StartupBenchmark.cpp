@@ -16,7 +16,7 @@
 #include "app/FirstPaint.h"
 #include "entry/EntryWindow.h"
 #include "files/DatabaseFile.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 
 #include <QApplication>
 #include <QFile>
@@ -213,7 +213,8 @@ int runDriver(int runs)
     QTemporaryDir home;
     DbError error;
     if (!records.isValid() || !home.isValid() ||
-        !DatabaseFile::create(records.filePath(RecordStore::defaultFileName()), RecordStore::password(), &error)) {
+        !DatabaseFile::create(records.filePath(SqlCipherStore::defaultFileName()), SqlCipherStore::password(),
+                              &error)) {
         out << "cannot prepare the database: " << error.message << Qt::endl;
         return 1;
     }

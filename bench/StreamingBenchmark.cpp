@@ -10,9 +10,9 @@
 
 #include "files/DatabaseFile.h"
 #include "records/RecordFields.h"
-#include "sqlcipher/RecordStore.h"
-#include "sqlcipher/Schema.h"
 #include "records/SearchIndex.h"
+#include "sqlcipher/Schema.h"
+#include "sqlcipher/SqlCipherStore.h"
 #include "transfer/RecordExport.h"
 
 #include <QCoreApplication>
@@ -131,7 +131,7 @@ QString loadAverage()
 
 QString keyCommand()
 {
-    return QStringLiteral("PRAGMA key = '%1';").arg(QString::fromLatin1(RecordStore::password()));
+    return QStringLiteral("PRAGMA key = '%1';").arg(QString::fromLatin1(SqlCipherStore::password()));
 }
 
 bool writeText(const QString& path, const QString& text)
@@ -171,7 +171,7 @@ int main(int argc, char* argv[])
     // title line for the shell (which would take it for a record).
     const QString csv = scratch.filePath(QStringLiteral("all.csv"));
     {
-        RecordStore store(source);
+        SqlCipherStore store(source);
         qint64 written = 0;
         QString message;
         if (!RecordExport::exportStore(store, csv, {}, {}, &written, &message))
@@ -203,8 +203,8 @@ void measureImport(const QString& tool, const QString& folder)
 
     // Import.
     scratch.mkdir(QStringLiteral("import"));
-    if (!DatabaseFile::create(scratch.filePath(QStringLiteral("import/gpl_database.mdb")),
-                                    RecordStore::password(), &error))
+    if (!DatabaseFile::create(scratch.filePath(QStringLiteral("import/gpl_database.mdb")), SqlCipherStore::password(),
+                              &error))
         fail(QStringLiteral("empty database"), error.message);
     const Measure imported = run(
         QStringLiteral("import"),

@@ -7,7 +7,7 @@
 #include "files/Backup.h"
 #include "files/DatabaseCheck.h"
 #include "files/DatabaseFile.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 #include "transfer/RecordExport.h"
 
 #include <QCoreApplication>
@@ -47,30 +47,30 @@ int main(int argc, char* argv[])
     if (source.isEmpty())
         fail(QStringLiteral("generate"), error.message);
     QTemporaryDir scratch;
-    if (!scratch.isValid() || !QFile::copy(source, scratch.filePath(RecordStore::defaultFileName())))
+    if (!scratch.isValid() || !QFile::copy(source, scratch.filePath(SqlCipherStore::defaultFileName())))
         fail(QStringLiteral("scratch"), QStringLiteral("cannot copy the database"));
     QDir::setCurrent(scratch.path());
-    const QString live = QDir::current().absoluteFilePath(RecordStore::defaultFileName());
+    const QString live = QDir::current().absoluteFilePath(SqlCipherStore::defaultFileName());
     out << rows << " records, " << QFileInfo(live).size() / 1024 << " KiB" << Qt::endl;
 
     QElapsedTimer timer;
     const QString copy = scratch.filePath(QStringLiteral("copy.mdb"));
     qint64 copied = 0;
     timer.start();
-    if (!Backup::copyTo(live, copy, RecordStore::password(), &copied, nullptr, &error))
+    if (!Backup::copyTo(live, copy, SqlCipherStore::password(), &copied, nullptr, &error))
         fail(QStringLiteral("backup"), error.message);
     report(QStringLiteral("backup (copy + check)"), timer.elapsed(), QStringLiteral("%1 records").arg(copied));
 
     DatabaseCheck::Report checked;
     timer.restart();
-    if (!DatabaseCheck::verify(live, RecordStore::password(), DatabaseCheck::SearchIndexRule::Required, &checked,
+    if (!DatabaseCheck::verify(live, SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required, &checked,
                                &error))
         fail(QStringLiteral("verify"), error.message);
     report(QStringLiteral("verify"), timer.elapsed(), QStringLiteral("%1 records, index compared").arg(checked.rows));
 
     Backup::RestoreResult restored;
     timer.restart();
-    if (!Backup::restore(live, copy, RecordStore::password(), QDateTime::currentDateTime(), &restored, &error))
+    if (!Backup::restore(live, copy, SqlCipherStore::password(), QDateTime::currentDateTime(), &restored, &error))
         fail(QStringLiteral("restore"), error.message);
     report(QStringLiteral("restore"), timer.elapsed(), QStringLiteral("%1 records").arg(restored.rows));
 
@@ -79,7 +79,7 @@ int main(int argc, char* argv[])
     QString message;
     timer.restart();
     {
-        RecordStore store;
+        SqlCipherStore store;
         if (!RecordExport::exportStore(store, csv, {}, {}, &written, &message))
             fail(QStringLiteral("export"), message);
     }
@@ -90,7 +90,7 @@ int main(int argc, char* argv[])
     qint64 inWorkbook = 0;
     timer.restart();
     {
-        RecordStore store;
+        SqlCipherStore store;
         if (!RecordExport::exportStore(store, workbook, {}, {}, &inWorkbook, &message))
             fail(QStringLiteral("export (.xlsx)"), message);
     }
@@ -98,14 +98,14 @@ int main(int argc, char* argv[])
            QStringLiteral("%1 records, %2 KiB").arg(inWorkbook).arg(QFileInfo(workbook).size() / 1024));
 
     const QString empty = scratch.filePath(QStringLiteral("empty.mdb"));
-    if (!DatabaseFile::create(empty, RecordStore::password(), &error))
+    if (!DatabaseFile::create(empty, SqlCipherStore::password(), &error))
         fail(QStringLiteral("empty database"), error.message);
     RecordCsv::ImportReport imported;
     RecordCsv::ImportOptions options;
     options.allowDuplicates = true;
     timer.restart();
     {
-        RecordStore store(empty);
+        SqlCipherStore store(empty);
         if (!RecordCsv::importFile(store, csv, options, &imported, &message))
             fail(QStringLiteral("import (dry run)"), message);
     }
@@ -113,7 +113,7 @@ int main(int argc, char* argv[])
     options.apply = true;
     timer.restart();
     {
-        RecordStore store(empty);
+        SqlCipherStore store(empty);
         if (!RecordCsv::importFile(store, csv, options, &imported, &message))
             fail(QStringLiteral("import"), message);
     }
@@ -121,7 +121,7 @@ int main(int argc, char* argv[])
 
     const QString again = scratch.filePath(QStringLiteral("again.csv"));
     {
-        RecordStore store(empty);
+        SqlCipherStore store(empty);
         if (!RecordExport::exportStore(store, again, {}, {}, &written, &message))
             fail(QStringLiteral("second export"), message);
     }

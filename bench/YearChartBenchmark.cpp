@@ -6,8 +6,8 @@
 
 #include "records/YearSummary.h"
 #include "sqlcipher/Connection.h"
-#include "sqlcipher/RecordStore.h"
 #include "sqlcipher/Schema.h"
+#include "sqlcipher/SqlCipherStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,7 +47,7 @@ int main(int argc, char* argv[])
     {
         Connection connection;
         int from = 0;
-        if (!connection.open(path, RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
+        if (!connection.open(path, SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
             !Schema::upgrade(connection, &from, &error)) {
             QTextStream(stderr) << "gpl-attest-chart-bench: " << error.message << '\n';
             return EXIT_FAILURE;
@@ -55,7 +55,7 @@ int main(int argc, char* argv[])
         if (from != Schema::currentVersion)
             out << "upgraded the generated database from version " << from << Qt::endl;
     }
-    RecordStore store(path);
+    SqlCipherStore store(path);
     if (!store.open(&error)) {
         QTextStream(stderr) << "gpl-attest-chart-bench: " << error.message << '\n';
         return EXIT_FAILURE;

@@ -11,7 +11,7 @@
 #include "maintenance/RecordsModel.h"
 #include "preview/CertificatePreview.h"
 #include "records/SchemaVersion.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 #include "store/DatabaseChoice.h"
 #include "widgets/Clock.h"
 #include "widgets/MessageBoxes.h"

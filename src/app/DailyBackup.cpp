@@ -2,7 +2,7 @@
 
 #include "files/Backup.h"
 #include "files/BackupRotation.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 
 #include <QDir>
 #include <QMetaObject>
@@ -51,8 +51,8 @@ void DailyBackup::start(const QString& databaseFile, QDate today)
     m_thread = std::thread([this, path, today] {
         Backup::DailyResult result;
         DbError error;
-        const bool ok = Backup::makeDailyCopy(path, RecordStore::password(), today, Backup::When::OncePerDay, &result,
-                                              &m_cancel, &error);
+        const bool ok = Backup::makeDailyCopy(path, SqlCipherStore::password(), today, Backup::When::OncePerDay,
+                                              &result, &m_cancel, &error);
         m_finished = true;
         if (m_cancel)
             return; // the program is closing: nobody is left to tell

@@ -3,7 +3,7 @@
 #include "PreviewWindow.h"
 #include "document/Certificate.h"
 #include "output/PreparedDocument.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QPointer>

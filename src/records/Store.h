@@ -15,7 +15,7 @@
 #include <optional>
 
 /// The attestation records as every window and the companion tool use them, whatever the engine behind:
-/// the encrypted file (RecordStore) or a PostgreSQL server (PgRecordStore). Every method first opens the
+/// the encrypted file (SqlCipherStore) or a PostgreSQL server (PostgresStore). Every method first opens the
 /// connection if it is not open yet, so a failed start-up open, or a lost connection, is retried by the next
 /// statement. Each write is a single statement, committed or not at all.
 class Store

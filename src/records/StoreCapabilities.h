@@ -1,6 +1,6 @@
 #pragma once
 
-/// What an engine does itself, as each engine states it (RecordStore::capabilities, PgRecordStore::capabilities):
+/// What an engine does itself, as each engine states it (SqlCipherStore::capabilities, PostgresStore::capabilities):
 /// the program and the companion tool ask these rather than which engine they have.
 struct StoreCapabilities
 {

@@ -1,8 +1,8 @@
 #include "RecordExchange.h"
 
 #include "RecordRow.h"
-#include "RecordStore.h"
 #include "Schema.h"
+#include "SqlCipherStore.h"
 #include "Sqlite.h"
 #include "Statement.h"
 #include "records/SearchIndex.h"
@@ -14,12 +14,12 @@ namespace RecordExchange {
 
 namespace {
 
-bool ensureOpen(RecordStore& store, DbError* error)
+bool ensureOpen(SqlCipherStore& store, DbError* error)
 {
     return store.isOpen() || store.open(error);
 }
 
-void rollback(RecordStore& store)
+void rollback(SqlCipherStore& store)
 {
     DbError ignored;
     (void)store.connection().exec(QStringLiteral("ROLLBACK"), &ignored);
@@ -27,7 +27,7 @@ void rollback(RecordStore& store)
 
 } // namespace
 
-bool readAll(RecordStore& store, std::optional<double> from, std::optional<double> before,
+bool readAll(SqlCipherStore& store, std::optional<double> from, std::optional<double> before,
              const std::function<bool(const AttestationRecord&)>& visit, DbError* error)
 {
     if (!ensureOpen(store, error))
@@ -68,7 +68,7 @@ bool readAll(RecordStore& store, std::optional<double> from, std::optional<doubl
     }
 }
 
-bool readFrom(RecordStore& store, qint64 aboveId, const std::function<bool(const AttestationRecord&)>& visit,
+bool readFrom(SqlCipherStore& store, qint64 aboveId, const std::function<bool(const AttestationRecord&)>& visit,
               DbError* error)
 {
     Statement s;
@@ -91,7 +91,7 @@ bool readFrom(RecordStore& store, qint64 aboveId, const std::function<bool(const
     }
 }
 
-bool visitNumbers(RecordStore& store, const std::function<bool(const QString&)>& visit, DbError* error)
+bool visitNumbers(SqlCipherStore& store, const std::function<bool(const QString&)>& visit, DbError* error)
 {
     Statement s;
     if (!ensureOpen(store, error) ||
@@ -145,8 +145,8 @@ std::vector<IndexEntry> indexEntries(const QList<AttestationRecord>& records, co
     return entries;
 }
 
-bool insertRows(RecordStore& store, const QList<AttestationRecord>& records, std::vector<qint64>* ids, int* failedIndex,
-                DbError* error)
+bool insertRows(SqlCipherStore& store, const QList<AttestationRecord>& records, std::vector<qint64>* ids,
+                int* failedIndex, DbError* error)
 {
     Statement s;
     if (!s.prepare(store.connection().handle(), RecordRow::insertStatement(), error))
@@ -164,7 +164,7 @@ bool insertRows(RecordStore& store, const QList<AttestationRecord>& records, std
     return true;
 }
 
-bool insertIndexEntries(RecordStore& store, const std::vector<IndexEntry>& entries, DbError* error)
+bool insertIndexEntries(SqlCipherStore& store, const std::vector<IndexEntry>& entries, DbError* error)
 {
     Statement s;
     if (!s.prepare(store.connection().handle(),
@@ -185,7 +185,7 @@ bool insertIndexEntries(RecordStore& store, const std::vector<IndexEntry>& entri
 
 } // namespace
 
-bool insertStreamed(RecordStore& store, const Store::RecordFeed& feed, int batchRows, qint64* failedIndex,
+bool insertStreamed(SqlCipherStore& store, const Store::RecordFeed& feed, int batchRows, qint64* failedIndex,
                     DbError* error, const std::function<bool(DbError*)>& beforeInsert,
                     const std::function<bool(DbError*)>& beforeCommit)
 {

@@ -2,9 +2,9 @@
 
 #include "files/DatabaseFile.h"
 #include "postgres/PgConnection.h"
-#include "postgres/PgRecordStore.h"
-#include "sqlcipher/RecordStore.h"
+#include "postgres/PostgresStore.h"
 #include "sqlcipher/Schema.h"
+#include "sqlcipher/SqlCipherStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -87,8 +87,8 @@ bool DatabaseChoice::isServer(const QString& address)
 std::unique_ptr<Store> DatabaseChoice::makeStore(const QString& address)
 {
     if (isServer(address))
-        return std::make_unique<PgRecordStore>(address);
-    return std::make_unique<RecordStore>(address);
+        return std::make_unique<PostgresStore>(address);
+    return std::make_unique<SqlCipherStore>(address);
 }
 
 QString DatabaseChoice::description() const
@@ -111,7 +111,7 @@ bool DatabaseChoice::check(DbError* error) const
 
 StoreCapabilities DatabaseChoice::capabilities() const
 {
-    return m_engine == Engine::Server ? PgRecordStore::capabilities : RecordStore::capabilities;
+    return m_engine == Engine::Server ? PostgresStore::capabilities : SqlCipherStore::capabilities;
 }
 
 bool DatabaseChoice::isMissingFile() const
@@ -124,7 +124,7 @@ bool DatabaseChoice::createDatabase(QString* made, DbError* error) const
     if (!check(error))
         return false;
     if (m_engine == Engine::Server) {
-        if (!PgRecordStore::createSchema(m_address, error))
+        if (!PostgresStore::createSchema(m_address, error))
             return false;
         *made = QStringLiteral("the tables on %1").arg(description());
         return true;
@@ -136,7 +136,7 @@ bool DatabaseChoice::createDatabase(QString* made, DbError* error) const
         *error = DbError::fileError(QStringLiteral("cannot create the folder %1").arg(folder));
         return false;
     }
-    if (!DatabaseFile::create(path, RecordStore::password(), error))
+    if (!DatabaseFile::create(path, SqlCipherStore::password(), error))
         return false;
     *made = path;
     return true;
@@ -148,9 +148,9 @@ bool DatabaseChoice::upgrade(const QDateTime& now, Upgrade* result, DbError* err
     if (!check(error))
         return false;
     if (m_engine == Engine::Server)
-        return PgRecordStore::upgradeSchema(m_address, &result->from, error);
+        return PostgresStore::upgradeSchema(m_address, &result->from, error);
     DatabaseFile::Upgrade upgraded;
-    if (!DatabaseFile::upgrade(description(), RecordStore::password(), now, &upgraded, error))
+    if (!DatabaseFile::upgrade(description(), SqlCipherStore::password(), now, &upgraded, error))
         return false;
     result->from = upgraded.from;
     result->keptCopy = upgraded.keptCopy;

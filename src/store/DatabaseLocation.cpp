@@ -1,7 +1,7 @@
 #include "DatabaseLocation.h"
 
 #include "files/DatabaseFile.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,14 +44,14 @@ DatabaseLocation DatabaseLocation::resolve(const QString& workingDirectory, cons
                                            Creation creation)
 {
     DatabaseLocation location;
-    const QString local = QDir(workingDirectory).absoluteFilePath(RecordStore::defaultFileName());
+    const QString local = QDir(workingDirectory).absoluteFilePath(SqlCipherStore::defaultFileName());
     if (QFileInfo::exists(local)) {
         location.m_filePath = local;
         location.m_source = Source::WorkingDirectory;
         return location;
     }
 
-    const QString inFolder = QDir(dataFolder).absoluteFilePath(RecordStore::defaultFileName());
+    const QString inFolder = QDir(dataFolder).absoluteFilePath(SqlCipherStore::defaultFileName());
     if (creation == Creation::None) {
         // Opening it names the file when it is absent: the tool makes databases only with init.
         location.m_filePath = inFolder;
@@ -66,7 +66,7 @@ DatabaseLocation DatabaseLocation::resolve(const QString& workingDirectory, cons
         return location;
     } else {
         DbError error;
-        if (DatabaseFile::create(inFolder, RecordStore::password(), &error)) {
+        if (DatabaseFile::create(inFolder, SqlCipherStore::password(), &error)) {
             location.m_filePath = inFolder;
             location.m_source = Source::DataFolder;
             return location;

@@ -8,7 +8,7 @@
 #include "files/Backup.h"
 #include "files/DatabaseCheck.h"
 #include "files/DatabaseLock.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 #include "widgets/Clock.h"
 #include "widgets/MessageBoxes.h"
 
@@ -53,7 +53,7 @@ void TestDailyBackup::startingTheProgramLeavesAVerifiedCopy()
     TestDatabase db;
     QVERIFY(db.isValid());
     {
-        RecordStore writer;
+        SqlCipherStore writer;
         DbError error;
         QVERIFY2(writer.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
     }
@@ -66,9 +66,9 @@ void TestDailyBackup::startingTheProgramLeavesAVerifiedCopy()
     QCOMPARE(done.first().first().toString(), copy);
     DatabaseCheck::Report report;
     DbError error;
-    QVERIFY2(
-        DatabaseCheck::verify(copy, RecordStore::password(), DatabaseCheck::SearchIndexRule::Required, &report, &error),
-        qPrintable(error.message));
+    QVERIFY2(DatabaseCheck::verify(copy, SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required, &report,
+                                   &error),
+             qPrintable(error.message));
     QCOMPARE(report.rows, 1);
     QVERIFY(!app.entryWindow().findChild<QLabel*>(QStringLiteral("Label14"))->isVisible());
 }
@@ -164,27 +164,28 @@ void TestDailyBackup::restoreIsRefusedWhileTheProgramRuns()
     QVERIFY(db.isValid());
     DbError error;
     {
-        RecordStore writer;
+        SqlCipherStore writer;
         QVERIFY2(writer.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
     }
     const QString copy = db.directory() + QStringLiteral("/copy.mdb");
     qint64 rows = 0;
-    QVERIFY2(Backup::copyTo(db.path(), copy, RecordStore::password(), &rows, nullptr, &error),
+    QVERIFY2(Backup::copyTo(db.path(), copy, SqlCipherStore::password(), &rows, nullptr, &error),
              qPrintable(error.message));
     Backup::RestoreResult result;
     {
         Application app;
         app.entryWindow().show();
-        QVERIFY(
-            !Backup::restore(db.path(), copy, RecordStore::password(), QDateTime::currentDateTime(), &result, &error));
+        QVERIFY(!Backup::restore(db.path(), copy, SqlCipherStore::password(), QDateTime::currentDateTime(), &result,
+                                 &error));
         QVERIFY2(error.message.contains(QStringLiteral("close the program first")), qPrintable(error.message));
         QVERIFY2(error.message.contains(DatabaseLock::lockPathFor(db.path())), qPrintable(error.message));
         QVERIFY(result.keptAs.isEmpty());
         QCOMPARE(QDir(db.directory()).entryList({QStringLiteral("*before-restore*")}, QDir::Files), QStringList());
     }
     // Closed, the program no longer stands in the way, nor leaves its lock file behind.
-    QVERIFY2(Backup::restore(db.path(), copy, RecordStore::password(), QDateTime::currentDateTime(), &result, &error),
-             qPrintable(error.message));
+    QVERIFY2(
+        Backup::restore(db.path(), copy, SqlCipherStore::password(), QDateTime::currentDateTime(), &result, &error),
+        qPrintable(error.message));
     QVERIFY(!QFile::exists(DatabaseLock::lockPathFor(db.path())));
 }
 

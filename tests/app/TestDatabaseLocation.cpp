@@ -1,7 +1,7 @@
 #include "TemporaryHome.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 #include "store/DatabaseLocation.h"
 
 #include <QFile>
@@ -71,11 +71,11 @@ void TestDatabaseLocation::firstStartMakesTheFolderAndAnOpenableDatabase()
     QVERIFY(!QFile::exists(workingDirectory.path()));
 
     // The same database the companion tool's init makes: keyed, with the table and its search index.
-    RecordStore store(location.filePath());
+    SqlCipherStore store(location.filePath());
     DbError error;
     QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
     QList<AttestationRecord> rows;
-    QVERIFY2(store.fetchPage(RecordStore::Search::OwnerPrefix, QStringLiteral("own"), 0, 10, &rows, &error),
+    QVERIFY2(store.fetchPage(SqlCipherStore::Search::OwnerPrefix, QStringLiteral("own"), 0, 10, &rows, &error),
              qPrintable(error.message));
     QCOMPARE(rows.size(), 1);
 }
@@ -86,14 +86,14 @@ void TestDatabaseLocation::laterStartsKeepTheRecords()
     TestDatabase workingDirectory(TestDatabase::Content::NoDatabase);
     const QString file = DatabaseLocation::resolve(DatabaseLocation::Creation::MakeDatabase).filePath();
     {
-        RecordStore store(file);
+        SqlCipherStore store(file);
         DbError error;
         QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(7), &error), qPrintable(error.message));
     }
     const DatabaseLocation again = DatabaseLocation::resolve(DatabaseLocation::Creation::MakeDatabase);
     QCOMPARE(again.source(), DatabaseLocation::Source::DataFolder);
     QCOMPARE(again.filePath(), file);
-    RecordStore store(again.filePath());
+    SqlCipherStore store(again.filePath());
     QString number;
     DbError error;
     QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.message));

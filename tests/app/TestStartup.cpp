@@ -8,7 +8,7 @@
 #include "maintenance/RecordEditor.h"
 #include "maintenance/RecordsBrowser.h"
 #include "maintenance/RecordsModel.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 #include "widgets/Clock.h"
 #include "widgets/MessageBoxes.h"
 
@@ -142,7 +142,7 @@ void TestStartup::withDatabaseTheLastRecordLineIsFilled()
     QFETCH(QString, line);
     TestDatabase db;
     if (withRecords) {
-        RecordStore writer;
+        SqlCipherStore writer;
         DbError error;
         AttestationRecord record = TestDatabase::sampleRecord(3);
         QVERIFY2(writer.insertRecord(record, &error), qPrintable(error.message));
@@ -205,7 +205,7 @@ void TestStartup::databaseNamedOnTheCommandLineIsOpened()
     TestDatabase named;
     const QString namedPath = named.path();
     {
-        RecordStore writer;
+        SqlCipherStore writer;
         DbError error;
         QVERIFY2(writer.insertRecord(TestDatabase::sampleRecord(8), &error), qPrintable(error.message));
     }
@@ -230,7 +230,7 @@ void TestStartup::browseButtonOpensTheListOfTheStore()
     QFETCH(bool, afterFirstPaint);
     TestDatabase db;
     {
-        RecordStore writer;
+        SqlCipherStore writer;
         DbError error;
         for (int n : {1, 2, 3})
             QVERIFY2(writer.insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.message));

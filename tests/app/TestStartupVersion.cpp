@@ -5,8 +5,8 @@
 #include "app/Application.h"
 #include "entry/EntryWindow.h"
 #include "sqlcipher/Connection.h"
-#include "sqlcipher/RecordStore.h"
 #include "sqlcipher/Schema.h"
+#include "sqlcipher/SqlCipherStore.h"
 
 #include <QLabel>
 #include <optional>
@@ -53,7 +53,7 @@ void TestStartupVersion::fileOfAnotherVersion()
     DbError error;
     if (!sql.isEmpty()) {
         Connection connection;
-        QVERIFY2(connection.open(db.path(), RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
+        QVERIFY2(connection.open(db.path(), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
                      connection.exec(sql, &error),
                  qPrintable(error.message));
     }
@@ -70,7 +70,7 @@ void TestStartupVersion::fileOfAnotherVersion()
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(QLatin1Char('\n'))));
     Connection connection;
     int version = 0;
-    QVERIFY2(connection.open(db.path(), RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
+    QVERIFY2(connection.open(db.path(), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
                  Schema::readVersion(connection, &version, &error),
              qPrintable(error.message));
     QCOMPARE(version, versionAfter);

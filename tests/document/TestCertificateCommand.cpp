@@ -7,7 +7,7 @@
 #include "document/CertificateText.h"
 #include "records/DayCount.h"
 #include "records/WorkshopIdentity.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,7 +117,7 @@ void TestCertificateCommand::writesBothPagesWithWordsInTheirBoxes()
     QVERIFY(database.isValid());
     const AttestationRecord stored = TestDatabase::sampleRecord(12);
     {
-        RecordStore store;
+        SqlCipherStore store;
         DbError error;
         QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.message));
         // The footer prints only with a web address.
@@ -190,7 +190,7 @@ void TestCertificateCommand::textLayerHoldsEveryWordWithoutTabs()
         {QStringLiteral("web"), QStringLiteral("www.atelier.dz")},
     };
     {
-        RecordStore store;
+        SqlCipherStore store;
         DbError error;
         QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.message));
         QVERIFY2(store.writeIdentity(changes, &error), qPrintable(error.message));
@@ -263,7 +263,7 @@ void TestCertificateCommand::datesInEverySystemLanguage()
     AttestationRecord stored = TestDatabase::sampleRecord(12);
     stored.startDate = DayCount::fromDateTime(QDateTime(QDate(2020, 1, 15), time));
     {
-        RecordStore store;
+        SqlCipherStore store;
         DbError error;
         QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.message));
     }
@@ -302,7 +302,7 @@ void TestCertificateCommand::databaseOptionBeforeTheCommand()
     QVERIFY(database.isValid());
     const AttestationRecord stored = TestDatabase::sampleRecord(12);
     {
-        RecordStore store;
+        SqlCipherStore store;
         DbError error;
         QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.message));
     }
@@ -319,7 +319,7 @@ void TestCertificateCommand::unknownNumberWritesNothing()
     TestDatabase database;
     QVERIFY(database.isValid());
     {
-        RecordStore store;
+        SqlCipherStore store;
         DbError error;
         QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(12), &error), qPrintable(error.message));
     }

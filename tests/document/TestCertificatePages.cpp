@@ -12,7 +12,7 @@
 #include "output/PdfWriter.h"
 #include "output/PreparedDocument.h"
 #include "records/DayCount.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -869,7 +869,7 @@ void TestCertificatePages::recordSourceTakesTheFirstRow()
 {
     TestDatabase database;
     QVERIFY(database.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     AttestationRecord first = TestDatabase::sampleRecord(1);
     AttestationRecord second = TestDatabase::sampleRecord(2);
@@ -891,7 +891,7 @@ void TestCertificatePages::recordSourceReportsADatabaseFailure()
 {
     TestDatabase noDatabase(TestDatabase::Content::NoDatabase);
     QVERIFY(noDatabase.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     CertificateRecord record = TestDatabase::sampleRecord(1);
     DbError error;
     QVERIFY(!Certificate::openRecord(store, QStringLiteral("1-2020"), &record, &error));

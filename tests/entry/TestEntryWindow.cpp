@@ -7,7 +7,7 @@
 #include "entry/EntryWindow.h"
 #include "records/DayCount.h"
 #include "records/WorkshopIdentity.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 #include "widgets/Clock.h"
 #include "widgets/DateEdit.h"
 #include "widgets/MessageBoxes.h"
@@ -101,7 +101,7 @@ private:
     QStringList errors() const;
     QStringList warnings() const;
     std::unique_ptr<TestDatabase> m_database;
-    std::unique_ptr<RecordStore> m_store;
+    std::unique_ptr<SqlCipherStore> m_store;
     std::unique_ptr<EntryWindow> m_window;
 };
 
@@ -145,7 +145,7 @@ void TestEntryWindow::start(TestDatabase::Content content)
     m_boxes->clear();
     m_database = std::make_unique<TestDatabase>(content);
     QVERIFY(m_database->isValid());
-    m_store = std::make_unique<RecordStore>();
+    m_store = std::make_unique<SqlCipherStore>();
     m_window = std::make_unique<EntryWindow>();
     m_window->setStore(m_store.get());
 }
@@ -351,7 +351,7 @@ void TestEntryWindow::saveRefusesMissingField()
     QCOMPARE(fieldTexts(), before);
     QCOMPARE(errors(), QStringList{});
 
-    RecordStore reader;
+    SqlCipherStore reader;
     std::optional<AttestationRecord> last;
     DbError error;
     QVERIFY2(reader.selectLastRecord(&last, &error), qPrintable(error.message));
@@ -381,7 +381,7 @@ void TestEntryWindow::ctrlSSaves()
     typeForm();
     QTest::keyClick(widget("Edit9"), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(statusLine()->text(), savedText);
-    RecordStore reader;
+    SqlCipherStore reader;
     std::optional<AttestationRecord> last;
     DbError error;
     QVERIFY2(reader.selectLastRecord(&last, &error), qPrintable(error.message));
@@ -434,7 +434,7 @@ void TestEntryWindow::saveInsertsTypedValues()
     clickSave();
     QCOMPARE(errors(), QStringList{});
 
-    RecordStore reader;
+    SqlCipherStore reader;
     std::optional<AttestationRecord> last;
     DbError error;
     QVERIFY2(reader.selectLastRecord(&last, &error), qPrintable(error.message));

@@ -3,7 +3,7 @@
 #include "TestEnvironment.h"
 #include "ToolRunner.h"
 #include "output/PreparedDocument.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -70,7 +70,7 @@ void TestIdentityCommand::printsDefaultsThenWhatWasSet()
     QVERIFY2(result.exitCode == 0, qPrintable(result.errorOutput));
     QCOMPARE(result.output, identityLines(changes));
     // The program's own store reads the same values.
-    RecordStore store;
+    SqlCipherStore store;
     WorkshopIdentity identity;
     DbError error;
     QVERIFY2(store.readIdentity(&identity, &error), qPrintable(error.message));
@@ -122,7 +122,7 @@ void TestIdentityCommand::certificateShowsTheIdentitySetWithTheTool()
     QVERIFY(database.isValid());
     const AttestationRecord stored = TestDatabase::sampleRecord(5);
     {
-        RecordStore store;
+        SqlCipherStore store;
         DbError error;
         QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.message));
     }

@@ -7,7 +7,7 @@
 #include "output/PreparedDocument.h"
 #include "preview/CertificatePreview.h"
 #include "preview/PreviewWindow.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QAction>
@@ -118,7 +118,7 @@ void TestIdentityDialog::firstStartAsksOnceAndSavingShowsTheNewIdentity()
         QCOMPARE(labelText(window, "CreditsLine1"), QStringLiteral("ATELIER SAHLI"));
         QCOMPARE(labelText(window, "CreditsLine2"), QStringLiteral("Constantine"));
         QCOMPARE(labelText(window, "CreditsLine3"), QStringLiteral("Tél : 031 00 00 00"));
-        RecordStore reader;
+        SqlCipherStore reader;
         WorkshopIdentity stored;
         DbError error;
         QVERIFY2(reader.readIdentity(&stored, &error), qPrintable(error.message));
@@ -143,7 +143,7 @@ void TestIdentityDialog::firstStartAsksOnceAndSavingShowsTheNewIdentity()
         QVERIFY(credits->actions().contains(window.findChild<QAction*>(QStringLiteral("IdentityAction"))));
     }
     // Emptied again elsewhere, the identity is not asked for a second time.
-    RecordStore writer;
+    SqlCipherStore writer;
     DbError error;
     QVERIFY2(writer.writeIdentity({{QStringLiteral("phone"), QString()}}, &error), qPrintable(error.message));
     Application again;
@@ -161,7 +161,7 @@ void TestIdentityDialog::completeIdentityIsNotAskedFor()
     TestDatabase database;
     QVERIFY(home.isValid() && database.isValid());
     {
-        RecordStore writer;
+        SqlCipherStore writer;
         DbError error;
         QVERIFY2(writer.writeIdentity({{QStringLiteral("address_ar"), QStringLiteral("وهران")},
                                        {QStringLiteral("phone"), QStringLiteral("041")}},
@@ -235,7 +235,7 @@ void TestIdentityDialog::firstStartWaysOut()
     TestDatabase database;
     QVERIFY(home.isValid() && database.isValid());
     {
-        RecordStore writer;
+        SqlCipherStore writer;
         DbError error;
         QVERIFY2(writer.insertRecord(TestDatabase::sampleRecord(4), &error), qPrintable(error.message));
     }

@@ -6,7 +6,7 @@
 
 #include "TestDatabase.h"
 
-bool insertRecords(RecordStore& store, const QList<AttestationRecord>& records, DbError* error)
+bool insertRecords(SqlCipherStore& store, const QList<AttestationRecord>& records, DbError* error)
 {
     if (!store.open(error) || !store.connection().exec(QStringLiteral("BEGIN"), error))
         return false;
@@ -20,7 +20,7 @@ bool insertRecords(RecordStore& store, const QList<AttestationRecord>& records, 
     return store.connection().exec(QStringLiteral("COMMIT"), error);
 }
 
-void createMaintenanceWindows(RecordStore* store, std::unique_ptr<RecordsBrowser>* browser,
+void createMaintenanceWindows(SqlCipherStore* store, std::unique_ptr<RecordsBrowser>* browser,
                               std::unique_ptr<RecordEditor>* editor)
 {
     *browser = std::make_unique<RecordsBrowser>();

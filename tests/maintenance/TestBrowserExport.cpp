@@ -8,7 +8,7 @@
 #include "maintenance/RecordsBrowser.h"
 #include "maintenance/RecordsModel.h"
 #include "preview/PreviewDialogs.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QAction>
@@ -75,7 +75,7 @@ private:
     QAction* exportAction() const;
 
     std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<RecordStore> m_store;
+    std::unique_ptr<SqlCipherStore> m_store;
     std::unique_ptr<RecordsBrowser> m_browser;
     std::unique_ptr<RecordEditor> m_editor;
     std::optional<BoxRecorder> m_boxes;
@@ -85,7 +85,7 @@ void TestBrowserExport::init()
 {
     m_db = std::make_unique<TestDatabase>();
     QVERIFY(m_db->isValid());
-    m_store = std::make_unique<RecordStore>();
+    m_store = std::make_unique<SqlCipherStore>();
     QList<AttestationRecord> records;
     // More rows than one page of the grid, so the export cannot be just what the grid has read.
     for (int n = 1; n <= 700; ++n)
@@ -199,7 +199,7 @@ void TestBrowserExport::cancelledDialogWritesNothing()
     exportAction()->trigger();
     QCOMPARE(answer.asked.size(), 1);
     QVERIFY(m_boxes->texts().isEmpty());
-    QCOMPARE(QDir(m_db->directory()).entryList(QDir::Files), QStringList{RecordStore::defaultFileName()});
+    QCOMPARE(QDir(m_db->directory()).entryList(QDir::Files), QStringList{SqlCipherStore::defaultFileName()});
 }
 
 void TestBrowserExport::failureGoesToTheErrorBox()

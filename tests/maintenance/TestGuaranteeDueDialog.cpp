@@ -14,7 +14,7 @@
 #include "preview/PreviewDialogs.h"
 #include "preview/PreviewWindow.h"
 #include "records/DayCount.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 
 #include <QAction>
 #include <QFile>
@@ -120,7 +120,7 @@ void TestGuaranteeDueDialog::listsGuaranteesEndingSoon()
     BoxRecorder boxes;
     TestDatabase database;
     QVERIFY(database.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     // Start dates whose guarantee ends in 31 days, in 2 days, today and yesterday.
     const QList<AttestationRecord> records = endingIn({31, 2, 0, -1});
     DbError error;
@@ -166,7 +166,7 @@ void TestGuaranteeDueDialog::exportWritesTheRowsShown()
     BoxRecorder boxes;
     TestDatabase database;
     QVERIFY(database.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     // Entered in another order than the list's, and with some that are not due.
     QVERIFY2(insertRecords(store, endingIn({20, 31, 2, -1, 0, 45, 7}), &error), qPrintable(error.message));
@@ -193,7 +193,7 @@ void TestGuaranteeDueDialog::printedListIsHeadedAndBrokenIntoPages()
     BoxRecorder boxes;
     TestDatabase database;
     QVERIFY(database.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     QVERIFY2(store.writeIdentity({{QStringLiteral("name"), QStringLiteral("GPL AUTO SERVICE BLIDA")}}, &error),
              qPrintable(error.message));

@@ -10,7 +10,7 @@
 #include "preview/CertificatePreview.h"
 #include "preview/PreviewWindow.h"
 #include "records/DayCount.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 #include "widgets/DateEdit.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/MissingFieldMark.h"
@@ -72,7 +72,7 @@ private:
     QStringList listedNumbers() const;
 
     std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<RecordStore> m_store;
+    std::unique_ptr<SqlCipherStore> m_store;
     std::unique_ptr<RecordsBrowser> m_browser;
     std::unique_ptr<RecordEditor> m_editor;
     std::optional<BoxRecorder> m_boxes;
@@ -83,7 +83,7 @@ void TestRecordEditor::init()
 {
     m_db = std::make_unique<TestDatabase>();
     QVERIFY(m_db->isValid());
-    m_store = std::make_unique<RecordStore>();
+    m_store = std::make_unique<SqlCipherStore>();
     DbError error;
     QVERIFY2(insertRecords(*m_store,
                            {ownedRecord("BENALI AHMED", "1-2020"), ownedRecord("BENALI MOHAMED", "2-2020"),
@@ -120,7 +120,7 @@ AttestationRecord TestRecordEditor::storedRecord(qint64 id)
     std::optional<AttestationRecord> found;
     QList<AttestationRecord> rows;
     DbError error;
-    if (!m_store->fetchPage(RecordStore::Search::All, {}, id + 1, 1, &rows, &error))
+    if (!m_store->fetchPage(SqlCipherStore::Search::All, {}, id + 1, 1, &rows, &error))
         qWarning("%s", qPrintable(error.message));
     return rows.isEmpty() || rows.first().id != id ? AttestationRecord{} : rows.first();
 }

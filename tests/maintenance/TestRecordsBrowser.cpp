@@ -7,7 +7,7 @@
 #include "maintenance/RecordsBrowser.h"
 #include "maintenance/RecordsModel.h"
 #include "sqlcipher/Connection.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 #include "widgets/DateEdit.h"
 #include "widgets/MessageBoxes.h"
 
@@ -49,7 +49,7 @@ private:
     QWidget* find(const char* name) const;
 
     std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<RecordStore> m_store;
+    std::unique_ptr<SqlCipherStore> m_store;
     std::unique_ptr<RecordsBrowser> m_browser;
     std::unique_ptr<RecordEditor> m_editor;
     std::optional<BoxRecorder> m_boxes;
@@ -59,7 +59,7 @@ void TestRecordsBrowser::init()
 {
     m_db = std::make_unique<TestDatabase>();
     QVERIFY(m_db->isValid());
-    m_store = std::make_unique<RecordStore>();
+    m_store = std::make_unique<SqlCipherStore>();
     DbError error;
     QVERIFY2(insertRecords(*m_store,
                            {ownedRecord("MANSOURI KARIM", "1-2020"), ownedRecord("BENALI AHMED", "2-2020"),
@@ -318,7 +318,7 @@ void TestRecordsBrowser::failedSearchIsReported()
     // Another program renames the attestation table under the open program.
     Connection other;
     DbError error;
-    QVERIFY2(other.open(m_db->path(), RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
+    QVERIFY2(other.open(m_db->path(), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
                  other.exec(QStringLiteral("ALTER TABLE Attest_Install_Garantie RENAME TO Elsewhere"), &error),
              qPrintable(error.message));
     QTest::keyClicks(find("Edit1"), "1");

@@ -29,7 +29,7 @@ void TestYearChartDialog::barsAndTotalsCountTheFixture()
     BoxRecorder boxes;
     TestDatabase database;
     QVERIFY(database.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     QList<AttestationRecord> records;
     const QList<QDate> days = {QDate(2026, 3, 2),  QDate(2026, 3, 2),  QDate(2026, 2, 27),
                                QDate(2025, 4, 30), QDate(2025, 3, 31), QDate(2024, 12, 1)};

@@ -5,7 +5,7 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "output/PdfWriter.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -387,7 +387,7 @@ void TestPdfWriter::companionTool()
     TestDatabase db;
     QVERIFY(db.isValid());
     {
-        RecordStore store;
+        SqlCipherStore store;
         DbError error;
         QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(17), &error), qPrintable(error.message));
     }

@@ -9,7 +9,7 @@
 #include "preview/CertificatePreview.h"
 #include "preview/PdfExport.h"
 #include "preview/PreviewWindow.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QAction>
@@ -29,7 +29,7 @@ namespace {
 
 /// Opens the preview of number, runs whileOpen once the pages are produced, then closes the preview.
 /// Returns whether whileOpen ran to its end (a failed check inside it returns early).
-bool withPreview(RecordStore& store, const QString& number, const std::function<void(PreviewWindow*)>& whileOpen)
+bool withPreview(SqlCipherStore& store, const QString& number, const std::function<void(PreviewWindow*)>& whileOpen)
 {
     bool completed = false;
     CertificatePreview::setOpenedHandler([&](PreviewWindow* window) {
@@ -83,7 +83,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<RecordStore> m_store;
+    std::unique_ptr<SqlCipherStore> m_store;
     std::optional<BoxRecorder> m_boxes;
 };
 
@@ -96,7 +96,7 @@ void TestPreview::init()
 {
     m_db = std::make_unique<TestDatabase>();
     QVERIFY(m_db->isValid());
-    m_store = std::make_unique<RecordStore>();
+    m_store = std::make_unique<SqlCipherStore>();
     DbError error;
     QVERIFY2(m_store->insertRecord(TestDatabase::sampleRecord(17), &error), qPrintable(error.message));
     m_boxes.emplace();

@@ -6,7 +6,7 @@
 #include "entry/EntryWindow.h"
 #include "preview/CertificatePreview.h"
 #include "preview/PreviewWindow.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QLineEdit>
@@ -52,7 +52,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<RecordStore> m_store;
+    std::unique_ptr<SqlCipherStore> m_store;
     std::unique_ptr<EntryWindow> m_window;
     std::optional<BoxRecorder> m_boxes;
 };
@@ -61,7 +61,7 @@ void TestPreviewFromEntry::init()
 {
     m_db = std::make_unique<TestDatabase>();
     QVERIFY(m_db->isValid());
-    m_store = std::make_unique<RecordStore>();
+    m_store = std::make_unique<SqlCipherStore>();
     // A workshop that saved its identity: the certificates come without the question about the default one.
     DbError error;
     QVERIFY2(m_store->writeIdentity({{QStringLiteral("name"), QStringLiteral("ATELIER TEST")}}, &error),

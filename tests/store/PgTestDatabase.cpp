@@ -1,7 +1,7 @@
 #include "PgTestDatabase.h"
 
 #include "postgres/PgConnection.h"
-#include "postgres/PgRecordStore.h"
+#include "postgres/PostgresStore.h"
 
 #include <QCoreApplication>
 #include <QtGlobal>
@@ -24,7 +24,7 @@ PgTestDatabase::PgTestDatabase(Content content, const QString& collation)
     if (!server.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8'%2 TEMPLATE template0").arg(m_name, locale),
                      &error) ||
         !PgConnection::withDatabase(serverUrl(), m_name, &m_conninfo, &error) ||
-        (content == Content::Schema && !PgRecordStore::createSchema(m_conninfo, &error))) {
+        (content == Content::Schema && !PostgresStore::createSchema(m_conninfo, &error))) {
         m_problem = error.message;
         return;
     }

@@ -1,9 +1,9 @@
 #include "StoreEngine.h"
 
 #include "postgres/PgConnection.h"
-#include "postgres/PgRecordStore.h"
+#include "postgres/PostgresStore.h"
 #include "sqlcipher/Connection.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 #include "sqlcipher/Statement.h"
 
 StoreEngine::StoreEngine(const QString& name) : m_name(name)
@@ -33,8 +33,8 @@ StoreEngine::~StoreEngine()
 std::unique_ptr<Store> StoreEngine::openAnother() const
 {
     if (isPostgres())
-        return std::make_unique<PgRecordStore>(m_server->conninfo());
-    return std::make_unique<RecordStore>();
+        return std::make_unique<PostgresStore>(m_server->conninfo());
+    return std::make_unique<SqlCipherStore>();
 }
 
 bool StoreEngine::exec(const QString& sql, DbError* error) const
@@ -44,7 +44,7 @@ bool StoreEngine::exec(const QString& sql, DbError* error) const
         return other.exec(sql, error);
     }
     Connection other;
-    return other.open(m_file->path(), RecordStore::password(), Connection::OpenMode::ExistingOnly, error) &&
+    return other.open(m_file->path(), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, error) &&
            other.exec(sql, error);
 }
 
@@ -61,7 +61,7 @@ int StoreEngine::rowCount() const
     }
     Connection other;
     Statement s;
-    if (!other.open(m_file->path(), RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
+    if (!other.open(m_file->path(), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
         !s.prepare(other.handle(), sql, &error) || s.step(&error) != Statement::Step::Row)
         return -1;
     return static_cast<int>(s.integer(0));

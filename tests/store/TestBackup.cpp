@@ -4,7 +4,7 @@
 #include "files/BackupRotation.h"
 #include "files/DatabaseCheck.h"
 #include "sqlcipher/Connection.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 #include "sqlcipher/Sqlite.h"
 #include "sqlcipher/Statement.h"
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-bool fill(RecordStore& store, int count, int firstN, DbError* error)
+bool fill(SqlCipherStore& store, int count, int firstN, DbError* error)
 {
     if (!store.open(error) || !store.connection().exec(QStringLiteral("BEGIN"), error))
         return false;
@@ -31,7 +31,7 @@ qint64 countRows(const QString& path, QList<qint64>* ids = nullptr)
     Connection connection;
     DbError error;
     Statement s;
-    if (!connection.open(path, RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
+    if (!connection.open(path, SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
         !s.prepare(connection.handle(), QStringLiteral("SELECT id FROM Attest_Install_Garantie ORDER BY id"), &error))
         return -1;
     qint64 rows = 0;
@@ -212,17 +212,17 @@ void TestBackup::copyIsVerifiedAndComplete()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     QVERIFY2(fill(store, 250, 1, &error), qPrintable(error.message));
     const QString target = db.directory() + QStringLiteral("/copy.mdb");
     qint64 rows = 0;
-    QVERIFY2(Backup::copyTo(db.path(), target, RecordStore::password(), &rows, nullptr, &error),
+    QVERIFY2(Backup::copyTo(db.path(), target, SqlCipherStore::password(), &rows, nullptr, &error),
              qPrintable(error.message));
     QCOMPARE(rows, 250);
     DatabaseCheck::Report report;
-    QVERIFY2(DatabaseCheck::verify(target, RecordStore::password(), DatabaseCheck::SearchIndexRule::Required, &report,
-                                   &error),
+    QVERIFY2(DatabaseCheck::verify(target, SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required,
+                                   &report, &error),
              qPrintable(error.message));
     QCOMPARE(report.rows, 250);
     QVERIFY(report.searchIndexChecked);
@@ -236,14 +236,14 @@ void TestBackup::copyWhileAnotherConnectionWritesIsConsistent()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     QVERIFY2(fill(store, 2000, 1, &error), qPrintable(error.message));
 
     std::atomic_bool stop{false};
     std::atomic_int written{0};
     std::thread writer([&] {
-        RecordStore other;
+        SqlCipherStore other;
         DbError writeError;
         for (int n = 5000; !stop.load(); ++n) {
             if (other.insertRecord(TestDatabase::sampleRecord(n), &writeError))
@@ -256,7 +256,7 @@ void TestBackup::copyWhileAnotherConnectionWritesIsConsistent()
     const QString target = db.directory() + QStringLiteral("/copy.mdb");
     qint64 rows = 0;
     const int writtenBefore = written.load();
-    const bool copied = Backup::copyTo(db.path(), target, RecordStore::password(), &rows, nullptr, &error);
+    const bool copied = Backup::copyTo(db.path(), target, SqlCipherStore::password(), &rows, nullptr, &error);
     const int writtenAfter = written.load();
     QDeadlineTimer deadline(10000);
     while (written.load() <= writtenAfter && !deadline.hasExpired())
@@ -274,8 +274,8 @@ void TestBackup::copyWhileAnotherConnectionWritesIsConsistent()
     QVERIFY(rows >= 2020);
     QCOMPARE(ids.last(), rows);
     DatabaseCheck::Report report;
-    QVERIFY2(DatabaseCheck::verify(target, RecordStore::password(), DatabaseCheck::SearchIndexRule::Required, &report,
-                                   &error),
+    QVERIFY2(DatabaseCheck::verify(target, SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required,
+                                   &report, &error),
              qPrintable(error.message));
 }
 
@@ -283,7 +283,7 @@ void TestBackup::dailyCopyOncePerDayThenRotates()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     QVERIFY2(fill(store, 10, 1, &error), qPrintable(error.message));
     const QString folder = Backup::folderFor(db.path());
@@ -298,7 +298,7 @@ void TestBackup::dailyCopyOncePerDayThenRotates()
     }
     Backup::DailyResult result;
     const QDate today(2026, 12, 11);
-    QVERIFY2(Backup::makeDailyCopy(db.path(), RecordStore::password(), today, Backup::When::OncePerDay, &result,
+    QVERIFY2(Backup::makeDailyCopy(db.path(), SqlCipherStore::password(), today, Backup::When::OncePerDay, &result,
                                    nullptr, &error),
              qPrintable(error.message));
     QVERIFY(result.made);
@@ -313,12 +313,12 @@ void TestBackup::dailyCopyOncePerDayThenRotates()
     QVERIFY(!left.contains("gpl_database-2024-01-05.mdb"));
 
     QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(11), &error), qPrintable(error.message));
-    QVERIFY2(Backup::makeDailyCopy(db.path(), RecordStore::password(), today, Backup::When::OncePerDay, &result,
+    QVERIFY2(Backup::makeDailyCopy(db.path(), SqlCipherStore::password(), today, Backup::When::OncePerDay, &result,
                                    nullptr, &error),
              qPrintable(error.message));
     QVERIFY(!result.made); // once per calendar day: the morning's copy stays
     QCOMPARE(countRows(QDir(folder).filePath("gpl_database-2026-12-11.mdb")), 10);
-    QVERIFY2(Backup::makeDailyCopy(db.path(), RecordStore::password(), today.addDays(1), Backup::When::OncePerDay,
+    QVERIFY2(Backup::makeDailyCopy(db.path(), SqlCipherStore::password(), today.addDays(1), Backup::When::OncePerDay,
                                    &result, nullptr, &error),
              qPrintable(error.message));
     QVERIFY(result.made);
@@ -331,16 +331,16 @@ void TestBackup::damagedDatabaseNamesTheNewestGoodCopy()
     QVERIFY(db.isValid());
     DbError error;
     {
-        RecordStore store;
+        SqlCipherStore store;
         QVERIFY2(fill(store, 1000, 1, &error), qPrintable(error.message));
     }
     Backup::DailyResult result;
-    QVERIFY2(Backup::makeDailyCopy(db.path(), RecordStore::password(), QDate(2026, 12, 10), Backup::When::OncePerDay,
+    QVERIFY2(Backup::makeDailyCopy(db.path(), SqlCipherStore::password(), QDate(2026, 12, 10), Backup::When::OncePerDay,
                                    &result, nullptr, &error),
              qPrintable(error.message));
     const QString good = result.copyPath;
     QVERIFY(damage(db.path(), QFileInfo(db.path()).size() / 2, 300));
-    QVERIFY(!Backup::makeDailyCopy(db.path(), RecordStore::password(), QDate(2026, 12, 11), Backup::When::OncePerDay,
+    QVERIFY(!Backup::makeDailyCopy(db.path(), SqlCipherStore::password(), QDate(2026, 12, 11), Backup::When::OncePerDay,
                                    &result, nullptr, &error));
     QVERIFY(result.databaseDamaged);
     QCOMPARE(result.newestGoodCopy, good);
@@ -367,11 +367,11 @@ void TestBackup::verifyRefusesDamagedFiles()
     QVERIFY(db.isValid());
     DbError error;
     {
-        RecordStore store;
+        SqlCipherStore store;
         QVERIFY2(fill(store, 1000, 1, &error), qPrintable(error.message));
     }
     DatabaseCheck::Report report;
-    QVERIFY2(DatabaseCheck::verify(db.path(), RecordStore::password(), DatabaseCheck::SearchIndexRule::Required,
+    QVERIFY2(DatabaseCheck::verify(db.path(), SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required,
                                    &report, &error),
              qPrintable(error.message));
     const qint64 size = QFileInfo(db.path()).size();
@@ -383,7 +383,7 @@ void TestBackup::verifyRefusesDamagedFiles()
         QVERIFY(damage(db.path(), 0, 4096));
     else
         QVERIFY(QFile::resize(db.path(), 0));
-    QVERIFY(!DatabaseCheck::verify(db.path(), RecordStore::password(), DatabaseCheck::SearchIndexRule::Required,
+    QVERIFY(!DatabaseCheck::verify(db.path(), SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required,
                                    &report, &error));
     QCOMPARE(static_cast<int>(report.problem), problem);
     QVERIFY(error.message.contains(db.path()));
@@ -403,14 +403,14 @@ void TestBackup::verifyFindsAnIndexOutOfStep()
     QFETCH(QString, change);
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     QVERIFY2(fill(store, 20, 1, &error), qPrintable(error.message));
     // A tool that wrote the index behind the triggers' back.
     QVERIFY2(store.connection().exec(change, &error), qPrintable(error.message));
     QCOMPARE(sqlite3_changes(store.connection().handle()), 1);
     DatabaseCheck::Report report;
-    QVERIFY(!DatabaseCheck::verify(db.path(), RecordStore::password(), DatabaseCheck::SearchIndexRule::Required,
+    QVERIFY(!DatabaseCheck::verify(db.path(), SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required,
                                    &report, &error));
     QCOMPARE(report.problem, DatabaseCheck::Problem::SearchIndex);
 }
@@ -419,12 +419,12 @@ void TestBackup::restoreWhileTheStoreHoldsAConnection()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     QVERIFY2(fill(store, 5, 1, &error), qPrintable(error.message));
     const QString copy = db.directory() + QStringLiteral("/copy.mdb");
     qint64 rows = 0;
-    QVERIFY2(Backup::copyTo(db.path(), copy, RecordStore::password(), &rows, nullptr, &error),
+    QVERIFY2(Backup::copyTo(db.path(), copy, SqlCipherStore::password(), &rows, nullptr, &error),
              qPrintable(error.message));
     QVERIFY2(fill(store, 3, 100, &error), qPrintable(error.message));
     std::optional<AttestationRecord> last;
@@ -433,7 +433,7 @@ void TestBackup::restoreWhileTheStoreHoldsAConnection()
 
     Backup::RestoreResult result;
     const QDateTime now(QDate(2026, 12, 11), QTime(10, 20, 30));
-    QVERIFY2(Backup::restore(db.path(), copy, RecordStore::password(), now, &result, &error),
+    QVERIFY2(Backup::restore(db.path(), copy, SqlCipherStore::password(), now, &result, &error),
              qPrintable(error.message));
     QCOMPARE(result.keptAs, db.path() + QStringLiteral(".before-restore-20261211-102030"));
     QCOMPARE(result.rows, 5);
@@ -443,7 +443,7 @@ void TestBackup::restoreWhileTheStoreHoldsAConnection()
     QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
     QCOMPARE(last->certificateNumber, QStringLiteral("5-2020"));
     QList<AttestationRecord> page;
-    QVERIFY2(store.fetchPage(RecordStore::Search::NumberPrefix, QStringLiteral("10"), 0, 10, &page, &error),
+    QVERIFY2(store.fetchPage(SqlCipherStore::Search::NumberPrefix, QStringLiteral("10"), 0, 10, &page, &error),
              qPrintable(error.message));
     QVERIFY(page.isEmpty());
     QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(6), &error), qPrintable(error.message));
@@ -454,12 +454,12 @@ void TestBackup::restoreRefusesABadBackupAndChangesNothing()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     QVERIFY2(fill(store, 1000, 1, &error), qPrintable(error.message));
     const QString copy = db.directory() + QStringLiteral("/copy.mdb");
     qint64 rows = 0;
-    QVERIFY2(Backup::copyTo(db.path(), copy, RecordStore::password(), &rows, nullptr, &error),
+    QVERIFY2(Backup::copyTo(db.path(), copy, SqlCipherStore::password(), &rows, nullptr, &error),
              qPrintable(error.message));
     QVERIFY(QFile::resize(copy, QFileInfo(copy).size() / 2));
     QFile live(db.path());
@@ -467,7 +467,8 @@ void TestBackup::restoreRefusesABadBackupAndChangesNothing()
     const QByteArray before = live.readAll();
     live.close();
     Backup::RestoreResult result;
-    QVERIFY(!Backup::restore(db.path(), copy, RecordStore::password(), QDateTime::currentDateTime(), &result, &error));
+    QVERIFY(
+        !Backup::restore(db.path(), copy, SqlCipherStore::password(), QDateTime::currentDateTime(), &result, &error));
     QVERIFY(error.message.contains(QStringLiteral("cannot be restored")));
     QVERIFY(live.open(QIODevice::ReadOnly));
     QCOMPARE(live.readAll(), before);
@@ -480,16 +481,16 @@ void TestBackup::restoreReplacesAnUnreadableDatabase()
     QVERIFY(db.isValid());
     DbError error;
     {
-        RecordStore store;
+        SqlCipherStore store;
         QVERIFY2(fill(store, 7, 1, &error), qPrintable(error.message));
     }
     const QString copy = db.directory() + QStringLiteral("/copy.mdb");
     qint64 rows = 0;
-    QVERIFY2(Backup::copyTo(db.path(), copy, RecordStore::password(), &rows, nullptr, &error),
+    QVERIFY2(Backup::copyTo(db.path(), copy, SqlCipherStore::password(), &rows, nullptr, &error),
              qPrintable(error.message));
     QVERIFY(damage(db.path(), 0, 8192));
     Backup::RestoreResult result;
-    QVERIFY2(Backup::restore(db.path(), copy, RecordStore::password(), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)),
+    QVERIFY2(Backup::restore(db.path(), copy, SqlCipherStore::password(), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)),
                              &result, &error),
              qPrintable(error.message));
     QCOMPARE(result.rows, 7);

@@ -5,8 +5,8 @@
 
 #include "files/DatabaseCheck.h"
 #include "files/DatabaseFile.h"
-#include "sqlcipher/RecordStore.h"
 #include "sqlcipher/Schema.h"
+#include "sqlcipher/SqlCipherStore.h"
 
 #include <QFile>
 #include <QtTest>
@@ -109,11 +109,11 @@ void TestFileFaults::writeRefusedAndNothingChanged()
     QVERIFY(db.isValid());
     DbError error;
     {
-        RecordStore filler;
+        SqlCipherStore filler;
         for (int n = 1; n <= 3; ++n)
             QVERIFY2(filler.insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.message));
     }
-    auto store = std::make_unique<RecordStore>();
+    auto store = std::make_unique<SqlCipherStore>();
     const QStringList before = rows(*store);
     QCOMPARE(before.size(), 3);
     const QByteArray bytesBefore = contents(db.path());
@@ -144,7 +144,7 @@ void TestFileFaults::writeRefusedAndNothingChanged()
     if (fault == QLatin1String("read-only file")) {
         QVERIFY(QFile::setPermissions(db.path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         FilePermissionsEnforced enforced;
-        RecordStore started; // a program started while the file is read-only
+        SqlCipherStore started; // a program started while the file is read-only
         QVERIFY(!write(started));
         QVERIFY2(error.message.contains(QStringLiteral("readonly")), qPrintable(error.message));
         QCOMPARE(rows(started), before); // it still reads
@@ -183,10 +183,10 @@ void TestFileFaults::writeRefusedAndNothingChanged()
 
     // The fault mended: the database is as it was, whole, and takes the write now.
     QVERIFY(QFile::setPermissions(db.path(), QFile::ReadOwner | QFile::WriteOwner));
-    store = std::make_unique<RecordStore>();
+    store = std::make_unique<SqlCipherStore>();
     QCOMPARE(rows(*store), before);
     DatabaseCheck::Report report;
-    QVERIFY2(DatabaseCheck::verify(db.path(), RecordStore::password(), DatabaseCheck::SearchIndexRule::Required,
+    QVERIFY2(DatabaseCheck::verify(db.path(), SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required,
                                    &report, &error),
              qPrintable(error.message));
     QVERIFY2(write(*store), qPrintable(error.message));
@@ -209,12 +209,12 @@ void TestFileFaults::anotherDatabasePutInPlaceIsTheOneUsed()
     TestDatabase db;
     QVERIFY(db.isValid());
     DbError error;
-    RecordStore store;
+    SqlCipherStore store;
     QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
     const QString copyPath = db.directory() + QStringLiteral("/copy.mdb");
     {
-        QVERIFY2(DatabaseFile::create(copyPath, RecordStore::password(), &error), qPrintable(error.message));
-        RecordStore copy(QStringLiteral("copy.mdb"));
+        QVERIFY2(DatabaseFile::create(copyPath, SqlCipherStore::password(), &error), qPrintable(error.message));
+        SqlCipherStore copy(QStringLiteral("copy.mdb"));
         QVERIFY2(copy.insertRecord(TestDatabase::sampleRecord(2), &error), qPrintable(error.message));
     }
     QVERIFY(QFile::remove(db.path()));
@@ -232,7 +232,7 @@ void TestFileFaults::anotherDatabasePutInPlaceIsTheOneUsed()
         int failedIndex = -7;
         QVERIFY2(store.insertAll({TestDatabase::sampleRecord(3)}, {}, {}, &failedIndex, &error),
                  qPrintable(error.message));
-        RecordStore reader;
+        SqlCipherStore reader;
         QCOMPARE(rows(reader).size(), 2);
     }
 }

@@ -5,27 +5,27 @@
 #include "files/DatabaseCheck.h"
 #include "records/SearchIndex.h"
 #include "sqlcipher/Connection.h"
-#include "sqlcipher/RecordStore.h"
 #include "sqlcipher/Schema.h"
+#include "sqlcipher/SqlCipherStore.h"
 #include "sqlcipher/Statement.h"
 
 #include <QtTest>
 
 namespace {
 
-using Search = RecordStore::Search;
+using Search = SqlCipherStore::Search;
 
 // A second connection that writes with plain SQL, as the sqlcipher shell or another tool would.
 bool execOther(const QString& sql, DbError* error)
 {
     Connection other;
-    return other.open(QDir::current().absoluteFilePath(RecordStore::defaultFileName()), RecordStore::password(),
+    return other.open(QDir::current().absoluteFilePath(SqlCipherStore::defaultFileName()), SqlCipherStore::password(),
                       Connection::OpenMode::ExistingOnly, error) &&
            other.exec(sql, error);
 }
 
 // Every entry of the search index, in key order, as text.
-QStringList indexEntries(RecordStore& store, DbError* error)
+QStringList indexEntries(SqlCipherStore& store, DbError* error)
 {
     Statement s;
     QStringList entries;
@@ -66,7 +66,7 @@ void TestRecordSearch::otherWritersKeepTheIndex()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     QVERIFY2(store.open(&error), qPrintable(error.message));
     QVERIFY2(execOther(QStringLiteral("INSERT INTO Attest_Install_Garantie (Appart, Cincere) "
@@ -124,7 +124,7 @@ void TestRecordSearch::indexBuiltForOlderDatabase()
                        &error),
              qPrintable(error.message));
 
-    RecordStore store;
+    SqlCipherStore store;
     QList<AttestationRecord> found;
     // The program does not touch the structure: searches read the table instead of the old index.
     QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("émil"), 0, 10, &found, &error),
@@ -135,7 +135,7 @@ void TestRecordSearch::indexBuiltForOlderDatabase()
     {
         // What the companion tool's index command runs.
         Connection tool;
-        QVERIFY2(tool.open(db.path(), RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
+        QVERIFY2(tool.open(db.path(), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
                      Schema::ensureSearchIndex(tool, &error),
                  qPrintable(error.message));
     }
@@ -159,7 +159,7 @@ void TestRecordSearch::indexBuiltForOlderDatabase()
         qPrintable(error.message));
     {
         Connection tool;
-        QVERIFY2(tool.open(db.path(), RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
+        QVERIFY2(tool.open(db.path(), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
                      Schema::ensureSearchIndex(tool, &error),
                  qPrintable(error.message));
         QVERIFY(indexEntries(store, &error).contains(QStringLiteral("9|PLANTED|1|null")));
@@ -219,7 +219,7 @@ void TestRecordSearch::builtIndexMatchesTheTriggers()
     DbError error;
     if (writer == QLatin1String("index command")) {
         Connection tool;
-        QVERIFY2(tool.open(db.path(), RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
+        QVERIFY2(tool.open(db.path(), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
                      tool.exec(TestDatabase::dropSearchIndexSql(), &error),
                  qPrintable(error.message));
         Statement insert;
@@ -241,16 +241,16 @@ void TestRecordSearch::builtIndexMatchesTheTriggers()
         QList<AttestationRecord> records;
         for (qsizetype i = 0; i < owners.size(); ++i)
             records << ownedRecord(owners.at(i), numbers.at(i));
-        RecordStore importer;
+        SqlCipherStore importer;
         int failedIndex = -7;
         QVERIFY2(importer.insertAll(records, {}, {}, &failedIndex, &error), qPrintable(error.message));
     }
-    RecordStore store;
+    SqlCipherStore store;
     QVERIFY2(store.open(&error), qPrintable(error.message));
     const QStringList built = indexEntries(store, &error);
     QVERIFY(!built.contains(QStringLiteral("error")));
     DatabaseCheck::Report report;
-    QVERIFY2(DatabaseCheck::verify(db.path(), RecordStore::password(), DatabaseCheck::SearchIndexRule::Required,
+    QVERIFY2(DatabaseCheck::verify(db.path(), SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required,
                                    &report, &error),
              qPrintable(error.message));
     QVERIFY(report.searchIndexChecked);
@@ -274,7 +274,7 @@ void TestRecordSearch::emptySearchWithoutTheIndexListsRowsWithoutTexts()
                                           "(NULL, '1-2020'), ('NOBODY', NULL), ('Ñandú', '3-2020');"),
                        &error),
              qPrintable(error.message));
-    RecordStore store;
+    SqlCipherStore store;
     QList<AttestationRecord> found;
     for (const Search search : {Search::NumberPrefix, Search::OwnerPrefix}) {
         QVERIFY2(store.fetchPage(search, QString(), 0, 10, &found, &error), qPrintable(error.message));
@@ -293,7 +293,7 @@ void TestRecordSearch::droppedTriggerLeavesNoStaleResults()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     QVERIFY2(store.insertRecord(ownedRecord(QStringLiteral("ANCIEN"), QStringLiteral("1-2020")), &error),
              qPrintable(error.message));
@@ -313,7 +313,7 @@ void TestRecordSearch::droppedTriggerLeavesNoStaleResults()
     {
         // The companion tool's index command makes it whole again.
         Connection tool;
-        QVERIFY2(tool.open(db.path(), RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
+        QVERIFY2(tool.open(db.path(), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
                      Schema::ensureSearchIndex(tool, &error),
                  qPrintable(error.message));
     }
@@ -332,7 +332,7 @@ void TestRecordSearch::foldMatchesTheTriggers()
     for (char16_t c = 0xC0; c < 0x180; ++c)
         sample += QChar(c);
     DbError error;
-    RecordStore store;
+    SqlCipherStore store;
     QVERIFY2(store.insertRecord(ownedRecord(sample, "1"), &error), qPrintable(error.message));
 
     Statement s;
@@ -373,7 +373,7 @@ void TestRecordSearch::servedByIndexes()
 
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     QStringList plan;
     QVERIFY2(store.explainPage(static_cast<Search>(search), prefix, &plan, &error), qPrintable(error.message));
@@ -395,7 +395,7 @@ void TestRecordSearch::numberLookUpUsesItsIndex()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     QStringList plan;
     QVERIFY2(store.explainByNumber(&plan, &error), qPrintable(error.message));

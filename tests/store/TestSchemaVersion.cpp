@@ -3,10 +3,10 @@
 
 #include "files/DatabaseCheck.h"
 #include "files/DatabaseFile.h"
-#include "postgres/PgRecordStore.h"
+#include "postgres/PostgresStore.h"
 #include "sqlcipher/Connection.h"
-#include "sqlcipher/RecordStore.h"
 #include "sqlcipher/Schema.h"
+#include "sqlcipher/SqlCipherStore.h"
 
 #include <QFileInfo>
 #include <QtTest>
@@ -52,10 +52,10 @@ QString newerVersionSql(bool postgres)
 bool upgrade(StoreEngine& engine, int* from, QString* keptCopy, DbError* error)
 {
     if (engine.isPostgres())
-        return PgRecordStore::upgradeSchema(engine.store().address(), from, error);
+        return PostgresStore::upgradeSchema(engine.store().address(), from, error);
     DatabaseFile::Upgrade result;
     const bool ok =
-        DatabaseFile::upgrade(QFileInfo(engine.store().address()).absoluteFilePath(), RecordStore::password(),
+        DatabaseFile::upgrade(QFileInfo(engine.store().address()).absoluteFilePath(), SqlCipherStore::password(),
                               QDateTime(QDate(2026, 12, 13), QTime(2, 0, 5)), &result, error);
     *from = result.from;
     *keptCopy = result.keptCopy;
@@ -205,7 +205,7 @@ void TestSchemaVersion::upgradeBringsAnOlderDatabaseToTheCurrentVersion()
     QCOMPARE(QFileInfo::exists(keptCopy), !engine.isPostgres());
     if (!engine.isPostgres()) {
         // The look-up by number is served by the index the upgrade made.
-        RecordStore store(engine.store().address());
+        SqlCipherStore store(engine.store().address());
         QStringList plan;
         QVERIFY2(store.explainByNumber(&plan, &error), qPrintable(error.message));
         QVERIFY2(plan.join(QLatin1Char('\n')).contains(QLatin1String("INDEX Attest_Number")),
@@ -263,27 +263,27 @@ void TestSchemaVersion::upgradedFileKeepsAVerifiedCopyAndGetsItsSearchIndex()
     QVERIFY(db.isValid());
     DbError error;
     {
-        RecordStore store;
+        SqlCipherStore store;
         for (int n = 1; n <= 3; ++n)
             QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.message));
         QVERIFY2(store.connection().exec(TestDatabase::dropSearchIndexSql() + versionOneSql(false), &error),
                  qPrintable(error.message));
     }
     DatabaseFile::Upgrade result;
-    QVERIFY2(DatabaseFile::upgrade(db.path(), RecordStore::password(), QDateTime(QDate(2026, 12, 13), QTime(2, 0, 5)),
-                                   &result, &error),
+    QVERIFY2(DatabaseFile::upgrade(db.path(), SqlCipherStore::password(),
+                                   QDateTime(QDate(2026, 12, 13), QTime(2, 0, 5)), &result, &error),
              qPrintable(error.message));
     QCOMPARE(result.keptCopy, db.path() + QStringLiteral(".before-upgrade-20261213-020005"));
     QCOMPARE(result.rows, 3);
 
     DatabaseCheck::Report report;
-    QVERIFY2(DatabaseCheck::verify(result.keptCopy, RecordStore::password(), DatabaseCheck::SearchIndexRule::IfPresent,
-                                   &report, &error),
+    QVERIFY2(DatabaseCheck::verify(result.keptCopy, SqlCipherStore::password(),
+                                   DatabaseCheck::SearchIndexRule::IfPresent, &report, &error),
              qPrintable(error.message));
     QCOMPARE(report.version, 1);
     QCOMPARE(report.rows, 3);
     // The upgraded file passes the full check, search index included.
-    QVERIFY2(DatabaseCheck::verify(db.path(), RecordStore::password(), DatabaseCheck::SearchIndexRule::Required,
+    QVERIFY2(DatabaseCheck::verify(db.path(), SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required,
                                    &report, &error),
              qPrintable(error.message));
     QCOMPARE(report.version, Schema::currentVersion);
@@ -298,20 +298,20 @@ void TestSchemaVersion::failedFileUpgradeChangesNothing()
     {
         // A view where the search index's table goes: its rebuild fails after the identity's table was made.
         Connection connection;
-        QVERIFY2(connection.open(db.path(), RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
+        QVERIFY2(connection.open(db.path(), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
                      connection.exec(TestDatabase::dropSearchIndexSql() + versionOneSql(false) +
                                          QStringLiteral("CREATE VIEW Attest_Search_Terms AS SELECT 1 AS kind;"),
                                      &error),
                  qPrintable(error.message));
     }
     DatabaseFile::Upgrade result;
-    QVERIFY(!DatabaseFile::upgrade(db.path(), RecordStore::password(), QDateTime(QDate(2026, 12, 13), QTime(2, 0, 5)),
-                                   &result, &error));
+    QVERIFY(!DatabaseFile::upgrade(db.path(), SqlCipherStore::password(),
+                                   QDateTime(QDate(2026, 12, 13), QTime(2, 0, 5)), &result, &error));
     QVERIFY(!error.message.isEmpty());
 
     Connection connection;
     int version = 0;
-    QVERIFY2(connection.open(db.path(), RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
+    QVERIFY2(connection.open(db.path(), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
                  Schema::readVersion(connection, &version, &error),
              qPrintable(error.message));
     QCOMPARE(version, 1);

@@ -4,14 +4,14 @@
 
 #include "files/DatabaseFile.h"
 #include "records/DayCount.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 
 TestDatabase::TestDatabase(Content content) : m_previous(QDir::currentPath())
 {
     m_valid = m_dir.isValid() && QDir::setCurrent(m_dir.path());
     if (m_valid && content == Content::Empty) {
         DbError error;
-        m_valid = DatabaseFile::create(path(), RecordStore::password(), &error);
+        m_valid = DatabaseFile::create(path(), SqlCipherStore::password(), &error);
         if (!m_valid)
             qWarning("cannot create the test database: %s", qPrintable(error.message));
     }
@@ -24,7 +24,7 @@ TestDatabase::~TestDatabase()
 
 QString TestDatabase::path() const
 {
-    return m_dir.filePath(RecordStore::defaultFileName());
+    return m_dir.filePath(SqlCipherStore::defaultFileName());
 }
 
 bool TestDatabase::writeAccessFile(const QString& path, const QByteArray& engine, const QByteArray& version)

@@ -6,8 +6,8 @@
 #include "gpl-attest-db/Commands.h"
 #include "records/DayCount.h"
 #include "sqlcipher/Connection.h"
-#include "sqlcipher/RecordStore.h"
 #include "sqlcipher/Schema.h"
+#include "sqlcipher/SqlCipherStore.h"
 #include "store/DatabaseChoice.h"
 #include "transfer/RecordExport.h"
 
@@ -78,7 +78,7 @@ Effect holds(const QString& name, qint64 rows)
     return [name, rows](const QString&) {
         DatabaseCheck::Report report;
         DbError error;
-        if (!DatabaseCheck::verify(name, RecordStore::password(), DatabaseCheck::SearchIndexRule::Required, &report,
+        if (!DatabaseCheck::verify(name, SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required, &report,
                                    &error))
             return QStringLiteral("%1: %2").arg(name, error.message);
         return report.rows == rows ? QString()
@@ -92,7 +92,7 @@ Effect atVersion(const QString& name, int version)
         Connection connection;
         DbError error;
         int found = 0;
-        if (!connection.open(name, RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
+        if (!connection.open(name, SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
             !Schema::readVersion(connection, &found, &error))
             return QStringLiteral("%1: %2").arg(name, error.message);
         return found == version ? QString()
@@ -125,7 +125,7 @@ Effect startsWith(const QString& name, const QByteArray& start)
 Effect identityName(const QString& name, bool saved)
 {
     return [name, saved](const QString&) {
-        RecordStore store(live);
+        SqlCipherStore store(live);
         WorkshopIdentity identity;
         DbError error;
         if (!store.readIdentity(&identity, &error))
@@ -497,14 +497,14 @@ void TestCommandTable::initTestCase()
     const QDir fixture(m_fixture.path());
     DbError error;
     const auto makeDatabase = [&](const QString& name, const QList<AttestationRecord>& records) {
-        RecordStore store(fixture.filePath(name));
+        SqlCipherStore store(fixture.filePath(name));
         int failed = -1;
-        return DatabaseFile::create(fixture.filePath(name), RecordStore::password(), &error) &&
+        return DatabaseFile::create(fixture.filePath(name), SqlCipherStore::password(), &error) &&
                store.insertAll(records, {}, {}, &failed, &error);
     };
     const auto exec = [&](const QString& name, const QString& sql) {
         Connection connection;
-        return connection.open(fixture.filePath(name), RecordStore::password(), Connection::OpenMode::ExistingOnly,
+        return connection.open(fixture.filePath(name), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly,
                                &error) &&
                connection.exec(sql, &error);
     };
@@ -536,7 +536,7 @@ void TestCommandTable::initTestCase()
 
     // Two records to import, and the same file with impossible dates.
     {
-        RecordStore store(fixture.filePath(QStringLiteral("backup.mdb")));
+        SqlCipherStore store(fixture.filePath(QStringLiteral("backup.mdb")));
         qint64 written = 0;
         QString message;
         QVERIFY2(RecordExport::exportStore(store, fixture.filePath(QStringLiteral("backup.csv")), {}, {}, &written,

@@ -6,7 +6,7 @@
 #include "files/PendingFile.h"
 #include "records/SchemaVersion.h"
 #include "sqlcipher/Connection.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -46,12 +46,13 @@ ToolRun toolIn(const QString& folder, const QStringList& arguments)
 /// A new database at path holding `count` sample records.
 bool makeDatabase(const QString& path, int count, DbError* error)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !DatabaseFile::create(path, RecordStore::password(), error))
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
+        !DatabaseFile::create(path, SqlCipherStore::password(), error))
         return false;
     QList<AttestationRecord> records;
     for (int n = 1; n <= count; ++n)
         records << TestDatabase::sampleRecord(n);
-    RecordStore store(path);
+    SqlCipherStore store(path);
     int failed = -1;
     return store.insertAll(records, {}, {}, &failed, error);
 }
@@ -60,7 +61,7 @@ qint64 rowsOf(const QString& path)
 {
     DatabaseCheck::Report report;
     DbError error;
-    if (!DatabaseCheck::verify(path, RecordStore::password(), DatabaseCheck::SearchIndexRule::IfPresent, &report,
+    if (!DatabaseCheck::verify(path, SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::IfPresent, &report,
                                &error))
         return -1;
     return report.rows;
@@ -429,7 +430,7 @@ void TestDatabaseTool::upgradeAndVerifyNameTheVersion()
     {
         // As made before the identity and the version existed.
         Connection connection;
-        QVERIFY2(connection.open(path, RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
+        QVERIFY2(connection.open(path, SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
                      connection.exec(QStringLiteral("DROP TABLE Workshop_Identity; PRAGMA user_version = 0;"), &error),
                  qPrintable(error.message));
     }
@@ -456,7 +457,7 @@ void TestDatabaseTool::upgradeAndVerifyNameTheVersion()
     const QStringList copies = QDir(folder.path()).entryList({QStringLiteral("gpl_database.mdb.before-upgrade-*")});
     QCOMPARE(copies.size(), 1);
     DatabaseCheck::Report report;
-    QVERIFY2(DatabaseCheck::verify(folder.filePath(copies.first()), RecordStore::password(),
+    QVERIFY2(DatabaseCheck::verify(folder.filePath(copies.first()), SqlCipherStore::password(),
                                    DatabaseCheck::SearchIndexRule::Required, &report, &error),
              qPrintable(error.message));
     QCOMPARE(report.version, 1);

@@ -3,7 +3,7 @@
 #include "TestEnvironment.h"
 #include "TestRecords.h"
 #include "records/DayCount.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 #include "transfer/Csv.h"
 #include "transfer/Iconv.h"
 #include "transfer/RecordCsv.h"
@@ -325,7 +325,7 @@ void TestRecordCsv::exportFormat()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
     QVERIFY2(store.insertRecord(tricky(2, QStringLiteral("=HYPERLINK(\"x\";\"y\")")), &error),
@@ -457,7 +457,7 @@ void TestRecordCsv::importReadsOtherSpreadsheetForms()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     // No byte-order mark, ",", LF, the columns in another order and titles in another case, short dates.
     const QByteArray text = "date,CINCERE,Appartenant,Matricule Vehicule,Marque,Type,N° Serie,Marque Reservoir,"
                             "N° Reservoir,Epreuve,Capacity\n"
@@ -505,7 +505,7 @@ void TestRecordCsv::refusedLineMeansNothingImported()
     QFETCH(QString, reason);
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
     const QString path = db.directory() + QStringLiteral("/in.csv");
@@ -525,7 +525,7 @@ void TestRecordCsv::allowEmptyTakesEmptyFieldsButNeverNul()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     const QString path = db.directory() + QStringLiteral("/in.csv");
     RecordCsv::ImportReport report;
     QString message;
@@ -584,7 +584,7 @@ void TestRecordCsv::dryRunWritesNothing()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     const QString path = db.directory() + QStringLiteral("/in.csv");
     QVERIFY(writeAll(path, header + line("4-2020") + line("5-2020")));
     RecordCsv::ImportReport report;
@@ -600,7 +600,7 @@ void TestRecordCsv::separatorRowsAreSkippedAndCounted()
     // What a spreadsheet writes for empty rows of its used range: above the titles, between and after records.
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     const QString path = db.directory() + QStringLiteral("/in.csv");
     QVERIFY(writeAll(path, ";;;;;;;;;;\r\n" + header + line("5-2020") + ";;;;;;;;;;\r\n;;\r\n" + line("4-2020") +
                                ";;;;;;;;;;\r\n"));
@@ -687,7 +687,7 @@ void TestRecordCsv::badHeaderIsRefused()
     QFETCH(QString, reason);
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     const QString path = db.directory() + QStringLiteral("/in.csv");
     QVERIFY(writeAll(path, text));
     RecordCsv::ImportReport report;
@@ -736,7 +736,7 @@ void TestRecordCsv::dateForms()
     QFETCH(QString, reason);
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     const QString path = db.directory() + QStringLiteral("/in.csv");
     QVERIFY(writeAll(path, header + line("2-2026", date) + line("1-2026", "01/01/2020")));
     RecordCsv::ImportReport report;
@@ -785,7 +785,7 @@ void TestRecordCsv::recordsNumberedByTheFilesOrder()
     QFETCH(QStringList, newest);
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     QByteArray text = header;
     for (qsizetype i = 0; i < dates.size(); ++i)
         text += line("L" + QByteArray::number(i + 2), dates.at(i));
@@ -843,7 +843,7 @@ void TestRecordCsv::readsWhatMdbExportWrites()
     }
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     const QString path = db.directory() + QStringLiteral("/ancien.csv");
     QVERIFY(writeAll(path, text));
     RecordCsv::ImportReport report;
@@ -874,7 +874,7 @@ void TestRecordCsv::mdbExportDefaultDatesAreRefused()
         "\"06/08/26 10:15:00\"\n";
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     const QString path = db.directory() + QStringLiteral("/ancien.csv");
     QVERIFY(writeAll(path, text));
     RecordCsv::ImportReport report;
@@ -910,7 +910,7 @@ void TestRecordCsv::readsCalcFiles()
     QFETCH(QString, owner);
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     RecordCsv::ImportOptions options = importOptions(true);
     options.encoding = encoding;
     RecordCsv::ImportReport report;
@@ -949,7 +949,7 @@ void TestRecordCsv::otherEncodingNeedsItsName()
     QFETCH(QString, reason);
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     RecordCsv::ImportOptions options = importOptions(true);
     options.encoding = encoding;
     RecordCsv::ImportReport report;

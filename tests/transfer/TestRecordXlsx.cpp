@@ -2,7 +2,7 @@
 #include "TestEnvironment.h"
 #include "XlsxCells.h"
 #include "records/DayCount.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 #include "transfer/RecordExport.h"
 #include "transfer/RecordXlsx.h"
 
@@ -63,7 +63,7 @@ void TestRecordXlsx::cellsReadBackAsTextAndDate()
     QFETCH(QString, registration);
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     // Milliseconds in the store: the sheet, like the CSV file, keeps whole seconds.
     const QDateTime start(QDate(2026, 6, 8), QTime(10, 15, 42, 600));
@@ -95,7 +95,7 @@ void TestRecordXlsx::sheetLayout()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     const QString longOwner = QStringLiteral("SOCIETE NATIONALE DE TRANSPORT DES VOYAGEURS");
     for (int n = 1; n <= 3; ++n) {
@@ -148,7 +148,7 @@ void TestRecordXlsx::formatFollowsTheName()
     QFETCH(QByteArray, start);
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
     const QString path = db.directory() + QLatin1Char('/') + name;

@@ -2,7 +2,7 @@
 #include "TestEnvironment.h"
 #include "ToolRunner.h"
 #include "records/DayCount.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -116,7 +116,7 @@ void TestSpreadsheetCommands::accessFileInPlaceOfTheDatabase()
     QVERIFY2(result.errorOutput.contains(QStringLiteral("\"Coming from the old program\" in the README")),
              qPrintable(result.errorOutput));
     QCOMPARE(readAll(db.path()), page);
-    QCOMPARE(QDir(db.directory()).entryList(QDir::Files), QStringList{RecordStore::defaultFileName()});
+    QCOMPARE(QDir(db.directory()).entryList(QDir::Files), QStringList{SqlCipherStore::defaultFileName()});
 }
 
 void TestSpreadsheetCommands::roundTripThroughCalc()
@@ -127,7 +127,7 @@ void TestSpreadsheetCommands::roundTripThroughCalc()
     TestDatabase db;
     QVERIFY(db.isValid());
     {
-        RecordStore store;
+        SqlCipherStore store;
         DbError error;
         for (const AttestationRecord& r : workshopRecords())
             QVERIFY2(store.insertRecord(r, &error), qPrintable(error.message));

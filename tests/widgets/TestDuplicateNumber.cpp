@@ -6,7 +6,7 @@
 #include "entry/EntryWindow.h"
 #include "maintenance/RecordEditor.h"
 #include "records/DayCount.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QLineEdit>
@@ -42,10 +42,10 @@ private Q_SLOTS:
     void saveAsksBeforeReusingANumber();
 
 private:
-    QStringList ownersWithNumber(RecordStore& store, const QString& number);
+    QStringList ownersWithNumber(SqlCipherStore& store, const QString& number);
 };
 
-QStringList TestDuplicateNumber::ownersWithNumber(RecordStore& store, const QString& number)
+QStringList TestDuplicateNumber::ownersWithNumber(SqlCipherStore& store, const QString& number)
 {
     QList<AttestationRecord> rows;
     DbError error;
@@ -99,7 +99,7 @@ void TestDuplicateNumber::saveAsksBeforeReusingANumber()
     });
     TestDatabase database;
     QVERIFY(database.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     QVERIFY2(store.insertRecord(record("BENALI OMAR", "0042-2026", QDate(2026, 1, 15)), &error),
              qPrintable(error.message));

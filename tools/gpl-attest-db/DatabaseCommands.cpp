@@ -6,8 +6,8 @@
 #include "files/DatabaseCheck.h"
 #include "files/PendingFile.h"
 #include "sqlcipher/Connection.h"
-#include "sqlcipher/RecordStore.h"
 #include "sqlcipher/Schema.h"
+#include "sqlcipher/SqlCipherStore.h"
 #include "transfer/DatabaseCopy.h"
 
 #include <QDir>
@@ -65,7 +65,7 @@ int indexCommand(const QStringList& arguments, CommandIo& io)
     const QString path = choice.description();
     Connection connection;
     DbError error;
-    if (!connection.open(path, RecordStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
+    if (!connection.open(path, SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
         !Schema::ensureSearchIndex(connection, &error))
         return failOn(io, choice, error.message);
     io.out << "search index of " << path << " is current\n";
@@ -110,7 +110,7 @@ int backupCommand(const QStringList& arguments, CommandIo& io)
     if (arguments.isEmpty()) {
         const QDate today = io.now.date();
         Backup::DailyResult result;
-        if (!Backup::makeDailyCopy(database, RecordStore::password(), today, Backup::When::Now, &result, nullptr,
+        if (!Backup::makeDailyCopy(database, SqlCipherStore::password(), today, Backup::When::Now, &result, nullptr,
                                    &error))
             return failOn(io, choice, error.message);
         io.out << "backed up " << result.rows << " records to " << QDir::current().relativeFilePath(result.copyPath)
@@ -125,7 +125,7 @@ int backupCommand(const QStringList& arguments, CommandIo& io)
         return 0;
     }
     qint64 rows = 0;
-    if (!Backup::copyTo(database, arguments.first(), RecordStore::password(), &rows, nullptr, &error))
+    if (!Backup::copyTo(database, arguments.first(), SqlCipherStore::password(), &rows, nullptr, &error))
         return failOn(io, choice, error.message);
     io.out << "backed up " << rows << " records to " << arguments.first() << " in " << timer.elapsed() << " ms\n";
     return 0;
@@ -143,7 +143,7 @@ int verifyCommand(const QStringList& arguments, CommandIo& io)
     timer.start();
     DatabaseCheck::Report report;
     DbError error;
-    if (!DatabaseCheck::verify(path, RecordStore::password(), DatabaseCheck::SearchIndexRule::Required, &report,
+    if (!DatabaseCheck::verify(path, SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required, &report,
                                &error))
         return failOn(io, choice, error.message);
     io.out << path << ": ok, version " << report.version << ", " << report.rows << " records, search index consistent ("
@@ -162,7 +162,7 @@ int restoreCommand(const QStringList& arguments, CommandIo& io)
     timer.start();
     Backup::RestoreResult result;
     DbError error;
-    if (!Backup::restore(choice.description(), arguments.first(), RecordStore::password(), io.now, &result, &error))
+    if (!Backup::restore(choice.description(), arguments.first(), SqlCipherStore::password(), io.now, &result, &error))
         return failOn(io, choice, error.message);
     if (!result.keptAs.isEmpty())
         io.out << "kept the previous database as " << QDir::current().relativeFilePath(result.keptAs) << '\n';
@@ -188,7 +188,7 @@ int copyCommand(const QStringList& arguments, CommandIo& io)
     QString targetAddress = to.address();
     if (to.isMissingFile()) {
         newFile.emplace(to.description());
-        if (!newFile->open(&error) || !Schema::createIn(newFile->path(), RecordStore::password(), &error))
+        if (!newFile->open(&error) || !Schema::createIn(newFile->path(), SqlCipherStore::password(), &error))
             return failOn(io, to, error.message);
         targetAddress = newFile->path();
     }

@@ -13,11 +13,11 @@
 /// 255 characters refused by named constraints, and the same folded prefix searches, served by indexes on
 /// the first characters of folded copies of the number and the owner (Cincere_Folded, Appart_Folded) that the
 /// server computes on every write.
-class PgRecordStore : public Store
+class PostgresStore : public Store
 {
 public:
     /// conninfo: a libpq connection URI (postgresql://user@host:port/dbname?sslmode=...) or key=value string.
-    explicit PgRecordStore(QString conninfo);
+    explicit PostgresStore(QString conninfo);
     /// Shared by the workstations and kept by the server's own tools.
     static constexpr StoreCapabilities capabilities{};
 

@@ -3,7 +3,7 @@
 #include "TestEnvironment.h"
 
 #include "postgres/PgConnection.h"
-#include "postgres/PgRecordStore.h"
+#include "postgres/PostgresStore.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -34,7 +34,7 @@ bool controlServer(const QString& action)
 } // namespace
 
 /// What only a server has: several connections at once, a server that goes away, and its refusals.
-class TestPgRecordStore : public QObject
+class TestPostgresStore : public QObject
 {
     Q_OBJECT
 
@@ -51,7 +51,7 @@ private Q_SLOTS:
     void prefixSearchOnAFrenchCollatedDatabase();
 };
 
-void TestPgRecordStore::twoConnectionsSavingAtOnceLoseNothing()
+void TestPostgresStore::twoConnectionsSavingAtOnceLoseNothing()
 {
     PgTestDatabase db;
     QVERIFY2(db.isValid(), qPrintable(db.problem()));
@@ -59,7 +59,7 @@ void TestPgRecordStore::twoConnectionsSavingAtOnceLoseNothing()
     DbError errors[2];
     bool ok[2] = {true, true};
     auto save = [&](int which) {
-        PgRecordStore store(db.conninfo());
+        PostgresStore store(db.conninfo());
         for (int n = 0; n < perConnection && ok[which]; ++n)
             ok[which] = store.insertRecord(TestDatabase::sampleRecord(which * 1000 + n), &errors[which]);
     };
@@ -72,12 +72,12 @@ void TestPgRecordStore::twoConnectionsSavingAtOnceLoseNothing()
     QCOMPARE(rowCount(db.conninfo()), 2 * perConnection);
 }
 
-void TestPgRecordStore::recordDeletedElsewhereIsNotUpdated()
+void TestPostgresStore::recordDeletedElsewhereIsNotUpdated()
 {
     PgTestDatabase db;
     QVERIFY2(db.isValid(), qPrintable(db.problem()));
-    PgRecordStore reception(db.conninfo());
-    PgRecordStore office(db.conninfo());
+    PostgresStore reception(db.conninfo());
+    PostgresStore office(db.conninfo());
     DbError error;
     QVERIFY2(reception.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
     std::optional<AttestationRecord> shown;
@@ -92,13 +92,13 @@ void TestPgRecordStore::recordDeletedElsewhereIsNotUpdated()
     QCOMPARE(rowCount(db.conninfo()), 0);
 }
 
-void TestPgRecordStore::stoppedServerFailsTheStatementAndTheNextReconnects()
+void TestPostgresStore::stoppedServerFailsTheStatementAndTheNextReconnects()
 {
     if (qEnvironmentVariableIsEmpty("GPL_TEST_PG_CONTROL"))
         QSKIP("GPL_TEST_PG_CONTROL is not set: the server cannot be stopped from here");
     PgTestDatabase db;
     QVERIFY2(db.isValid(), qPrintable(db.problem()));
-    PgRecordStore store(db.conninfo());
+    PostgresStore store(db.conninfo());
     DbError error;
     QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
 
@@ -128,7 +128,7 @@ void TestPgRecordStore::stoppedServerFailsTheStatementAndTheNextReconnects()
     QCOMPARE(rowCount(db.conninfo()), 2);
 }
 
-void TestPgRecordStore::refusalsAreClearAndHoldNoPassword_data()
+void TestPostgresStore::refusalsAreClearAndHoldNoPassword_data()
 {
     QTest::addColumn<QString>("situation");
     QTest::addColumn<QString>("message");
@@ -144,7 +144,7 @@ void TestPgRecordStore::refusalsAreClearAndHoldNoPassword_data()
                                                 << "relation \"attest_install_garantie\" does not exist";
 }
 
-void TestPgRecordStore::refusalsAreClearAndHoldNoPassword()
+void TestPostgresStore::refusalsAreClearAndHoldNoPassword()
 {
     QFETCH(QString, situation);
     QFETCH(QString, message);
@@ -161,7 +161,7 @@ void TestPgRecordStore::refusalsAreClearAndHoldNoPassword()
     else if (situation == QLatin1String("missing table"))
         conninfo = db.conninfo();
 
-    PgRecordStore store(conninfo);
+    PostgresStore store(conninfo);
     DbError error;
     QVERIFY(!store.insertRecord(TestDatabase::sampleRecord(1), &error));
     QVERIFY2(error.message.contains(message), qPrintable(error.message));
@@ -172,7 +172,7 @@ void TestPgRecordStore::refusalsAreClearAndHoldNoPassword()
     QVERIFY2(error.message.contains(message), qPrintable(error.message));
 }
 
-void TestPgRecordStore::searchesAreServedByTheirIndexes_data()
+void TestPostgresStore::searchesAreServedByTheirIndexes_data()
 {
     QTest::addColumn<int>("search");
     QTest::addColumn<QString>("prefix");
@@ -188,14 +188,14 @@ void TestPgRecordStore::searchesAreServedByTheirIndexes_data()
 
 // No search reads the whole table, however small it is: sequential scans are ruled out so that the plan
 // shows which index the statement can use.
-void TestPgRecordStore::searchesAreServedByTheirIndexes()
+void TestPostgresStore::searchesAreServedByTheirIndexes()
 {
     QFETCH(int, search);
     QFETCH(QString, prefix);
     QFETCH(QString, index);
     PgTestDatabase db;
     QVERIFY2(db.isValid(), qPrintable(db.problem()));
-    PgRecordStore store(db.conninfo());
+    PostgresStore store(db.conninfo());
     DbError error;
     QVERIFY2(store.connection().exec(QStringLiteral("SET enable_seqscan = off"), &error), qPrintable(error.message));
     QStringList plan;
@@ -205,7 +205,7 @@ void TestPgRecordStore::searchesAreServedByTheirIndexes()
     QVERIFY2(text.contains(index), qPrintable(text));
 }
 
-void TestPgRecordStore::prefixSearchOnAFrenchCollatedDatabase_data()
+void TestPostgresStore::prefixSearchOnAFrenchCollatedDatabase_data()
 {
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QStringList>("expected");
@@ -216,13 +216,13 @@ void TestPgRecordStore::prefixSearchOnAFrenchCollatedDatabase_data()
     QTest::newRow("space") << "benalia c" << QStringList{"2-A"};
 }
 
-void TestPgRecordStore::prefixSearchOnAFrenchCollatedDatabase()
+void TestPostgresStore::prefixSearchOnAFrenchCollatedDatabase()
 {
     QFETCH(QString, prefix);
     QFETCH(QStringList, expected);
     PgTestDatabase database(PgTestDatabase::Content::Schema, QStringLiteral("fr_FR.UTF-8"));
     QVERIFY2(database.isValid(), qPrintable(database.problem()));
-    PgRecordStore store(database.conninfo());
+    PostgresStore store(database.conninfo());
     DbError error;
     const char* owners[] = {"BENALI-AX", "BENALIA C", "BENALIAB"};
     for (int n = 0; n < 3; ++n) {
@@ -239,5 +239,5 @@ void TestPgRecordStore::prefixSearchOnAFrenchCollatedDatabase()
     QCOMPARE(numbers, expected);
 }
 
-GPL_TEST_MAIN(TestPgRecordStore)
-#include "TestPgRecordStore.moc"
+GPL_TEST_MAIN(TestPostgresStore)
+#include "TestPostgresStore.moc"

@@ -1,4 +1,4 @@
-#include "PgRecordStore.h"
+#include "PostgresStore.h"
 
 #include "records/RecordFields.h"
 #include "records/SchemaVersion.h"
@@ -174,19 +174,19 @@ std::optional<qint64> idFromText(const QString& idText)
 
 } // namespace
 
-PgRecordStore::PgRecordStore(QString conninfo) : m_conninfo(conninfo), m_connection(std::move(conninfo)) {}
+PostgresStore::PostgresStore(QString conninfo) : m_conninfo(conninfo), m_connection(std::move(conninfo)) {}
 
-std::unique_ptr<Store> PgRecordStore::newConnection() const
+std::unique_ptr<Store> PostgresStore::newConnection() const
 {
-    return std::make_unique<PgRecordStore>(m_conninfo);
+    return std::make_unique<PostgresStore>(m_conninfo);
 }
 
-QString PgRecordStore::location() const
+QString PostgresStore::location() const
 {
     return PgConnection::describe(m_conninfo);
 }
 
-QString PgRecordStore::foldFunctionDefinition()
+QString PostgresStore::foldFunctionDefinition()
 {
     // Every letter the file's fold changes, with what it becomes; none of them is a quote.
     QString from;
@@ -204,7 +204,7 @@ QString PgRecordStore::foldFunctionDefinition()
         .arg(from, to);
 }
 
-bool PgRecordStore::createSchema(const QString& conninfo, DbError* error)
+bool PostgresStore::createSchema(const QString& conninfo, DbError* error)
 {
     PgConnection connection(conninfo);
     PgResult encoding;
@@ -271,17 +271,17 @@ bool PgRecordStore::createSchema(const QString& conninfo, DbError* error)
     return false;
 }
 
-bool PgRecordStore::open(DbError* error)
+bool PostgresStore::open(DbError* error)
 {
     return m_connection.open(error);
 }
 
-QString PgRecordStore::versionTableDefinition()
+QString PostgresStore::versionTableDefinition()
 {
     return QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version integer NOT NULL)");
 }
 
-bool PgRecordStore::readSchemaVersion(PgConnection& connection, int* version, DbError* error)
+bool PostgresStore::readSchemaVersion(PgConnection& connection, int* version, DbError* error)
 {
     // A database made before versions were counted has no such table: it is a 1.
     PgResult exists;
@@ -298,12 +298,12 @@ bool PgRecordStore::readSchemaVersion(PgConnection& connection, int* version, Db
     return true;
 }
 
-bool PgRecordStore::readSchemaVersion(int* version, DbError* error)
+bool PostgresStore::readSchemaVersion(int* version, DbError* error)
 {
     return readSchemaVersion(m_connection, version, error);
 }
 
-bool PgRecordStore::mayWrite(DbError* error)
+bool PostgresStore::mayWrite(DbError* error)
 {
     // Read once per connection: a server is upgraded with every workstation's program stopped.
     if (!m_version) {
@@ -318,7 +318,7 @@ bool PgRecordStore::mayWrite(DbError* error)
     return false;
 }
 
-bool PgRecordStore::upgradeSchema(const QString& conninfo, int* from, DbError* error)
+bool PostgresStore::upgradeSchema(const QString& conninfo, int* from, DbError* error)
 {
     PgConnection connection(conninfo);
     PgResult result;
@@ -348,7 +348,7 @@ bool PgRecordStore::upgradeSchema(const QString& conninfo, int* from, DbError* e
     return false;
 }
 
-bool PgRecordStore::insertRecord(const AttestationRecord& record, DbError* error)
+bool PostgresStore::insertRecord(const AttestationRecord& record, DbError* error)
 {
     QList<PgConnection::Value> values;
     PgResult result;
@@ -359,7 +359,7 @@ bool PgRecordStore::insertRecord(const AttestationRecord& record, DbError* error
                              values, &result, error);
 }
 
-bool PgRecordStore::insertStreamed(const RecordFeed& feed, int batchRows,
+bool PostgresStore::insertStreamed(const RecordFeed& feed, int batchRows,
                                    const std::function<bool(DbError*)>& beforeInsert,
                                    const std::function<bool(DbError*)>& beforeCommit, qint64* failedIndex,
                                    DbError* error)
@@ -423,7 +423,7 @@ bool PgRecordStore::insertStreamed(const RecordFeed& feed, int batchRows,
     return true;
 }
 
-bool PgRecordStore::insertBatch(const QList<AttestationRecord>& records, int* failedIndex, DbError* error)
+bool PostgresStore::insertBatch(const QList<AttestationRecord>& records, int* failedIndex, DbError* error)
 {
     // 11 values a row; the protocol allows 65535 bound values a statement.
     constexpr qsizetype rowsPerStatement = 1000;
@@ -461,7 +461,7 @@ bool PgRecordStore::insertBatch(const QList<AttestationRecord>& records, int* fa
     return true;
 }
 
-int PgRecordStore::refusedRow(const QList<AttestationRecord>& records)
+int PostgresStore::refusedRow(const QList<AttestationRecord>& records)
 {
     DbError ignored; // the batch's own error is the one reported
     PgResult result;
@@ -479,7 +479,7 @@ int PgRecordStore::refusedRow(const QList<AttestationRecord>& records)
     return -1;
 }
 
-bool PgRecordStore::updateRecord(const AttestationRecord& record, int* changedRows, DbError* error)
+bool PostgresStore::updateRecord(const AttestationRecord& record, int* changedRows, DbError* error)
 {
     *changedRows = 0;
     QList<PgConnection::Value> values;
@@ -496,7 +496,7 @@ bool PgRecordStore::updateRecord(const AttestationRecord& record, int* changedRo
     return true;
 }
 
-bool PgRecordStore::deleteRecord(const QString& idText, DbError* error)
+bool PostgresStore::deleteRecord(const QString& idText, DbError* error)
 {
     const std::optional<qint64> id = idFromText(idText);
     PgResult result;
@@ -506,7 +506,7 @@ bool PgRecordStore::deleteRecord(const QString& idText, DbError* error)
                              {id ? PgConnection::Value(QString::number(*id)) : PgConnection::Value()}, &result, error);
 }
 
-bool PgRecordStore::selectLastRecord(std::optional<AttestationRecord>* record, DbError* error)
+bool PostgresStore::selectLastRecord(std::optional<AttestationRecord>* record, DbError* error)
 {
     record->reset();
     PgResult result;
@@ -518,7 +518,7 @@ bool PgRecordStore::selectLastRecord(std::optional<AttestationRecord>* record, D
     return true;
 }
 
-bool PgRecordStore::selectLastNumber(QString* number, DbError* error)
+bool PostgresStore::selectLastNumber(QString* number, DbError* error)
 {
     number->clear();
     PgResult result;
@@ -530,7 +530,7 @@ bool PgRecordStore::selectLastNumber(QString* number, DbError* error)
     return true;
 }
 
-bool PgRecordStore::selectByNumber(const QString& number, QList<AttestationRecord>* rows, DbError* error)
+bool PostgresStore::selectByNumber(const QString& number, QList<AttestationRecord>* rows, DbError* error)
 {
     rows->clear();
     PgResult result;
@@ -540,7 +540,7 @@ bool PgRecordStore::selectByNumber(const QString& number, QList<AttestationRecor
     return true;
 }
 
-bool PgRecordStore::numbersEndingWith(const QString& suffix, QStringList* numbers, DbError* error)
+bool PostgresStore::numbersEndingWith(const QString& suffix, QStringList* numbers, DbError* error)
 {
     numbers->clear();
     PgResult result;
@@ -553,7 +553,7 @@ bool PgRecordStore::numbersEndingWith(const QString& suffix, QStringList* number
     return true;
 }
 
-bool PgRecordStore::countPerDay(QMap<qint64, qint64>* counts, DbError* error)
+bool PostgresStore::countPerDay(QMap<qint64, qint64>* counts, DbError* error)
 {
     counts->clear();
     PgResult result;
@@ -568,7 +568,7 @@ bool PgRecordStore::countPerDay(QMap<qint64, qint64>* counts, DbError* error)
     return true;
 }
 
-bool PgRecordStore::fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
+bool PostgresStore::fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
                               QList<AttestationRecord>* rows, DbError* error)
 {
     rows->clear();
@@ -588,7 +588,7 @@ bool PgRecordStore::fetchPage(Search search, const QString& prefix, qint64 befor
     return true;
 }
 
-bool PgRecordStore::readAll(std::optional<double> from, std::optional<double> before,
+bool PostgresStore::readAll(std::optional<double> from, std::optional<double> before,
                             const std::function<bool(const AttestationRecord&)>& visit, DbError* error)
 {
     // Pages of the primary key inside one snapshot: the rows are one state of the table, and a million of them
@@ -635,7 +635,7 @@ bool PgRecordStore::readAll(std::optional<double> from, std::optional<double> be
     }
 }
 
-bool PgRecordStore::readFrom(qint64 aboveId, int batchRows, const std::function<bool(const AttestationRecord&)>& visit,
+bool PostgresStore::readFrom(qint64 aboveId, int batchRows, const std::function<bool(const AttestationRecord&)>& visit,
                              DbError* error)
 {
     // Pages of the primary key inside one snapshot (the caller's transaction, else one of its own): the rows
@@ -667,7 +667,7 @@ bool PgRecordStore::readFrom(qint64 aboveId, int batchRows, const std::function<
     }
 }
 
-bool PgRecordStore::visitNumbers(const std::function<bool(const QString&)>& visit, DbError* error)
+bool PostgresStore::visitNumbers(const std::function<bool(const QString&)>& visit, DbError* error)
 {
     // A cursor hands the numbers over a page at a time; it lives in a transaction, the caller's or its own.
     constexpr int pageRows = 5000;
@@ -699,7 +699,7 @@ bool PgRecordStore::visitNumbers(const std::function<bool(const QString&)>& visi
     }
 }
 
-bool PgRecordStore::explainPage(Search search, const QString& prefix, QStringList* plan, DbError* error)
+bool PostgresStore::explainPage(Search search, const QString& prefix, QStringList* plan, DbError* error)
 {
     plan->clear();
     const QString foldedPrefix = SearchIndex::fold(prefix);
@@ -716,14 +716,14 @@ bool PgRecordStore::explainPage(Search search, const QString& prefix, QStringLis
     return true;
 }
 
-QString PgRecordStore::identityTableDefinition()
+QString PostgresStore::identityTableDefinition()
 {
     return QStringLiteral("CREATE TABLE IF NOT EXISTS workshop_identity (key text PRIMARY KEY, value text CONSTRAINT "
                           "\"value longer than %1 characters\" CHECK (char_length(value) <= %1))")
         .arg(Schema::maxTextLength);
 }
 
-bool PgRecordStore::readIdentity(WorkshopIdentity* identity, DbError* error)
+bool PostgresStore::readIdentity(WorkshopIdentity* identity, DbError* error)
 {
     *identity = WorkshopIdentity();
     PgResult exists;
@@ -744,7 +744,7 @@ bool PgRecordStore::readIdentity(WorkshopIdentity* identity, DbError* error)
     return true;
 }
 
-bool PgRecordStore::writeIdentity(const QMap<QString, QString>& changes, DbError* error)
+bool PostgresStore::writeIdentity(const QMap<QString, QString>& changes, DbError* error)
 {
     QString refusal;
     if (!WorkshopIdentity::validate(changes, &refusal)) {
@@ -773,7 +773,7 @@ bool PgRecordStore::writeIdentity(const QMap<QString, QString>& changes, DbError
     return false;
 }
 
-QStringList PgRecordStore::historyDefinition()
+QStringList PostgresStore::historyDefinition()
 {
     QStringList columns{QStringLiteral("history_id bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY"),
                         QStringLiteral("record_id bigint NOT NULL"), QStringLiteral("kind text NOT NULL"),
@@ -808,7 +808,7 @@ QStringList PgRecordStore::historyDefinition()
             .arg(startDayExpression)};
 }
 
-bool PgRecordStore::readHistory(const RecordHistory::Key& key, QList<RecordHistory::Entry>* entries, DbError* error)
+bool PostgresStore::readHistory(const RecordHistory::Key& key, QList<RecordHistory::Entry>* entries, DbError* error)
 {
     entries->clear();
     PgResult exists;

@@ -18,12 +18,12 @@
 /// database, input/output error) and when the file at the path is no longer the one opened (deleted,
 /// replaced), so that a fault mended outside the program needs no restart. Each write is a single
 /// statement, committed or not at all.
-class RecordStore : public Store
+class SqlCipherStore : public Store
 {
 public:
     /// fileName is resolved against the working directory at each open. Nothing is opened here, and nothing
     /// fails: a database engine that cannot start is reported by open().
-    explicit RecordStore(QString fileName = defaultFileName());
+    explicit SqlCipherStore(QString fileName = defaultFileName());
 
     static QString defaultFileName();
     static constexpr StoreCapabilities capabilities{

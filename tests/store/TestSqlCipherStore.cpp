@@ -5,7 +5,7 @@
 #include "files/DatabaseFile.h"
 #include "records/DayCount.h"
 #include "sqlcipher/Connection.h"
-#include "sqlcipher/RecordStore.h"
+#include "sqlcipher/SqlCipherStore.h"
 #include "sqlcipher/Sqlite.h"
 #include "sqlcipher/Statement.h"
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-int rowCount(RecordStore& store)
+int rowCount(SqlCipherStore& store)
 {
     Statement s;
     DbError error;
@@ -28,7 +28,7 @@ int rowCount(RecordStore& store)
     return static_cast<int>(s.integer(0));
 }
 
-QString pragma(RecordStore& store, const char* name)
+QString pragma(SqlCipherStore& store, const char* name)
 {
     Statement s;
     DbError error;
@@ -40,7 +40,7 @@ QString pragma(RecordStore& store, const char* name)
 
 } // namespace
 
-class TestRecordStore : public QObject
+class TestSqlCipherStore : public QObject
 {
     Q_OBJECT
 
@@ -56,10 +56,10 @@ private Q_SLOTS:
     void fileFaultMendedOutsideNeedsNoRestart();
 };
 
-void TestRecordStore::sameNumberTwiceFindsBothInOrder()
+void TestSqlCipherStore::sameNumberTwiceFindsBothInOrder()
 {
     TestDatabase db;
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     AttestationRecord first = TestDatabase::sampleRecord(1);
     AttestationRecord second = TestDatabase::sampleRecord(2);
@@ -73,7 +73,7 @@ void TestRecordStore::sameNumberTwiceFindsBothInOrder()
     QCOMPARE(rows[1].owner, second.owner);
 }
 
-void TestRecordStore::openFailuresCarryTheEnginesMessage_data()
+void TestSqlCipherStore::openFailuresCarryTheEnginesMessage_data()
 {
     QTest::addColumn<QString>("situation");
     QTest::addColumn<QString>("message");
@@ -96,7 +96,7 @@ void TestRecordStore::openFailuresCarryTheEnginesMessage_data()
                                       << "file is encrypted or is not a database";
 }
 
-void TestRecordStore::openFailuresCarryTheEnginesMessage()
+void TestSqlCipherStore::openFailuresCarryTheEnginesMessage()
 {
     QFETCH(QString, situation);
     QFETCH(QString, message);
@@ -124,7 +124,7 @@ void TestRecordStore::openFailuresCarryTheEnginesMessage()
     }()
                                                         : QByteArray();
 
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     QVERIFY(!store.open(&error));
     QCOMPARE(error.message, message);
@@ -141,13 +141,13 @@ void TestRecordStore::openFailuresCarryTheEnginesMessage()
     }
 }
 
-void TestRecordStore::failedOpenIsRetriedByTheNextStatement()
+void TestSqlCipherStore::failedOpenIsRetriedByTheNextStatement()
 {
     TestDatabase db(TestDatabase::Content::NoDatabase);
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     QVERIFY(!store.open(&error));
-    QVERIFY2(DatabaseFile::create(db.path(), RecordStore::password(), &error), qPrintable(error.message));
+    QVERIFY2(DatabaseFile::create(db.path(), SqlCipherStore::password(), &error), qPrintable(error.message));
     QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(4), &error), qPrintable(error.message));
     QVERIFY(store.isOpen());
     QString number;
@@ -155,10 +155,10 @@ void TestRecordStore::failedOpenIsRetriedByTheNextStatement()
     QCOMPARE(number, QStringLiteral("4-2020"));
 }
 
-void TestRecordStore::connectionIsDurableAndKeyed()
+void TestSqlCipherStore::connectionIsDurableAndKeyed()
 {
     TestDatabase db;
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     QVERIFY2(store.open(&error), qPrintable(error.message));
     QCOMPARE(pragma(store, "journal_mode"), QStringLiteral("delete"));
@@ -173,16 +173,16 @@ void TestRecordStore::connectionIsDurableAndKeyed()
     QVERIFY(!unkeyed.open(db.path(), QByteArray(), Connection::OpenMode::ExistingOnly, &error));
 }
 
-void TestRecordStore::shortLockDelaysAndLongLockFailsCleanly()
+void TestSqlCipherStore::shortLockDelaysAndLongLockFailsCleanly()
 {
     TestDatabase db;
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
 
     // Another program holds a write lock for a moment: our insert waits for it instead of failing.
     Connection other;
-    QVERIFY2(other.open(db.path(), RecordStore::password(), Connection::OpenMode::ExistingOnly, &error),
+    QVERIFY2(other.open(db.path(), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error),
              qPrintable(error.message));
     QVERIFY2(other.exec(QStringLiteral("BEGIN EXCLUSIVE"), &error), qPrintable(error.message));
     std::thread release([&other] {
@@ -205,10 +205,10 @@ void TestRecordStore::shortLockDelaysAndLongLockFailsCleanly()
 }
 
 // Ids written by another program may exceed 32 bits; AUTOINCREMENT carries on above them.
-void TestRecordStore::idsBeyondThirtyTwoBits()
+void TestSqlCipherStore::idsBeyondThirtyTwoBits()
 {
     TestDatabase db;
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     QVERIFY2(store.open(&error), qPrintable(error.message));
     QVERIFY2(store.connection().exec(QStringLiteral("INSERT INTO Attest_Install_Garantie (id, Appart, Cincere) "
@@ -222,7 +222,7 @@ void TestRecordStore::idsBeyondThirtyTwoBits()
     QCOMPARE(last->id, Q_INT64_C(4294967297));
 
     // Paging: each page starts below the last id of the one before.
-    for (const RecordStore::Search search : {RecordStore::Search::All, RecordStore::Search::OwnerPrefix}) {
+    for (const SqlCipherStore::Search search : {SqlCipherStore::Search::All, SqlCipherStore::Search::OwnerPrefix}) {
         QList<AttestationRecord> page;
         QVERIFY2(store.fetchPage(search, QStringLiteral("big"), 0, 1, &page, &error), qPrintable(error.message));
         QCOMPARE(numbersOf(page), QStringList{"big-2"});
@@ -247,7 +247,7 @@ void TestRecordStore::idsBeyondThirtyTwoBits()
     QCOMPARE(last->certificateNumber, QStringLiteral("big-1"));
 }
 
-void TestRecordStore::fileFaultMendedOutsideNeedsNoRestart_data()
+void TestSqlCipherStore::fileFaultMendedOutsideNeedsNoRestart_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::newRow("read-only, then writable again") << "read-only";
@@ -257,12 +257,12 @@ void TestRecordStore::fileFaultMendedOutsideNeedsNoRestart_data()
 
 // The program runs for days: a file fault mended outside it (permissions restored, the file made again or
 // restored from a copy) must not need a restart, and a fault that lasts is reported again each time.
-void TestRecordStore::fileFaultMendedOutsideNeedsNoRestart()
+void TestSqlCipherStore::fileFaultMendedOutsideNeedsNoRestart()
 {
     QFETCH(QString, fault);
     TestDatabase db;
     QVERIFY(db.isValid());
-    RecordStore store;
+    SqlCipherStore store;
     DbError error;
     QVERIFY2(store.insertRecord(ownedRecord(QStringLiteral("FIRST"), QStringLiteral("1-2020")), &error),
              qPrintable(error.message));
@@ -294,14 +294,14 @@ void TestRecordStore::fileFaultMendedOutsideNeedsNoRestart()
             QVERIFY(!error.message.isEmpty());
             QVERIFY(!QFile::exists(db.path()));
         }
-        QVERIFY2(DatabaseFile::create(db.path(), RecordStore::password(), &error), qPrintable(error.message));
+        QVERIFY2(DatabaseFile::create(db.path(), SqlCipherStore::password(), &error), qPrintable(error.message));
         QVERIFY2(store.insertRecord(later, &error), qPrintable(error.message));
         QCOMPARE(rowCount(store), 1);
     } else {
         const QString copyPath = db.directory() + QStringLiteral("/copy.mdb");
         {
-            RecordStore copy(QStringLiteral("copy.mdb"));
-            QVERIFY2(DatabaseFile::create(copyPath, RecordStore::password(), &error), qPrintable(error.message));
+            SqlCipherStore copy(QStringLiteral("copy.mdb"));
+            QVERIFY2(DatabaseFile::create(copyPath, SqlCipherStore::password(), &error), qPrintable(error.message));
             QVERIFY2(copy.insertRecord(ownedRecord(QStringLiteral("COPY"), QStringLiteral("9-2019")), &error),
                      qPrintable(error.message));
         }
@@ -318,5 +318,5 @@ void TestRecordStore::fileFaultMendedOutsideNeedsNoRestart()
     QVERIFY(rows.isEmpty());
 }
 
-GPL_TEST_MAIN(TestRecordStore)
-#include "TestRecordStore.moc"
+GPL_TEST_MAIN(TestSqlCipherStore)
+#include "TestSqlCipherStore.moc"

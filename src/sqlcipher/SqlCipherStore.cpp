@@ -1,4 +1,4 @@
-#include "RecordStore.h"
+#include "SqlCipherStore.h"
 
 #include "RecordExchange.h"
 #include "platform/Platform.h"
@@ -85,9 +85,9 @@ enum class PageForm {
     Unindexed,  // any prefix, tested on every row newest first: for a database without a current index
 };
 
-QList<PageForm> pageForms(RecordStore::Search search, const QString& folded, bool indexed)
+QList<PageForm> pageForms(SqlCipherStore::Search search, const QString& folded, bool indexed)
 {
-    if (search == RecordStore::Search::All || folded.isEmpty())
+    if (search == SqlCipherStore::Search::All || folded.isEmpty())
         return {PageForm::All};
     if (!indexed)
         return {PageForm::Unindexed};
@@ -96,7 +96,7 @@ QList<PageForm> pageForms(RecordStore::Search search, const QString& folded, boo
     return {PageForm::LongWindow, PageForm::LongRange};
 }
 
-bool preparePage(sqlite3* db, Statement& s, PageForm form, RecordStore::Search search, const QString& folded,
+bool preparePage(sqlite3* db, Statement& s, PageForm form, SqlCipherStore::Search search, const QString& folded,
                  qint64 beforeId, int limit, const QString& lead, DbError* error)
 {
     const qint64 before = beforeId > 0 ? beforeId : std::numeric_limits<qint64>::max();
@@ -107,7 +107,7 @@ bool preparePage(sqlite3* db, Statement& s, PageForm form, RecordStore::Search s
     }
     if (form == PageForm::Unindexed) {
         const QString column =
-            search == RecordStore::Search::NumberPrefix ? QStringLiteral("Cincere") : QStringLiteral("Appart");
+            search == SqlCipherStore::Search::NumberPrefix ? QStringLiteral("Cincere") : QStringLiteral("Appart");
         return s.prepare(db,
                          lead + selectColumns +
                              QStringLiteral("WHERE substr(%1(%2), 1, :length) = :folded AND id < :before "
@@ -118,8 +118,8 @@ bool preparePage(sqlite3* db, Statement& s, PageForm form, RecordStore::Search s
                s.bindText(":folded", folded, error) && s.bindInteger(":before", before, error) &&
                s.bindInteger(":limit", limit, error);
     }
-    const auto kind = static_cast<int>(search == RecordStore::Search::NumberPrefix ? SearchIndex::Kind::Number
-                                                                                   : SearchIndex::Kind::Owner);
+    const auto kind = static_cast<int>(search == SqlCipherStore::Search::NumberPrefix ? SearchIndex::Kind::Number
+                                                                                      : SearchIndex::Kind::Owner);
     const QString columns = QStringLiteral("SELECT %1 ").arg(RecordFields::selectList(QStringLiteral("a.")));
     const QString terms = QLatin1String(SearchIndex::tableName);
     if (form == PageForm::Prefix) {
@@ -186,24 +186,24 @@ bool readPlan(Statement& s, QStringList* plan, DbError* error)
 
 } // namespace
 
-RecordStore::RecordStore(QString fileName) : m_fileName(std::move(fileName)) {}
+SqlCipherStore::SqlCipherStore(QString fileName) : m_fileName(std::move(fileName)) {}
 
-std::unique_ptr<Store> RecordStore::newConnection() const
+std::unique_ptr<Store> SqlCipherStore::newConnection() const
 {
-    return std::make_unique<RecordStore>(m_fileName);
+    return std::make_unique<SqlCipherStore>(m_fileName);
 }
 
-QString RecordStore::defaultFileName()
+QString SqlCipherStore::defaultFileName()
 {
     return QStringLiteral("gpl_database.mdb");
 }
 
-QByteArray RecordStore::password()
+QByteArray SqlCipherStore::password()
 {
     return QByteArrayLiteral("mupo64859383");
 }
 
-bool RecordStore::open(DbError* error)
+bool SqlCipherStore::open(DbError* error)
 {
     close();
     // Also reached on the list reader's thread: a failure is reported like any other, never thrown.
@@ -227,13 +227,13 @@ bool RecordStore::open(DbError* error)
     return true;
 }
 
-void RecordStore::close()
+void SqlCipherStore::close()
 {
     m_connection.close();
     m_openedFile.reset();
 }
 
-bool RecordStore::ensureOpen(DbError* error, Access access)
+bool SqlCipherStore::ensureOpen(DbError* error, Access access)
 {
     // A file deleted, moved away or replaced since it was opened: the handle would read and write a file
     // that is no longer the database, so the one now at the path is opened instead.
@@ -257,12 +257,12 @@ bool RecordStore::ensureOpen(DbError* error, Access access)
     return false;
 }
 
-bool RecordStore::readSchemaVersion(int* version, DbError* error)
+bool SqlCipherStore::readSchemaVersion(int* version, DbError* error)
 {
     return finish(ensureOpen(error) && Schema::readVersion(m_connection, version, error), *error);
 }
 
-bool RecordStore::finish(bool ok, const DbError& error)
+bool SqlCipherStore::finish(bool ok, const DbError& error)
 {
     // A fault of the file itself may be mended outside the program (permissions restored, the file made
     // again): the next statement then starts from a fresh open instead of the spoiled handle.
@@ -271,12 +271,12 @@ bool RecordStore::finish(bool ok, const DbError& error)
     return ok;
 }
 
-bool RecordStore::searchIndexIsCurrent(bool* current, DbError* error)
+bool SqlCipherStore::searchIndexIsCurrent(bool* current, DbError* error)
 {
     return Schema::searchIndexIsCurrent(m_connection, current, error);
 }
 
-bool RecordStore::insertRecord(const AttestationRecord& record, DbError* error)
+bool SqlCipherStore::insertRecord(const AttestationRecord& record, DbError* error)
 {
     Statement s;
     return finish(ensureOpen(error, Access::Write) &&
@@ -285,7 +285,7 @@ bool RecordStore::insertRecord(const AttestationRecord& record, DbError* error)
                   *error);
 }
 
-bool RecordStore::updateRecord(const AttestationRecord& record, int* changedRows, DbError* error)
+bool SqlCipherStore::updateRecord(const AttestationRecord& record, int* changedRows, DbError* error)
 {
     *changedRows = 0;
     Statement s;
@@ -300,7 +300,7 @@ bool RecordStore::updateRecord(const AttestationRecord& record, int* changedRows
     return true;
 }
 
-bool RecordStore::deleteRecord(const QString& idText, DbError* error)
+bool SqlCipherStore::deleteRecord(const QString& idText, DbError* error)
 {
     Statement s;
     return finish(ensureOpen(error, Access::Write) &&
@@ -310,7 +310,7 @@ bool RecordStore::deleteRecord(const QString& idText, DbError* error)
                   *error);
 }
 
-bool RecordStore::selectLastRecord(std::optional<AttestationRecord>* record, DbError* error)
+bool SqlCipherStore::selectLastRecord(std::optional<AttestationRecord>* record, DbError* error)
 {
     record->reset();
     QList<AttestationRecord> rows;
@@ -326,7 +326,7 @@ bool RecordStore::selectLastRecord(std::optional<AttestationRecord>* record, DbE
     return true;
 }
 
-bool RecordStore::selectLastNumber(QString* number, DbError* error)
+bool SqlCipherStore::selectLastNumber(QString* number, DbError* error)
 {
     number->clear();
     Statement s;
@@ -347,7 +347,7 @@ bool RecordStore::selectLastNumber(QString* number, DbError* error)
     return finish(false, *error);
 }
 
-bool RecordStore::selectByNumber(const QString& number, QList<AttestationRecord>* rows, DbError* error)
+bool SqlCipherStore::selectByNumber(const QString& number, QList<AttestationRecord>* rows, DbError* error)
 {
     Statement s;
     return finish(ensureOpen(error) && prepareByNumber(m_connection.handle(), s, number, QString(), error) &&
@@ -355,7 +355,7 @@ bool RecordStore::selectByNumber(const QString& number, QList<AttestationRecord>
                   *error);
 }
 
-bool RecordStore::explainByNumber(QStringList* plan, DbError* error)
+bool SqlCipherStore::explainByNumber(QStringList* plan, DbError* error)
 {
     plan->clear();
     Statement s;
@@ -366,7 +366,7 @@ bool RecordStore::explainByNumber(QStringList* plan, DbError* error)
                   *error);
 }
 
-bool RecordStore::explainCountPerDay(QStringList* plan, DbError* error)
+bool SqlCipherStore::explainCountPerDay(QStringList* plan, DbError* error)
 {
     plan->clear();
     Statement s;
@@ -377,7 +377,7 @@ bool RecordStore::explainCountPerDay(QStringList* plan, DbError* error)
         *error);
 }
 
-bool RecordStore::numbersEndingWith(const QString& suffix, QStringList* numbers, DbError* error)
+bool SqlCipherStore::numbersEndingWith(const QString& suffix, QStringList* numbers, DbError* error)
 {
     numbers->clear();
     Statement s;
@@ -401,7 +401,7 @@ bool RecordStore::numbersEndingWith(const QString& suffix, QStringList* numbers,
     }
 }
 
-bool RecordStore::countPerDay(QMap<qint64, qint64>* counts, DbError* error)
+bool SqlCipherStore::countPerDay(QMap<qint64, qint64>* counts, DbError* error)
 {
     counts->clear();
     Statement s;
@@ -420,8 +420,8 @@ bool RecordStore::countPerDay(QMap<qint64, qint64>* counts, DbError* error)
     }
 }
 
-bool RecordStore::fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
-                            QList<AttestationRecord>* rows, DbError* error)
+bool SqlCipherStore::fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
+                               QList<AttestationRecord>* rows, DbError* error)
 {
     rows->clear();
     const QString folded = SearchIndex::fold(prefix);
@@ -441,7 +441,7 @@ bool RecordStore::fetchPage(Search search, const QString& prefix, qint64 beforeI
     return true;
 }
 
-bool RecordStore::explainPage(Search search, const QString& prefix, QStringList* plan, DbError* error)
+bool SqlCipherStore::explainPage(Search search, const QString& prefix, QStringList* plan, DbError* error)
 {
     plan->clear();
     const QString folded = SearchIndex::fold(prefix);
@@ -460,27 +460,28 @@ bool RecordStore::explainPage(Search search, const QString& prefix, QStringList*
 
 // These go through ensureOpen like every statement: a handle left on a file since removed or replaced would
 // export the old rows, or refuse an import with a misleading message.
-bool RecordStore::readAll(std::optional<double> from, std::optional<double> before,
-                          const std::function<bool(const AttestationRecord&)>& visit, DbError* error)
+bool SqlCipherStore::readAll(std::optional<double> from, std::optional<double> before,
+                             const std::function<bool(const AttestationRecord&)>& visit, DbError* error)
 {
     return finish(ensureOpen(error) && RecordExchange::readAll(*this, from, before, visit, error), *error);
 }
 
-bool RecordStore::readFrom(qint64 aboveId, int /*batchRows*/,
-                           const std::function<bool(const AttestationRecord&)>& visit, DbError* error)
+bool SqlCipherStore::readFrom(qint64 aboveId, int /*batchRows*/,
+                              const std::function<bool(const AttestationRecord&)>& visit, DbError* error)
 {
     // One statement stepped row by row holds one row at a time: the file needs no batches.
     return finish(ensureOpen(error) && RecordExchange::readFrom(*this, aboveId, visit, error), *error);
 }
 
-bool RecordStore::visitNumbers(const std::function<bool(const QString&)>& visit, DbError* error)
+bool SqlCipherStore::visitNumbers(const std::function<bool(const QString&)>& visit, DbError* error)
 {
     return finish(ensureOpen(error) && RecordExchange::visitNumbers(*this, visit, error), *error);
 }
 
-bool RecordStore::insertStreamed(const RecordFeed& feed, int batchRows,
-                                 const std::function<bool(DbError*)>& beforeInsert,
-                                 const std::function<bool(DbError*)>& beforeCommit, qint64* failedIndex, DbError* error)
+bool SqlCipherStore::insertStreamed(const RecordFeed& feed, int batchRows,
+                                    const std::function<bool(DbError*)>& beforeInsert,
+                                    const std::function<bool(DbError*)>& beforeCommit, qint64* failedIndex,
+                                    DbError* error)
 {
     *failedIndex = -1;
     return finish(
@@ -489,7 +490,7 @@ bool RecordStore::insertStreamed(const RecordFeed& feed, int batchRows,
         *error);
 }
 
-bool RecordStore::readIdentity(WorkshopIdentity* identity, DbError* error)
+bool SqlCipherStore::readIdentity(WorkshopIdentity* identity, DbError* error)
 {
     *identity = WorkshopIdentity();
     Statement exists;
@@ -524,7 +525,7 @@ bool RecordStore::readIdentity(WorkshopIdentity* identity, DbError* error)
     }
 }
 
-bool RecordStore::writeIdentity(const QMap<QString, QString>& changes, DbError* error)
+bool SqlCipherStore::writeIdentity(const QMap<QString, QString>& changes, DbError* error)
 {
     QString refusal;
     if (!WorkshopIdentity::validate(changes, &refusal)) {
@@ -553,7 +554,7 @@ bool RecordStore::writeIdentity(const QMap<QString, QString>& changes, DbError* 
     return finish(false, *error);
 }
 
-bool RecordStore::readHistory(const RecordHistory::Key& key, QList<RecordHistory::Entry>* entries, DbError* error)
+bool SqlCipherStore::readHistory(const RecordHistory::Key& key, QList<RecordHistory::Entry>* entries, DbError* error)
 {
     entries->clear();
     Statement exists;
