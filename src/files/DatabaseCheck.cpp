@@ -71,20 +71,15 @@ bool expectedDigest(Connection& connection, Digest* digest, DbError* error)
     if (!rows.prepare(connection.handle(), QStringLiteral("SELECT id, Cincere, Appart FROM %1").arg(Schema::tableName),
                       error))
         return false;
-    for (;;) {
-        switch (rows.step(error)) {
-        case Statement::Step::Row:
-            break;
-        case Statement::Step::Done:
+    return rows.forEachRow(
+        [&] {
+            const qint64 id = rows.integer(0);
+            // A null text gives no entries, as an empty one does.
+            for (const SearchIndex::Entry& entry : SearchIndex::rowEntries(rows.text(1), rows.text(2)))
+                digest->add(entryHash(static_cast<int>(entry.kind), entry.term, id, entry.whole, entry.whole.isNull()));
             return true;
-        case Statement::Step::Error:
-            return false;
-        }
-        const qint64 id = rows.integer(0);
-        // A null text gives no entries, as an empty one does.
-        for (const SearchIndex::Entry& entry : SearchIndex::rowEntries(rows.text(1), rows.text(2)))
-            digest->add(entryHash(static_cast<int>(entry.kind), entry.term, id, entry.whole, entry.whole.isNull()));
-    }
+        },
+        error);
 }
 
 bool actualDigest(Connection& connection, Digest* digest, DbError* error)

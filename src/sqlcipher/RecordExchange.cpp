@@ -77,18 +77,7 @@ bool readFrom(SqlCipherStore& store, qint64 aboveId, const std::function<bool(co
                    error) ||
         !s.bindInteger(":above", aboveId, error))
         return false;
-    for (;;) {
-        switch (s.step(error)) {
-        case Statement::Step::Row:
-            break;
-        case Statement::Step::Done:
-            return true;
-        case Statement::Step::Error:
-            return false;
-        }
-        if (!visit(RecordRow::read(s)))
-            return false;
-    }
+    return s.forEachRow([&] { return visit(RecordRow::read(s)); }, error);
 }
 
 bool visitNumbers(SqlCipherStore& store, const std::function<bool(const QString&)>& visit, DbError* error)

@@ -1,9 +1,9 @@
 #include "RecordStaging.h"
 
-#include "records/RecordFields.h"
 #include "RecordRow.h"
 #include "Sqlite.h"
 #include "Statement.h"
+#include "records/RecordFields.h"
 #include "records/Store.h"
 
 #include <QRandomGenerator>
@@ -167,18 +167,7 @@ bool RecordStaging::step(const QString& sql, const std::function<bool(Statement&
     Statement s;
     if (!s.prepare(m_connection.handle(), sql, error))
         return false;
-    for (;;) {
-        switch (s.step(error)) {
-        case Statement::Step::Row:
-            break;
-        case Statement::Step::Done:
-            return true;
-        case Statement::Step::Error:
-            return false;
-        }
-        if (!visit(s))
-            return false;
-    }
+    return s.forEachRow([&] { return visit(s); }, error);
 }
 
 bool RecordStaging::read(Order order, const std::function<bool(const AttestationRecord&, int line)>& visit,

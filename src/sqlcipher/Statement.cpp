@@ -100,6 +100,22 @@ bool Statement::execute(DbError* error)
     return result == Step::Done;
 }
 
+bool Statement::forEachRow(const std::function<bool()>& visit, DbError* error)
+{
+    for (;;) {
+        switch (step(error)) {
+        case Step::Row:
+            break;
+        case Step::Done:
+            return true;
+        case Step::Error:
+            return false;
+        }
+        if (!visit())
+            return false;
+    }
+}
+
 int Statement::columnIndex(const char* name) const
 {
     const int count = sqlite3_column_count(m_stmt);

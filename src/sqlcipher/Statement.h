@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -31,6 +33,9 @@ public:
     Step step(DbError* error);
     /// Steps to the end, for statements that return no rows.
     [[nodiscard]] bool execute(DbError* error);
+    /// Steps through every row, calling visit on each (the row is read through this statement); true at the end,
+    /// false on a failed step (error filled) or when visit returns false.
+    [[nodiscard]] bool forEachRow(const std::function<bool()>& visit, DbError* error);
     /// Makes the statement ready to run again; the values bound stay until bound anew.
     void reset();
 
