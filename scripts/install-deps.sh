@@ -17,7 +17,7 @@ packages=(
   desktop-file-utils appstream
   locales
   libreoffice-calc-nogui python3-openpyxl
-  qt6-translations-l10n
+  qt6-translations-l10n qt6-tools-dev qt6-l10n-tools
 )
 
 # Further packages that one caller alone needs (the packaging tools) come as arguments.

@@ -1,6 +1,6 @@
 // gpl-attest: records LPG installation attestations and prints their certificates.
 #include "app/Application.h"
-#include "app/ToolkitFrench.h"
+#include "i18n/Translations.h"
 #include "entry/EntryWindow.h"
 
 #include <QApplication>
@@ -31,7 +31,7 @@ int main(int argc, char* argv[])
         arguments.append(QString::fromLocal8Bit(argv[i]));
     StoreOpening opening(arguments);
     QApplication app(argc, argv);
-    ToolkitFrench::install(app);
+    Translations::installProgramFrench(app);
     std::unique_ptr<Application> objects;
     try {
         objects = std::make_unique<Application>(std::move(opening));

@@ -1,6 +1,6 @@
 // Qt's own dialogs speak French whatever the system language (the test runs under fr_FR, ar_DZ and en_US),
 // and the windows stay left to right.
-#include "app/ToolkitFrench.h"
+#include "i18n/Translations.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QAbstractButton>
@@ -28,7 +28,8 @@ private Q_SLOTS:
 
 void TestToolkitFrench::initTestCase()
 {
-    QVERIFY2(ToolkitFrench::install(*qApp), "Qt's French catalogue is not installed (qt6-translations-l10n)");
+    QVERIFY2(Translations::installProgramFrench(*qApp),
+             "Qt's French catalogue is not installed (qt6-translations-l10n)");
     // French is left to right: the fixed windows keep their places under an Arabic system language too.
     QCOMPARE(QApplication::layoutDirection(), Qt::LeftToRight);
 }

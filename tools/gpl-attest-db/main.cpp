@@ -1,5 +1,6 @@
 // gpl-attest-db: the attestation database without a window; the commands are in Commands.cpp's table.
 #include "Commands.h"
+#include "i18n/Translations.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -22,6 +23,7 @@ int main(int argc, char* argv[])
         app = std::make_unique<QGuiApplication>(argc, argv);
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
+    Translations::installToolLanguage(*app);
     QTextStream out(stdout);
     QTextStream err(stderr);
     CommandIo io{out, err};
