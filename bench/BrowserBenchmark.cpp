@@ -60,7 +60,7 @@ double maxOf(const std::vector<double>& values)
 
 [[noreturn]] void fail(const QString& what, const DbError& error)
 {
-    QTextStream(stderr) << "gpl-attest-bench: " << what << ": " << error.message << '\n';
+    QTextStream(stderr) << "gpl-attest-bench: " << what << ": " << error.text() << '\n';
     std::exit(1);
 }
 

@@ -53,7 +53,7 @@ double medianMs(const QStringList& arguments, int rows, int runs, const QString&
     DbError error;
     const QString generated = DatabaseGenerator::generatedDatabase(arguments, rows, &error);
     if (generated.isEmpty())
-        fail(QStringLiteral("generate"), error.message);
+        fail(QStringLiteral("generate"), error.text());
     QTemporaryDir scratch;
     if (!scratch.isValid())
         fail(QStringLiteral("scratch"), scratch.errorString());
@@ -68,7 +68,7 @@ double medianMs(const QStringList& arguments, int rows, int runs, const QString&
     {
         SqlCipherStore store(database);
         if (!store.selectLastNumber(&number, &error))
-            fail(QStringLiteral("newest number"), error.message);
+            fail(QStringLiteral("newest number"), error.text());
     }
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {

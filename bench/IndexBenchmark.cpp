@@ -48,7 +48,7 @@ Times buildTime(const QStringList& arguments, int rows)
     DbError error;
     const QString source = DatabaseGenerator::generatedDatabase(arguments, rows, &error);
     if (source.isEmpty())
-        fail(QStringLiteral("generate"), error.message);
+        fail(QStringLiteral("generate"), error.text());
     QTemporaryDir scratch;
     const QString copy = scratch.filePath(SqlCipherStore::defaultFileName());
     if (!scratch.isValid() || !QFile::copy(source, copy))
@@ -59,12 +59,12 @@ Times buildTime(const QStringList& arguments, int rows)
                                         "DROP TRIGGER Attest_Search_Update; DROP TABLE %1; DROP TABLE %2; VACUUM;")
                              .arg(QLatin1String(SearchIndex::tableName), QLatin1String(SearchIndex::scratchTableName)),
                          &error))
-        fail(QStringLiteral("strip the index"), error.message);
+        fail(QStringLiteral("strip the index"), error.text());
     QElapsedTimer timer;
     timer.start();
     const double cpuBefore = cpuMs();
     if (!Schema::ensureSearchIndex(connection, &error))
-        fail(QStringLiteral("index"), error.message);
+        fail(QStringLiteral("index"), error.text());
     const Times times{static_cast<double>(timer.nsecsElapsed()) / 1e6, cpuMs() - cpuBefore};
     out << QStringLiteral("%1 records: %2 ms (processor %3 ms)")
                .arg(rows, 10)

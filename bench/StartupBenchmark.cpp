@@ -215,7 +215,7 @@ int runDriver(int runs)
     if (!records.isValid() || !home.isValid() ||
         !DatabaseFile::create(records.filePath(SqlCipherStore::defaultFileName()), SqlCipherStore::password(),
                               &error)) {
-        out << "cannot prepare the database: " << error.message << Qt::endl;
+        out << "cannot prepare the database: " << error.text() << Qt::endl;
         return 1;
     }
     Scene scene{records.path(), QProcessEnvironment::systemEnvironment()};

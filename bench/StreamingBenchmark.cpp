@@ -161,7 +161,7 @@ int main(int argc, char* argv[])
     DbError error;
     const QString source = DatabaseGenerator::generatedDatabase(args, rows, &error);
     if (source.isEmpty())
-        fail(QStringLiteral("generate"), error.message);
+        fail(QStringLiteral("generate"), error.text());
     QTemporaryDir scratch;
     if (!scratch.isValid())
         fail(QStringLiteral("scratch"), scratch.errorString());
@@ -205,7 +205,7 @@ void measureImport(const QString& tool, const QString& folder)
     scratch.mkdir(QStringLiteral("import"));
     if (!DatabaseFile::create(scratch.filePath(QStringLiteral("import/gpl_database.mdb")), SqlCipherStore::password(),
                               &error))
-        fail(QStringLiteral("empty database"), error.message);
+        fail(QStringLiteral("empty database"), error.text());
     const Measure imported = run(
         QStringLiteral("import"),
         QStringLiteral("cd import && %1 import ../all.csv --apply --allow-duplicates > /dev/null").arg(quoted(tool)),

@@ -45,7 +45,7 @@ int main(int argc, char* argv[])
     DbError error;
     const QString source = DatabaseGenerator::generatedDatabase(app.arguments(), rows, &error);
     if (source.isEmpty())
-        fail(QStringLiteral("generate"), error.message);
+        fail(QStringLiteral("generate"), error.text());
     QTemporaryDir scratch;
     if (!scratch.isValid() || !QFile::copy(source, scratch.filePath(SqlCipherStore::defaultFileName())))
         fail(QStringLiteral("scratch"), QStringLiteral("cannot copy the database"));
@@ -58,20 +58,20 @@ int main(int argc, char* argv[])
     qint64 copied = 0;
     timer.start();
     if (!Backup::copyTo(live, copy, SqlCipherStore::password(), &copied, nullptr, &error))
-        fail(QStringLiteral("backup"), error.message);
+        fail(QStringLiteral("backup"), error.text());
     report(QStringLiteral("backup (copy + check)"), timer.elapsed(), QStringLiteral("%1 records").arg(copied));
 
     DatabaseCheck::Report checked;
     timer.restart();
     if (!DatabaseCheck::verify(live, SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required, &checked,
                                &error))
-        fail(QStringLiteral("verify"), error.message);
+        fail(QStringLiteral("verify"), error.text());
     report(QStringLiteral("verify"), timer.elapsed(), QStringLiteral("%1 records, index compared").arg(checked.rows));
 
     Backup::RestoreResult restored;
     timer.restart();
     if (!Backup::restore(live, copy, SqlCipherStore::password(), QDateTime::currentDateTime(), &restored, &error))
-        fail(QStringLiteral("restore"), error.message);
+        fail(QStringLiteral("restore"), error.text());
     report(QStringLiteral("restore"), timer.elapsed(), QStringLiteral("%1 records").arg(restored.rows));
 
     const QString csv = scratch.filePath(QStringLiteral("all.csv"));
@@ -99,7 +99,7 @@ int main(int argc, char* argv[])
 
     const QString empty = scratch.filePath(QStringLiteral("empty.mdb"));
     if (!DatabaseFile::create(empty, SqlCipherStore::password(), &error))
-        fail(QStringLiteral("empty database"), error.message);
+        fail(QStringLiteral("empty database"), error.text());
     RecordCsv::ImportReport imported;
     RecordCsv::ImportOptions options;
     options.allowDuplicates = true;

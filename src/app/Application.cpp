@@ -57,7 +57,7 @@ QString checkVersion(const DatabaseChoice& choice, Store& store)
             .arg(Schema::currentVersion);
     DatabaseChoice::Upgrade upgrade;
     if (!choice.upgrade(Clock::now(), &upgrade, &error))
-        return QStringLiteral("Mise à jour de la base impossible : %1").arg(error.message);
+        return QStringLiteral("Mise à jour de la base impossible : %1").arg(error.text());
     if (upgrade.from == Schema::currentVersion) // another program upgraded it meanwhile
         return {};
     return QStringLiteral("Base mise à jour de la version %1 à la version %2 ; copie d'avant : %3")
@@ -140,7 +140,7 @@ Application::Application(StoreOpening opening)
             m_databaseLock.reset();
     }
     if (!opened.ok) // start-up goes on; every statement tries to open it again
-        MessageBoxes::showError(nullptr, opened.error.message);
+        MessageBoxes::showError(nullptr, opened.error.text());
     if (!opened.versionNotice.isEmpty())
         m_entryWindow->showBackupNotice(opened.versionNotice);
 
@@ -217,7 +217,7 @@ IdentityDialog* Application::identityDialog(QWidget* parent)
     WorkshopIdentity identity;
     DbError error;
     if (!m_store->readIdentity(&identity, &error)) {
-        MessageBoxes::showError(parent, error.message);
+        MessageBoxes::showError(parent, error.text());
         return nullptr;
     }
     auto* dialog = new IdentityDialog(parent);
@@ -228,7 +228,7 @@ IdentityDialog* Application::identityDialog(QWidget* parent)
             DbError saveError;
             WorkshopIdentity saved;
             if (!m_store->writeIdentity(values, &saveError) || !m_store->readIdentity(&saved, &saveError)) {
-                dialog->refuse(saveError.message);
+                dialog->refuse(saveError.text());
                 return;
             }
             m_entryWindow->showIdentity(saved);

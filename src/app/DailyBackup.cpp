@@ -56,7 +56,7 @@ void DailyBackup::start(const QString& databaseFile, QDate today)
         m_finished = true;
         if (m_cancel)
             return; // the program is closing: nobody is left to tell
-        const QString text = ok ? QString() : failureText(error.message, result.databaseDamaged, result.newestGoodCopy);
+        const QString text = ok ? QString() : failureText(error.text(), result.databaseDamaged, result.newestGoodCopy);
         const QString copy =
             ok ? QDir(Backup::folderFor(path)).filePath(BackupRotation::fileNameFor(path, today)) : QString();
         const QString keptAll = ok ? keptAllText(result.clock, today, result.newestEarlierCopy) : QString();

@@ -364,7 +364,7 @@ void EntryWindow::saveRecord()
         return; // the operator chose to shorten a value first: the form keeps what was typed
     DbError error;
     if (!m_store->insertRecord(record, &error)) {
-        MessageBoxes::showError(this, error.message); // the form keeps what was typed, for another try
+        MessageBoxes::showError(this, error.text()); // the form keeps what was typed, for another try
         return;
     }
     clearFields();
@@ -379,7 +379,7 @@ void EntryWindow::proposeNextNumber()
     QString number;
     DbError error;
     if (!NextNumber::propose(*m_store, Clock::now().date().year(), &number, &error)) {
-        MessageBoxes::showError(this, error.message);
+        MessageBoxes::showError(this, error.text());
         return;
     }
     m_numberEdit->setText(number);
@@ -402,7 +402,7 @@ void EntryWindow::refreshLastRecord()
     std::optional<AttestationRecord> last;
     DbError error;
     if (!m_store->selectLastRecord(&last, &error)) {
-        MessageBoxes::showError(this, error.message);
+        MessageBoxes::showError(this, error.text());
         return;
     }
     const AttestationRecord record = last.value_or(AttestationRecord{});
@@ -427,7 +427,7 @@ void EntryWindow::printLastSaved()
     QString number;
     DbError error;
     if (!m_store->selectLastNumber(&number, &error)) {
-        MessageBoxes::showError(this, error.message);
+        MessageBoxes::showError(this, error.text());
         return;
     }
     Q_EMIT certificateRequested(number);

@@ -62,7 +62,7 @@ bool runBackup(sqlite3* destination, sqlite3* source, int pagesAtOnce, const std
     if (rc != SQLITE_DONE) {
         *error = engineError(rc, destination);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-            error->message = QStringLiteral("the database stayed locked by another program: ") + error->message;
+            error->message = QStringLiteral("the database stayed locked by another program: ") + error->text();
         return false;
     }
     if (finished != SQLITE_OK) {
@@ -156,7 +156,7 @@ bool copyTo(const QString& databasePath, const QString& target, const QByteArray
     }
     DatabaseCheck::Report report;
     if (!DatabaseCheck::verify(temporary.path(), key, DatabaseCheck::SearchIndexRule::IfPresent, &report, error)) {
-        error->message = QStringLiteral("the copy failed its check: ") + error->message;
+        error->message = QStringLiteral("the copy failed its check: ") + error->text();
         return false;
     }
     if (report.rows != counted) {
@@ -243,7 +243,7 @@ bool restore(const QString& databasePath, const QString& backupPath, const QByte
         return false;
     DatabaseCheck::Report backupReport;
     if (!DatabaseCheck::verify(backupPath, key, DatabaseCheck::SearchIndexRule::IfPresent, &backupReport, error)) {
-        error->message = QStringLiteral("the backup cannot be restored: ") + error->message;
+        error->message = QStringLiteral("the backup cannot be restored: ") + error->text();
         return false;
     }
     if (QFileInfo(databasePath).exists()) {
@@ -304,7 +304,7 @@ bool restore(const QString& databasePath, const QString& backupPath, const QByte
 
     DatabaseCheck::Report liveReport;
     if (!DatabaseCheck::verify(databasePath, key, DatabaseCheck::SearchIndexRule::IfPresent, &liveReport, error)) {
-        error->message = QStringLiteral("the restored database failed its check: ") + error->message;
+        error->message = QStringLiteral("the restored database failed its check: ") + error->text();
         return false;
     }
     if (liveReport.rows != backupReport.rows) {

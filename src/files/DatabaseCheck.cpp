@@ -117,18 +117,18 @@ bool verify(const QString& path, const QByteArray& key, SearchIndexRule rule, Re
     if (!connection.open(path, key, Connection::OpenMode::ExistingOnly, &openError)) {
         if ((openError.code & 0xff) == SQLITE_CORRUPT) // the key fits but the pages do not
             return fail(report, Problem::Integrity, error,
-                        QStringLiteral("%1 is damaged: %2").arg(path, openError.message), openError.code);
+                        QStringLiteral("%1 is damaged: %2").arg(path, openError.text()), openError.code);
         return fail(report, Problem::Key, error,
-                    QStringLiteral("%1 does not open with the key: %2").arg(path, openError.message), openError.code);
+                    QStringLiteral("%1 does not open with the key: %2").arg(path, openError.text()), openError.code);
     }
     // Nothing else writes between the checks below.
     if (!connection.exec(QStringLiteral("BEGIN"), error))
-        return fail(report, Problem::Integrity, error, error->message, error->code);
+        return fail(report, Problem::Integrity, error, error->text(), error->code);
     QString problems;
     DbError checkError;
     if (!integrityCheck(connection, &problems, &checkError))
         return fail(report, Problem::Integrity, error,
-                    QStringLiteral("%1 is damaged: %2").arg(path, checkError.message), checkError.code);
+                    QStringLiteral("%1 is damaged: %2").arg(path, checkError.text()), checkError.code);
     if (!problems.isEmpty())
         return fail(report, Problem::Integrity, error,
                     QStringLiteral("%1 is damaged: integrity check says %2").arg(path, problems), SQLITE_CORRUPT);
@@ -144,17 +144,17 @@ bool verify(const QString& path, const QByteArray& key, SearchIndexRule rule, Re
                        &tableError) ||
         count.step(&tableError) != Statement::Step::Row)
         return fail(report, Problem::Table, error,
-                    QStringLiteral("%1 has no usable table %2: %3").arg(path, Schema::tableName, tableError.message),
+                    QStringLiteral("%1 has no usable table %2: %3").arg(path, Schema::tableName, tableError.text()),
                     tableError.code);
     report->rows = count.integer(0);
     if (!Schema::readVersion(connection, &report->version, &tableError))
-        return fail(report, Problem::Table, error, QStringLiteral("%1: %2").arg(path, tableError.message),
+        return fail(report, Problem::Table, error, QStringLiteral("%1: %2").arg(path, tableError.text()),
                     tableError.code);
 
     bool current = false;
     DbError indexError;
     if (!Schema::searchIndexIsCurrent(connection, &current, &indexError))
-        return fail(report, Problem::SearchIndex, error, indexError.message, indexError.code);
+        return fail(report, Problem::SearchIndex, error, indexError.text(), indexError.code);
     if (!current) {
         if (rule == SearchIndexRule::Required)
             return fail(
@@ -166,7 +166,7 @@ bool verify(const QString& path, const QByteArray& key, SearchIndexRule rule, Re
     Digest actual;
     if (!expectedDigest(connection, &expected, &indexError) || !actualDigest(connection, &actual, &indexError))
         return fail(report, Problem::SearchIndex, error,
-                    QStringLiteral("%1: the search index cannot be read: %2").arg(path, indexError.message),
+                    QStringLiteral("%1: the search index cannot be read: %2").arg(path, indexError.text()),
                     indexError.code);
     report->searchIndexChecked = true;
     if (!(expected == actual))

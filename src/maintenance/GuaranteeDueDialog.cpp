@@ -92,7 +92,7 @@ void GuaranteeDueDialog::reload()
     QList<AttestationRecord> rows;
     DbError error;
     if (!GuaranteeDue::read(*m_store, Clock::now().date(), m_days->value(), &rows, &error)) {
-        MessageBoxes::showError(this, error.message);
+        MessageBoxes::showError(this, error.text());
         return;
     }
     m_rows = rows;
@@ -142,7 +142,7 @@ void GuaranteeDueDialog::printList()
     WorkshopIdentity identity;
     DbError error;
     if (!m_store->readIdentity(&identity, &error)) {
-        MessageBoxes::showError(this, error.message);
+        MessageBoxes::showError(this, error.text());
         return;
     }
     CertificatePreview::showDocument(this, PreparedDocument(listPages(identity.name())));

@@ -24,5 +24,5 @@ void PageReader::read(const PageRequest& request)
     DbError error{0, QStringLiteral("database is not open")};
     const bool ok =
         m_store && m_store->fetchPage(request.search, request.prefix, request.beforeId, request.limit, &rows, &error);
-    Q_EMIT pageRead(request, rows, ok, ok ? QString() : error.message);
+    Q_EMIT pageRead(request, rows, ok, ok ? QString() : error.text());
 }

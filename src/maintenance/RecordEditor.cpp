@@ -251,7 +251,7 @@ void RecordEditor::saveRecord()
     int changedRows = 0;
     DbError error;
     if (!m_store || !m_store->updateRecord(record, &changedRows, &error)) {
-        MessageBoxes::showError(this, m_store ? error.message : QStringLiteral("database is not open"));
+        MessageBoxes::showError(this, m_store ? error.text() : QStringLiteral("database is not open"));
         return;
     }
     if (changedRows == 0) { // deleted meanwhile by another program: nothing was saved
@@ -272,7 +272,7 @@ void RecordEditor::deleteRecord()
         return;
     DbError error;
     if (!m_store || !m_store->deleteRecord(m_idEdit->text(), &error)) {
-        MessageBoxes::showError(this, m_store ? error.message : QStringLiteral("database is not open"));
+        MessageBoxes::showError(this, m_store ? error.text() : QStringLiteral("database is not open"));
         return;
     }
     Q_EMIT recordDeleted(m_idEdit->text());

@@ -49,7 +49,7 @@ void RecordHistoryDialog::showHistory(Store& store, qint64 id, const QString& nu
     QList<RecordHistory::Entry> entries;
     DbError error;
     if (!store.readHistory(RecordHistory::Key::ofRecord(id), &entries, &error)) {
-        m_note->setText(QStringLiteral("Historique illisible : %1").arg(error.message));
+        m_note->setText(QStringLiteral("Historique illisible : %1").arg(error.text()));
         return;
     }
     m_note->setText(entries.isEmpty()

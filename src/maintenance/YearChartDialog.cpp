@@ -75,7 +75,7 @@ void YearChartDialog::reload()
     if (m_store) {
         DbError error;
         if (!YearSummary::read(*m_store, Clock::now().date(), &m_summary, &error))
-            MessageBoxes::showError(this, error.message);
+            MessageBoxes::showError(this, error.text());
     }
     showSummary();
 }

@@ -64,13 +64,13 @@ void showForNumber(QWidget* parent, Store& store, const QString& number)
     WorkshopIdentity identity;
     DbError error;
     if (!Certificate::openRecord(store, number, &record, &error) || !store.readIdentity(&identity, &error)) {
-        MessageBoxes::showError(parent, error.message);
+        MessageBoxes::showError(parent, error.text());
         return;
     }
     if (!identity.isSaved() && !printsWithDefaultIdentity(parent) && identityEditor()) {
         identityEditor()(parent);
         if (!store.readIdentity(&identity, &error)) {
-            MessageBoxes::showError(parent, error.message);
+            MessageBoxes::showError(parent, error.text());
             return;
         }
     }

@@ -14,4 +14,5 @@ struct DbError
 
     static DbError fileError(QString message) { return {fileErrorCode, std::move(message)}; }
     bool isFileError() const { return code == fileErrorCode; }
+    QString text() const { return message; }
 };

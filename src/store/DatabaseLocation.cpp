@@ -77,7 +77,7 @@ DatabaseLocation DatabaseLocation::resolve(const QString& workingDirectory, cons
             location.m_source = Source::DataFolder;
             return location;
         }
-        location.m_problem = error.message;
+        location.m_problem = error.text();
     }
     // Nothing usable was made: the store opens the working directory's file and reports its absence.
     location.m_filePath = local;

@@ -23,12 +23,12 @@ bool copy(Store& source, Store& target, bool append, Result* result, QString* er
 {
     DbError dbError;
     if (!source.open(&dbError) || !target.open(&dbError)) {
-        *error = dbError.message;
+        *error = dbError.text();
         return false;
     }
     QList<AttestationRecord> newest;
     if (!target.fetchPage(Store::Search::All, QString(), 0, 1, &newest, &dbError)) {
-        *error = dbError.message;
+        *error = dbError.text();
         return false;
     }
     const qint64 targetNewest = newest.isEmpty() ? 0 : newest.first().id;
@@ -84,8 +84,8 @@ bool copy(Store& source, Store& target, bool append, Result* result, QString* er
         *error = failed >= 0 && at >= 0 && at < static_cast<qint64>(recent.size())
                      ? QStringLiteral("record %1 (number %2): %3; nothing copied")
                            .arg(recent.at(static_cast<size_t>(at)).id)
-                           .arg(recent.at(static_cast<size_t>(at)).certificateNumber, dbError.message)
-                     : dbError.message;
+                           .arg(recent.at(static_cast<size_t>(at)).certificateNumber, dbError.text())
+                     : dbError.text();
         return false;
     }
     result->rows = sourceSum.rows();

@@ -365,7 +365,7 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
     RecordStaging staging;
     DbError dbError;
     if (!staging.open(&dbError) || !staging.readStoreNumbers(store, &dbError)) {
-        *error = dbError.message;
+        *error = dbError.text();
         return false;
     }
     const QStringList titles = headerTitles();
@@ -452,7 +452,7 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
         int earlierLine = 0;
         if (!staging.storeHolds(record.certificateNumber, &held, &dbError) ||
             (!held && !staging.claimNumber(record.certificateNumber, line.number, &earlierLine, &dbError))) {
-            *error = dbError.message;
+            *error = dbError.text();
             failed = true;
             return;
         }
@@ -469,7 +469,7 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
             options.apply && report->refused.isEmpty() && (options.allowDuplicates || report->duplicates.isEmpty());
         if (mayApply && !staging.add(record, line.number,
                                      columns.id >= 0 ? static_cast<double>(oldId) : record.startDate, &dbError)) {
-            *error = dbError.message;
+            *error = dbError.text();
             failed = true;
         }
     };
@@ -583,8 +583,8 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
         *error = failedIndex >= 0 && recent >= 0 && recent < static_cast<qint64>(recentLines.size())
                      ? QStringLiteral("line %1: %2; nothing imported")
                            .arg(recentLines.at(static_cast<size_t>(recent)))
-                           .arg(dbError.message)
-                     : dbError.message + QStringLiteral("; nothing imported");
+                           .arg(dbError.text())
+                     : dbError.text() + QStringLiteral("; nothing imported");
         return false;
     }
     report->applied = true;

@@ -37,7 +37,7 @@ bool exportStore(Store& store, const QString& path, QDate from, QDate to, qint64
                 },
                 &dbError);
             if (!ok && !visitFailed)
-                *readError = dbError.message;
+                *readError = dbError.text();
             return ok || visitFailed; // a write failure is reported by writeFile
         },
         written, error);
@@ -55,7 +55,7 @@ bool exportSearch(Store& store, Store::Search search, const QString& prefix, con
                 QList<AttestationRecord> rows;
                 DbError dbError;
                 if (!store.fetchPage(search, prefix, before, page, &rows, &dbError)) {
-                    *readError = dbError.message;
+                    *readError = dbError.text();
                     return false;
                 }
                 for (const AttestationRecord& r : std::as_const(rows)) {

@@ -23,7 +23,7 @@ bool confirmSave(QWidget* parent, Store& store, const AttestationRecord& record)
     QList<AttestationRecord> rows;
     DbError error;
     if (!store.selectByNumber(record.certificateNumber, &rows, &error)) {
-        MessageBoxes::showError(parent, error.message);
+        MessageBoxes::showError(parent, error.text());
         return false;
     }
     for (const AttestationRecord& other : rows) {

@@ -55,7 +55,7 @@ void TestDailyBackup::startingTheProgramLeavesAVerifiedCopy()
     {
         SqlCipherStore writer;
         DbError error;
-        QVERIFY2(writer.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
+        QVERIFY2(writer.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.text()));
     }
     Application app;
     QSignalSpy done(&app.dailyBackup(), &DailyBackup::succeeded);
@@ -68,7 +68,7 @@ void TestDailyBackup::startingTheProgramLeavesAVerifiedCopy()
     DbError error;
     QVERIFY2(DatabaseCheck::verify(copy, SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required, &report,
                                    &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(report.rows, 1);
     QVERIFY(!app.entryWindow().findChild<QLabel*>(QStringLiteral("Label14"))->isVisible());
 }
@@ -165,27 +165,27 @@ void TestDailyBackup::restoreIsRefusedWhileTheProgramRuns()
     DbError error;
     {
         SqlCipherStore writer;
-        QVERIFY2(writer.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
+        QVERIFY2(writer.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.text()));
     }
     const QString copy = db.directory() + QStringLiteral("/copy.mdb");
     qint64 rows = 0;
     QVERIFY2(Backup::copyTo(db.path(), copy, SqlCipherStore::password(), &rows, nullptr, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     Backup::RestoreResult result;
     {
         Application app;
         app.entryWindow().show();
         QVERIFY(!Backup::restore(db.path(), copy, SqlCipherStore::password(), QDateTime::currentDateTime(), &result,
                                  &error));
-        QVERIFY2(error.message.contains(QStringLiteral("close the program first")), qPrintable(error.message));
-        QVERIFY2(error.message.contains(DatabaseLock::lockPathFor(db.path())), qPrintable(error.message));
+        QVERIFY2(error.text().contains(QStringLiteral("close the program first")), qPrintable(error.text()));
+        QVERIFY2(error.text().contains(DatabaseLock::lockPathFor(db.path())), qPrintable(error.text()));
         QVERIFY(result.keptAs.isEmpty());
         QCOMPARE(QDir(db.directory()).entryList({QStringLiteral("*before-restore*")}, QDir::Files), QStringList());
     }
     // Closed, the program no longer stands in the way, nor leaves its lock file behind.
     QVERIFY2(
         Backup::restore(db.path(), copy, SqlCipherStore::password(), QDateTime::currentDateTime(), &result, &error),
-        qPrintable(error.message));
+        qPrintable(error.text()));
     QVERIFY(!QFile::exists(DatabaseLock::lockPathFor(db.path())));
 }
 

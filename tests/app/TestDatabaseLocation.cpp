@@ -73,10 +73,10 @@ void TestDatabaseLocation::firstStartMakesTheFolderAndAnOpenableDatabase()
     // The same database the companion tool's init makes: keyed, with the table and its search index.
     SqlCipherStore store(location.filePath());
     DbError error;
-    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.text()));
     QList<AttestationRecord> rows;
     QVERIFY2(store.fetchPage(SqlCipherStore::Search::OwnerPrefix, QStringLiteral("own"), 0, 10, &rows, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(rows.size(), 1);
 }
 
@@ -88,7 +88,7 @@ void TestDatabaseLocation::laterStartsKeepTheRecords()
     {
         SqlCipherStore store(file);
         DbError error;
-        QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(7), &error), qPrintable(error.message));
+        QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(7), &error), qPrintable(error.text()));
     }
     const DatabaseLocation again = DatabaseLocation::resolve(DatabaseLocation::Creation::MakeDatabase);
     QCOMPARE(again.source(), DatabaseLocation::Source::DataFolder);
@@ -96,7 +96,7 @@ void TestDatabaseLocation::laterStartsKeepTheRecords()
     SqlCipherStore store(again.filePath());
     QString number;
     DbError error;
-    QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.message));
+    QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.text()));
     QCOMPARE(number, QStringLiteral("7-2020"));
 }
 

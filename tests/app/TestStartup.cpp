@@ -117,7 +117,7 @@ void TestStartup::firstStartInAnEmptyHomeMakesTheDatabaseSilently()
         QCOMPARE(app.entryWindow().findChild<QLabel*>(QStringLiteral("Label17"))->text(),
                  QStringLiteral("Dernière N° : , Appartenant : "));
         DbError error;
-        QVERIFY2(app.store().insertRecord(TestDatabase::sampleRecord(4), &error), qPrintable(error.message));
+        QVERIFY2(app.store().insertRecord(TestDatabase::sampleRecord(4), &error), qPrintable(error.text()));
     }
     QVERIFY(!QFile::exists(directory.path()));
     // The next start finds the record saved in the data folder.
@@ -145,10 +145,10 @@ void TestStartup::withDatabaseTheLastRecordLineIsFilled()
         SqlCipherStore writer;
         DbError error;
         AttestationRecord record = TestDatabase::sampleRecord(3);
-        QVERIFY2(writer.insertRecord(record, &error), qPrintable(error.message));
+        QVERIFY2(writer.insertRecord(record, &error), qPrintable(error.text()));
         record.certificateNumber = QStringLiteral("17-2020");
         record.owner = QStringLiteral("X");
-        QVERIFY2(writer.insertRecord(record, &error), qPrintable(error.message));
+        QVERIFY2(writer.insertRecord(record, &error), qPrintable(error.text()));
     }
     Application app;
     app.entryWindow().show();
@@ -207,7 +207,7 @@ void TestStartup::databaseNamedOnTheCommandLineIsOpened()
     {
         SqlCipherStore writer;
         DbError error;
-        QVERIFY2(writer.insertRecord(TestDatabase::sampleRecord(8), &error), qPrintable(error.message));
+        QVERIFY2(writer.insertRecord(TestDatabase::sampleRecord(8), &error), qPrintable(error.text()));
     }
     TestDatabase directory; // the working directory now, with an empty database of its own
     Application app(StoreOpening({QStringLiteral("gpl-attest"), QStringLiteral("--database"), namedPath}));
@@ -233,7 +233,7 @@ void TestStartup::browseButtonOpensTheListOfTheStore()
         SqlCipherStore writer;
         DbError error;
         for (int n : {1, 2, 3})
-            QVERIFY2(writer.insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.message));
+            QVERIFY2(writer.insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.text()));
     }
     Application app;
     EntryWindow& window = app.entryWindow();

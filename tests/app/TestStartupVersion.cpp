@@ -55,7 +55,7 @@ void TestStartupVersion::fileOfAnotherVersion()
         Connection connection;
         QVERIFY2(connection.open(db.path(), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
                      connection.exec(sql, &error),
-                 qPrintable(error.message));
+                 qPrintable(error.text()));
     }
     {
         Application app;
@@ -72,7 +72,7 @@ void TestStartupVersion::fileOfAnotherVersion()
     int version = 0;
     QVERIFY2(connection.open(db.path(), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
                  Schema::readVersion(connection, &version, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(version, versionAfter);
     QCOMPARE(QDir(db.directory()).entryList({QStringLiteral("gpl_database.mdb.before-upgrade-*")}).size(), copies);
 }

@@ -119,10 +119,10 @@ void TestCertificateCommand::writesBothPagesWithWordsInTheirBoxes()
     {
         SqlCipherStore store;
         DbError error;
-        QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.message));
+        QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.text()));
         // The footer prints only with a web address.
         QVERIFY2(store.writeIdentity({{QStringLiteral("web"), QStringLiteral("www.atelier.dz")}}, &error),
-                 qPrintable(error.message));
+                 qPrintable(error.text()));
     }
     WorkshopIdentity identity;
     identity.setValue(QStringLiteral("web"), QStringLiteral("www.atelier.dz"));
@@ -192,8 +192,8 @@ void TestCertificateCommand::textLayerHoldsEveryWordWithoutTabs()
     {
         SqlCipherStore store;
         DbError error;
-        QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.message));
-        QVERIFY2(store.writeIdentity(changes, &error), qPrintable(error.message));
+        QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.text()));
+        QVERIFY2(store.writeIdentity(changes, &error), qPrintable(error.text()));
     }
     WorkshopIdentity identity;
     for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
@@ -265,7 +265,7 @@ void TestCertificateCommand::datesInEverySystemLanguage()
     {
         SqlCipherStore store;
         DbError error;
-        QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.message));
+        QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.text()));
     }
     const QString pdfPath = database.directory() + QStringLiteral("/certificate.pdf");
     const CommandResult result = runCertificateCommand(stored.certificateNumber, pdfPath, {}, systemLocale);
@@ -304,7 +304,7 @@ void TestCertificateCommand::databaseOptionBeforeTheCommand()
     {
         SqlCipherStore store;
         DbError error;
-        QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.message));
+        QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.text()));
     }
     const QString pdfPath = database.directory() + QStringLiteral("/certificate.pdf");
     const CommandResult result = runCertificateCommand(
@@ -321,7 +321,7 @@ void TestCertificateCommand::unknownNumberWritesNothing()
     {
         SqlCipherStore store;
         DbError error;
-        QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(12), &error), qPrintable(error.message));
+        QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(12), &error), qPrintable(error.text()));
     }
     const QString pdfPath = database.directory() + QStringLiteral("/certificate.pdf");
     // Numbers are compared exactly: a trailing space makes another number.

@@ -874,16 +874,16 @@ void TestCertificatePages::recordSourceTakesTheFirstRow()
     AttestationRecord first = TestDatabase::sampleRecord(1);
     AttestationRecord second = TestDatabase::sampleRecord(2);
     second.certificateNumber = first.certificateNumber;
-    QVERIFY2(store.insertRecord(first, &error), qPrintable(error.message));
-    QVERIFY2(store.insertRecord(second, &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(first, &error), qPrintable(error.text()));
+    QVERIFY2(store.insertRecord(second, &error), qPrintable(error.text()));
 
     CertificateRecord record;
-    QVERIFY2(Certificate::openRecord(store, first.certificateNumber, &record, &error), qPrintable(error.message));
+    QVERIFY2(Certificate::openRecord(store, first.certificateNumber, &record, &error), qPrintable(error.text()));
     QVERIFY(record.has_value());
     QCOMPARE(record->owner, first.owner);
 
     QVERIFY2(Certificate::openRecord(store, QStringLiteral("no such number"), &record, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QVERIFY(!record.has_value());
 }
 
@@ -895,7 +895,7 @@ void TestCertificatePages::recordSourceReportsADatabaseFailure()
     CertificateRecord record = TestDatabase::sampleRecord(1);
     DbError error;
     QVERIFY(!Certificate::openRecord(store, QStringLiteral("1-2020"), &record, &error));
-    QVERIFY(!error.message.isEmpty());
+    QVERIFY(!error.text().isEmpty());
 }
 
 GPL_TEST_MAIN(TestCertificatePages)

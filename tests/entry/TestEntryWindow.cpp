@@ -204,7 +204,7 @@ void TestEntryWindow::showAction()
     start();
     DbError error;
     for (int n = 1; n <= records; ++n)
-        QVERIFY2(m_store->insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.message));
+        QVERIFY2(m_store->insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.text()));
     m_window->show();
 
     QCOMPARE(widget<QLabel>("Label17")->text(), lastRecordLine);
@@ -354,7 +354,7 @@ void TestEntryWindow::saveRefusesMissingField()
     SqlCipherStore reader;
     std::optional<AttestationRecord> last;
     DbError error;
-    QVERIFY2(reader.selectLastRecord(&last, &error), qPrintable(error.message));
+    QVERIFY2(reader.selectLastRecord(&last, &error), qPrintable(error.text()));
     QVERIFY2(!last.has_value(), "nothing is written");
 
     // The missing field has the focus and a red frame, which goes once it is filled.
@@ -384,7 +384,7 @@ void TestEntryWindow::ctrlSSaves()
     SqlCipherStore reader;
     std::optional<AttestationRecord> last;
     DbError error;
-    QVERIFY2(reader.selectLastRecord(&last, &error), qPrintable(error.message));
+    QVERIFY2(reader.selectLastRecord(&last, &error), qPrintable(error.text()));
     QVERIFY(last.has_value());
     QCOMPARE(last->certificateNumber, QStringLiteral("17-2026 "));
 }
@@ -437,7 +437,7 @@ void TestEntryWindow::saveInsertsTypedValues()
     SqlCipherStore reader;
     std::optional<AttestationRecord> last;
     DbError error;
-    QVERIFY2(reader.selectLastRecord(&last, &error), qPrintable(error.message));
+    QVERIFY2(reader.selectLastRecord(&last, &error), qPrintable(error.text()));
     QVERIFY(last.has_value());
     AttestationRecord expected;
     expected.id = last->id;
@@ -522,7 +522,7 @@ void TestEntryWindow::saveKeepsFieldsOnDatabaseError()
     if (withDatabase) {
         std::optional<AttestationRecord> last;
         DbError error;
-        QVERIFY2(m_store->selectLastRecord(&last, &error), qPrintable(error.message));
+        QVERIFY2(m_store->selectLastRecord(&last, &error), qPrintable(error.text()));
         QVERIFY(!last.has_value());
     }
 }
@@ -595,7 +595,7 @@ void TestEntryWindow::ctrlNProposesNextNumber()
     for (const QString& number : existing) {
         AttestationRecord record = TestDatabase::sampleRecord(n++);
         record.certificateNumber = number;
-        QVERIFY2(m_store->insertRecord(record, &error), qPrintable(error.message));
+        QVERIFY2(m_store->insertRecord(record, &error), qPrintable(error.text()));
     }
     m_window->show();
     m_window->activateWindow();
@@ -691,7 +691,7 @@ void TestEntryWindow::storedTextIsNeverMarkup()
     if (source == QLatin1String("owner")) {
         DbError error;
         QVERIFY2(m_store->insertRecord(ownedRecord(value, QStringLiteral("1-2026")), &error),
-                 qPrintable(error.message));
+                 qPrintable(error.text()));
         m_window->refreshLastRecord();
     } else if (source == QLatin1String("backup")) {
         m_window->showBackupFailure(value);

@@ -73,7 +73,7 @@ void TestIdentityCommand::printsDefaultsThenWhatWasSet()
     SqlCipherStore store;
     WorkshopIdentity identity;
     DbError error;
-    QVERIFY2(store.readIdentity(&identity, &error), qPrintable(error.message));
+    QVERIFY2(store.readIdentity(&identity, &error), qPrintable(error.text()));
     QCOMPARE(identity.web(), QStringLiteral("a=b.example")); // only the first "=" separates
     QCOMPARE(identity.nameArabic(), QStringLiteral("ورشة بن علي"));
 }
@@ -124,7 +124,7 @@ void TestIdentityCommand::certificateShowsTheIdentitySetWithTheTool()
     {
         SqlCipherStore store;
         DbError error;
-        QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.message));
+        QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.text()));
     }
     const QString pdf = database.directory() + QStringLiteral("/certificate.pdf");
     // Never saved: the file is written with the default workshop, and one line says so.

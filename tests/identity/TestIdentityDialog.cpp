@@ -121,7 +121,7 @@ void TestIdentityDialog::firstStartAsksOnceAndSavingShowsTheNewIdentity()
         SqlCipherStore reader;
         WorkshopIdentity stored;
         DbError error;
-        QVERIFY2(reader.readIdentity(&stored, &error), qPrintable(error.message));
+        QVERIFY2(reader.readIdentity(&stored, &error), qPrintable(error.text()));
         QCOMPARE(stored.name(), QStringLiteral("ATELIER SAHLI"));
         QCOMPARE(stored.addressArabic(), QStringLiteral("حي الأمير، قسنطينة"));
         QCOMPARE(stored.approval(), QStringLiteral("N 27/GPL.C/2015"));
@@ -135,7 +135,7 @@ void TestIdentityDialog::firstStartAsksOnceAndSavingShowsTheNewIdentity()
         QCOMPARE(dialog->field(QStringLiteral("town"))->text(), QStringLiteral("Constantine"));
         dialog->field(QStringLiteral("town"))->setText(QStringLiteral("Annaba"));
         dialog->reject();
-        QVERIFY2(reader.readIdentity(&stored, &error), qPrintable(error.message));
+        QVERIFY2(reader.readIdentity(&stored, &error), qPrintable(error.text()));
         QCOMPARE(stored.town(), QStringLiteral("Constantine"));
         // The credits panel offers the same action on a right click.
         auto* credits = window.findChild<QWidget*>(QStringLiteral("Panel2"));
@@ -145,7 +145,7 @@ void TestIdentityDialog::firstStartAsksOnceAndSavingShowsTheNewIdentity()
     // Emptied again elsewhere, the identity is not asked for a second time.
     SqlCipherStore writer;
     DbError error;
-    QVERIFY2(writer.writeIdentity({{QStringLiteral("phone"), QString()}}, &error), qPrintable(error.message));
+    QVERIFY2(writer.writeIdentity({{QStringLiteral("phone"), QString()}}, &error), qPrintable(error.text()));
     Application again;
     again.entryWindow().show();
     QVERIFY(QTest::qWaitForWindowExposed(&again.entryWindow()));
@@ -166,7 +166,7 @@ void TestIdentityDialog::completeIdentityIsNotAskedFor()
         QVERIFY2(writer.writeIdentity({{QStringLiteral("address_ar"), QStringLiteral("وهران")},
                                        {QStringLiteral("phone"), QStringLiteral("041")}},
                                       &error),
-                 qPrintable(error.message));
+                 qPrintable(error.text()));
     }
     Application app;
     app.entryWindow().show();
@@ -237,7 +237,7 @@ void TestIdentityDialog::firstStartWaysOut()
     {
         SqlCipherStore writer;
         DbError error;
-        QVERIFY2(writer.insertRecord(TestDatabase::sampleRecord(4), &error), qPrintable(error.message));
+        QVERIFY2(writer.insertRecord(TestDatabase::sampleRecord(4), &error), qPrintable(error.text()));
     }
     // The names each preview printed: the record's certificate goes on whatever the answer.
     QStringList printedNames;

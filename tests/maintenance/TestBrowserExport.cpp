@@ -92,7 +92,7 @@ void TestBrowserExport::init()
         records << ownedRecord(n % 2 ? QStringLiteral("BENALI %1").arg(n) : QStringLiteral("MANSOURI %1").arg(n),
                                QStringLiteral("%1-2020").arg(n));
     DbError error;
-    QVERIFY2(insertRecords(*m_store, records, &error), qPrintable(error.message));
+    QVERIFY2(insertRecords(*m_store, records, &error), qPrintable(error.text()));
     createMaintenanceWindows(m_store.get(), &m_browser, &m_editor);
     m_boxes.emplace();
 }

@@ -124,7 +124,7 @@ void TestGuaranteeDueDialog::listsGuaranteesEndingSoon()
     // Start dates whose guarantee ends in 31 days, in 2 days, today and yesterday.
     const QList<AttestationRecord> records = endingIn({31, 2, 0, -1});
     DbError error;
-    QVERIFY2(insertRecords(store, records, &error), qPrintable(error.message));
+    QVERIFY2(insertRecords(store, records, &error), qPrintable(error.text()));
 
     RecordsBrowser browser;
     browser.setStore(&store);
@@ -169,7 +169,7 @@ void TestGuaranteeDueDialog::exportWritesTheRowsShown()
     SqlCipherStore store;
     DbError error;
     // Entered in another order than the list's, and with some that are not due.
-    QVERIFY2(insertRecords(store, endingIn({20, 31, 2, -1, 0, 45, 7}), &error), qPrintable(error.message));
+    QVERIFY2(insertRecords(store, endingIn({20, 31, 2, -1, 0, 45, 7}), &error), qPrintable(error.text()));
     RecordsBrowser browser;
     browser.setStore(&store);
     GuaranteeDueDialog* dialog = openDueList(browser);
@@ -196,7 +196,7 @@ void TestGuaranteeDueDialog::printedListIsHeadedAndBrokenIntoPages()
     SqlCipherStore store;
     DbError error;
     QVERIFY2(store.writeIdentity({{QStringLiteral("name"), QStringLiteral("GPL AUTO SERVICE BLIDA")}}, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     // More rows than two pages hold: every day from today on, several a day.
     QList<int> days;
     for (int n = 0; n < ListPages::rowsOnFirstPage() + ListPages::rowsOnLaterPage() + 5; ++n)
@@ -204,7 +204,7 @@ void TestGuaranteeDueDialog::printedListIsHeadedAndBrokenIntoPages()
     QList<AttestationRecord> records = endingIn(days);
     for (int n = 0; n < records.size(); ++n)
         records[n].certificateNumber = QStringLiteral("%1-2026").arg(n + 1, 4, 10, QLatin1Char('0'));
-    QVERIFY2(insertRecords(store, records, &error), qPrintable(error.message));
+    QVERIFY2(insertRecords(store, records, &error), qPrintable(error.text()));
     RecordsBrowser browser;
     browser.setStore(&store);
     GuaranteeDueDialog* dialog = openDueList(browser);

@@ -89,9 +89,9 @@ void TestRecordEditor::init()
                            {ownedRecord("BENALI AHMED", "1-2020"), ownedRecord("BENALI MOHAMED", "2-2020"),
                             ownedRecord("SAIDI OMAR", "3-2020")},
                            &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QList<AttestationRecord> rows;
-    QVERIFY2(m_store->selectByNumber(QStringLiteral("2-2020"), &rows, &error), qPrintable(error.message));
+    QVERIFY2(m_store->selectByNumber(QStringLiteral("2-2020"), &rows, &error), qPrintable(error.text()));
     m_edited = rows.value(0);
 
     createMaintenanceWindows(m_store.get(), &m_browser, &m_editor);
@@ -121,7 +121,7 @@ AttestationRecord TestRecordEditor::storedRecord(qint64 id)
     QList<AttestationRecord> rows;
     DbError error;
     if (!m_store->fetchPage(SqlCipherStore::Search::All, {}, id + 1, 1, &rows, &error))
-        qWarning("%s", qPrintable(error.message));
+        qWarning("%s", qPrintable(error.text()));
     return rows.isEmpty() || rows.first().id != id ? AttestationRecord{} : rows.first();
 }
 
@@ -291,7 +291,7 @@ void TestRecordEditor::saveUpdatesRowAndList()
 void TestRecordEditor::saveOfDeletedRowIsReported()
 {
     DbError error;
-    QVERIFY2(m_store->deleteRecord(QString::number(m_edited.id), &error), qPrintable(error.message)); // meanwhile
+    QVERIFY2(m_store->deleteRecord(QString::number(m_edited.id), &error), qPrintable(error.text())); // meanwhile
     field("Edit2")->setText(QStringLiteral("TYPED"));
 
     QTest::mouseClick(field<QToolButton>("SpeedButton1"), Qt::LeftButton);
@@ -353,12 +353,12 @@ void TestRecordEditor::storedTextRoundTrip()
     stored.tankMake = QStringLiteral("Brc élite");
     stored.certificateNumber = QStringLiteral("a'b-2026");
     DbError error;
-    QVERIFY2(m_store->insertRecord(stored, &error), qPrintable(error.message));
+    QVERIFY2(m_store->insertRecord(stored, &error), qPrintable(error.text()));
     // A workshop that saved its identity: the certificate comes without the question about the default one.
     QVERIFY2(m_store->writeIdentity({{QStringLiteral("name"), QStringLiteral("ATELIER TEST")}}, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QList<AttestationRecord> rows;
-    QVERIFY2(m_store->selectByNumber(stored.certificateNumber, &rows, &error), qPrintable(error.message));
+    QVERIFY2(m_store->selectByNumber(stored.certificateNumber, &rows, &error), qPrintable(error.text()));
     QCOMPARE(rows.size(), 1);
     stored = rows.first();
     m_editor->fillFields(stored);
@@ -407,7 +407,7 @@ void TestRecordEditor::zeroDateShownBlank()
     zero.startDate = 0.0;
     DbError error;
     int changed = 0;
-    QVERIFY2(m_store->updateRecord(zero, &changed, &error), qPrintable(error.message));
+    QVERIFY2(m_store->updateRecord(zero, &changed, &error), qPrintable(error.text()));
     m_editor->fillFields(zero);
     auto* date = field<DateEdit>("sDateEdit1");
     QVERIFY(date->hasBlank());
@@ -478,8 +478,8 @@ void TestRecordEditor::idBeyondThirtyTwoBits()
     QVERIFY2(m_store->connection().exec(
                  QStringLiteral("UPDATE sqlite_sequence SET seq = 4999999999 WHERE name = 'Attest_Install_Garantie'"),
                  &error),
-             qPrintable(error.message));
-    QVERIFY2(m_store->insertRecord(ownedRecord("BIG OWNER", "BIG-1"), &error), qPrintable(error.message));
+             qPrintable(error.text()));
+    QVERIFY2(m_store->insertRecord(ownedRecord("BIG OWNER", "BIG-1"), &error), qPrintable(error.text()));
     AttestationRecord big = storedRecord(Q_INT64_C(5000000000));
     QCOMPARE(big.certificateNumber, QStringLiteral("BIG-1"));
     m_editor->fillFields(big);

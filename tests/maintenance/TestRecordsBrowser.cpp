@@ -66,7 +66,7 @@ void TestRecordsBrowser::init()
                             ownedRecord("D'ALEMBERT JEAN", "11-2020"), ownedRecord("BENALI MOHAMED", "12-2020"),
                             ownedRecord("50% MOTORS", "7-2021"), ownedRecord("A_B", "8-2021")},
                            &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     createMaintenanceWindows(m_store.get(), &m_browser, &m_editor);
     m_boxes.emplace();
 }
@@ -214,7 +214,7 @@ void TestRecordsBrowser::longListIsReadAsTheGridScrolls()
     for (int n = 1; n <= total; ++n)
         records << ownedRecord("PAGE", QStringLiteral("%1-2022").arg(n));
     DbError error;
-    QVERIFY2(insertRecords(*m_store, records, &error), qPrintable(error.message));
+    QVERIFY2(insertRecords(*m_store, records, &error), qPrintable(error.text()));
 
     m_browser->show();
     waitForList();
@@ -278,7 +278,7 @@ void TestRecordsBrowser::doubleClick()
     DbError error;
     QList<AttestationRecord> rows;
     if (!expectedNumber.isEmpty()) {
-        QVERIFY2(m_store->selectByNumber(expectedNumber, &rows, &error), qPrintable(error.message));
+        QVERIFY2(m_store->selectByNumber(expectedNumber, &rows, &error), qPrintable(error.text()));
         QCOMPARE(rows.size(), 1);
         expected = rows.first();
     }
@@ -320,7 +320,7 @@ void TestRecordsBrowser::failedSearchIsReported()
     DbError error;
     QVERIFY2(other.open(m_db->path(), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
                  other.exec(QStringLiteral("ALTER TABLE Attest_Install_Garantie RENAME TO Elsewhere"), &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QTest::keyClicks(find("Edit1"), "1");
     QTRY_COMPARE(m_boxes->texts().size(), 1);
     QVERIFY2(m_boxes->texts().first().contains(QLatin1String("Attest_Install_Garantie")),

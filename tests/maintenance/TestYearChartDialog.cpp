@@ -42,7 +42,7 @@ void TestYearChartDialog::barsAndTotalsCountTheFixture()
     undated.startDate = 0;
     records << undated;
     DbError error;
-    QVERIFY2(insertRecords(store, records, &error), qPrintable(error.message));
+    QVERIFY2(insertRecords(store, records, &error), qPrintable(error.text()));
 
     RecordsBrowser browser;
     browser.setStore(&store);

@@ -389,7 +389,7 @@ void TestPdfWriter::companionTool()
     {
         SqlCipherStore store;
         DbError error;
-        QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(17), &error), qPrintable(error.message));
+        QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(17), &error), qPrintable(error.text()));
     }
     const QString path = db.directory() + QStringLiteral("/certificat.pdf");
     const ToolResult run =

@@ -98,7 +98,7 @@ void TestPreview::init()
     QVERIFY(m_db->isValid());
     m_store = std::make_unique<SqlCipherStore>();
     DbError error;
-    QVERIFY2(m_store->insertRecord(TestDatabase::sampleRecord(17), &error), qPrintable(error.message));
+    QVERIFY2(m_store->insertRecord(TestDatabase::sampleRecord(17), &error), qPrintable(error.text()));
     m_boxes.emplace();
     PdfExport::resetProposedPath();
 }
@@ -570,7 +570,7 @@ void TestPreview::preparedReportRoundTrip()
     dialogs.openAnswer = path;
     DbError error;
     AttestationRecord other = TestDatabase::sampleRecord(18);
-    QVERIFY2(m_store->insertRecord(other, &error), qPrintable(error.message));
+    QVERIFY2(m_store->insertRecord(other, &error), qPrintable(error.text()));
 
     CertificateRecord saved;
     const bool savedRan = withPreview(*m_store, QStringLiteral("17-2020"), [&](PreviewWindow* window) {

@@ -65,7 +65,7 @@ void TestPreviewFromEntry::init()
     // A workshop that saved its identity: the certificates come without the question about the default one.
     DbError error;
     QVERIFY2(m_store->writeIdentity({{QStringLiteral("name"), QStringLiteral("ATELIER TEST")}}, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     m_window = std::make_unique<EntryWindow>();
     m_window->setStore(m_store.get());
     connectEntryCertificates(*m_window, *m_store);
@@ -99,8 +99,8 @@ void TestPreviewFromEntry::lookUp()
     QFETCH(bool, byEnter);
     QFETCH(QString, expected);
     DbError error;
-    QVERIFY2(m_store->insertRecord(TestDatabase::sampleRecord(17), &error), qPrintable(error.message));
-    QVERIFY2(m_store->insertRecord(TestDatabase::sampleRecord(18), &error), qPrintable(error.message));
+    QVERIFY2(m_store->insertRecord(TestDatabase::sampleRecord(17), &error), qPrintable(error.text()));
+    QVERIFY2(m_store->insertRecord(TestDatabase::sampleRecord(18), &error), qPrintable(error.text()));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 
@@ -134,7 +134,7 @@ void TestPreviewFromEntry::printLastSaved()
     QFETCH(QString, expected);
     DbError error;
     for (int n = 1; n <= records; ++n)
-        QVERIFY2(m_store->insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.message));
+        QVERIFY2(m_store->insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.text()));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     auto* printLast = m_window->findChild<QToolButton*>(QStringLiteral("SpeedButton3"));

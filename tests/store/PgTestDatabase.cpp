@@ -25,7 +25,7 @@ PgTestDatabase::PgTestDatabase(Content content, const QString& collation)
                      &error) ||
         !PgConnection::withDatabase(serverUrl(), m_name, &m_conninfo, &error) ||
         (content == Content::Schema && !PostgresStore::createSchema(m_conninfo, &error))) {
-        m_problem = error.message;
+        m_problem = error.text();
         return;
     }
     m_valid = true;
@@ -38,7 +38,7 @@ PgTestDatabase::~PgTestDatabase()
     PgConnection server(serverUrl());
     DbError error;
     if (!server.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name), &error))
-        qWarning("cannot drop the test database %s: %s", qPrintable(m_name), qPrintable(error.message));
+        qWarning("cannot drop the test database %s: %s", qPrintable(m_name), qPrintable(error.text()));
 }
 
 bool PgTestDatabase::configured()

@@ -214,16 +214,16 @@ void TestBackup::copyIsVerifiedAndComplete()
     QVERIFY(db.isValid());
     SqlCipherStore store;
     DbError error;
-    QVERIFY2(fill(store, 250, 1, &error), qPrintable(error.message));
+    QVERIFY2(fill(store, 250, 1, &error), qPrintable(error.text()));
     const QString target = db.directory() + QStringLiteral("/copy.mdb");
     qint64 rows = 0;
     QVERIFY2(Backup::copyTo(db.path(), target, SqlCipherStore::password(), &rows, nullptr, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(rows, 250);
     DatabaseCheck::Report report;
     QVERIFY2(DatabaseCheck::verify(target, SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required,
                                    &report, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(report.rows, 250);
     QVERIFY(report.searchIndexChecked);
     // Encrypted with the same key: it does not open with another one, and no temporary file is left.
@@ -238,7 +238,7 @@ void TestBackup::copyWhileAnotherConnectionWritesIsConsistent()
     QVERIFY(db.isValid());
     SqlCipherStore store;
     DbError error;
-    QVERIFY2(fill(store, 2000, 1, &error), qPrintable(error.message));
+    QVERIFY2(fill(store, 2000, 1, &error), qPrintable(error.text()));
 
     std::atomic_bool stop{false};
     std::atomic_int written{0};
@@ -263,7 +263,7 @@ void TestBackup::copyWhileAnotherConnectionWritesIsConsistent()
         QThread::msleep(1);
     stop = true;
     writer.join();
-    QVERIFY2(copied, qPrintable(error.message));
+    QVERIFY2(copied, qPrintable(error.text()));
     QVERIFY(written.load() > writtenAfter); // the writer was still going when the copy ended
     QVERIFY(rows >= 2000 + writtenBefore);
     QVERIFY(rows <= 2000 + writtenAfter);
@@ -276,7 +276,7 @@ void TestBackup::copyWhileAnotherConnectionWritesIsConsistent()
     DatabaseCheck::Report report;
     QVERIFY2(DatabaseCheck::verify(target, SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required,
                                    &report, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
 }
 
 void TestBackup::dailyCopyOncePerDayThenRotates()
@@ -285,7 +285,7 @@ void TestBackup::dailyCopyOncePerDayThenRotates()
     QVERIFY(db.isValid());
     SqlCipherStore store;
     DbError error;
-    QVERIFY2(fill(store, 10, 1, &error), qPrintable(error.message));
+    QVERIFY2(fill(store, 10, 1, &error), qPrintable(error.text()));
     const QString folder = Backup::folderFor(db.path());
     QVERIFY(QDir().mkpath(folder));
     // Two copies from 2024, one a day through November 2026, and a file that is not a copy.
@@ -300,7 +300,7 @@ void TestBackup::dailyCopyOncePerDayThenRotates()
     const QDate today(2026, 12, 11);
     QVERIFY2(Backup::makeDailyCopy(db.path(), SqlCipherStore::password(), today, Backup::When::OncePerDay, &result,
                                    nullptr, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QVERIFY(result.made);
     QCOMPARE(result.rows, 10);
     // Today's copy and 29 of November are the 30 newest; November's newest stands for its month.
@@ -312,15 +312,15 @@ void TestBackup::dailyCopyOncePerDayThenRotates()
     QVERIFY(!left.contains("gpl_database-2026-11-01.mdb"));
     QVERIFY(!left.contains("gpl_database-2024-01-05.mdb"));
 
-    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(11), &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(11), &error), qPrintable(error.text()));
     QVERIFY2(Backup::makeDailyCopy(db.path(), SqlCipherStore::password(), today, Backup::When::OncePerDay, &result,
                                    nullptr, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QVERIFY(!result.made); // once per calendar day: the morning's copy stays
     QCOMPARE(countRows(QDir(folder).filePath("gpl_database-2026-12-11.mdb")), 10);
     QVERIFY2(Backup::makeDailyCopy(db.path(), SqlCipherStore::password(), today.addDays(1), Backup::When::OncePerDay,
                                    &result, nullptr, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QVERIFY(result.made);
     QCOMPARE(countRows(QDir(folder).filePath("gpl_database-2026-12-12.mdb")), 11);
 }
@@ -332,19 +332,19 @@ void TestBackup::damagedDatabaseNamesTheNewestGoodCopy()
     DbError error;
     {
         SqlCipherStore store;
-        QVERIFY2(fill(store, 1000, 1, &error), qPrintable(error.message));
+        QVERIFY2(fill(store, 1000, 1, &error), qPrintable(error.text()));
     }
     Backup::DailyResult result;
     QVERIFY2(Backup::makeDailyCopy(db.path(), SqlCipherStore::password(), QDate(2026, 12, 10), Backup::When::OncePerDay,
                                    &result, nullptr, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     const QString good = result.copyPath;
     QVERIFY(damage(db.path(), QFileInfo(db.path()).size() / 2, 300));
     QVERIFY(!Backup::makeDailyCopy(db.path(), SqlCipherStore::password(), QDate(2026, 12, 11), Backup::When::OncePerDay,
                                    &result, nullptr, &error));
     QVERIFY(result.databaseDamaged);
     QCOMPARE(result.newestGoodCopy, good);
-    QVERIFY(!error.message.isEmpty());
+    QVERIFY(!error.text().isEmpty());
     QVERIFY(!QFile::exists(QDir(Backup::folderFor(db.path())).filePath("gpl_database-2026-12-11.mdb")));
     QVERIFY(QFile::exists(good)); // a failed day never rotates the good copies away
 }
@@ -368,12 +368,12 @@ void TestBackup::verifyRefusesDamagedFiles()
     DbError error;
     {
         SqlCipherStore store;
-        QVERIFY2(fill(store, 1000, 1, &error), qPrintable(error.message));
+        QVERIFY2(fill(store, 1000, 1, &error), qPrintable(error.text()));
     }
     DatabaseCheck::Report report;
     QVERIFY2(DatabaseCheck::verify(db.path(), SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required,
                                    &report, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     const qint64 size = QFileInfo(db.path()).size();
     if (how == QLatin1String("truncate"))
         QVERIFY(QFile::resize(db.path(), size / 2 / 4096 * 4096));
@@ -386,7 +386,7 @@ void TestBackup::verifyRefusesDamagedFiles()
     QVERIFY(!DatabaseCheck::verify(db.path(), SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required,
                                    &report, &error));
     QCOMPARE(static_cast<int>(report.problem), problem);
-    QVERIFY(error.message.contains(db.path()));
+    QVERIFY(error.text().contains(db.path()));
 }
 
 void TestBackup::verifyFindsAnIndexOutOfStep_data()
@@ -405,9 +405,9 @@ void TestBackup::verifyFindsAnIndexOutOfStep()
     QVERIFY(db.isValid());
     SqlCipherStore store;
     DbError error;
-    QVERIFY2(fill(store, 20, 1, &error), qPrintable(error.message));
+    QVERIFY2(fill(store, 20, 1, &error), qPrintable(error.text()));
     // A tool that wrote the index behind the triggers' back.
-    QVERIFY2(store.connection().exec(change, &error), qPrintable(error.message));
+    QVERIFY2(store.connection().exec(change, &error), qPrintable(error.text()));
     QCOMPARE(sqlite3_changes(store.connection().handle()), 1);
     DatabaseCheck::Report report;
     QVERIFY(!DatabaseCheck::verify(db.path(), SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required,
@@ -421,32 +421,32 @@ void TestBackup::restoreWhileTheStoreHoldsAConnection()
     QVERIFY(db.isValid());
     SqlCipherStore store;
     DbError error;
-    QVERIFY2(fill(store, 5, 1, &error), qPrintable(error.message));
+    QVERIFY2(fill(store, 5, 1, &error), qPrintable(error.text()));
     const QString copy = db.directory() + QStringLiteral("/copy.mdb");
     qint64 rows = 0;
     QVERIFY2(Backup::copyTo(db.path(), copy, SqlCipherStore::password(), &rows, nullptr, &error),
-             qPrintable(error.message));
-    QVERIFY2(fill(store, 3, 100, &error), qPrintable(error.message));
+             qPrintable(error.text()));
+    QVERIFY2(fill(store, 3, 100, &error), qPrintable(error.text()));
     std::optional<AttestationRecord> last;
-    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
+    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.text()));
     QCOMPARE(last->certificateNumber, QStringLiteral("102-2020"));
 
     Backup::RestoreResult result;
     const QDateTime now(QDate(2026, 12, 11), QTime(10, 20, 30));
     QVERIFY2(Backup::restore(db.path(), copy, SqlCipherStore::password(), now, &result, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(result.keptAs, db.path() + QStringLiteral(".before-restore-20261211-102030"));
     QCOMPARE(result.rows, 5);
     QCOMPARE(countRows(result.keptAs), 8);
 
     // The store's open connection reads the restored rows, searches included.
-    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
+    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.text()));
     QCOMPARE(last->certificateNumber, QStringLiteral("5-2020"));
     QList<AttestationRecord> page;
     QVERIFY2(store.fetchPage(SqlCipherStore::Search::NumberPrefix, QStringLiteral("10"), 0, 10, &page, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QVERIFY(page.isEmpty());
-    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(6), &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(6), &error), qPrintable(error.text()));
     QCOMPARE(countRows(db.path()), 6);
 }
 
@@ -456,11 +456,11 @@ void TestBackup::restoreRefusesABadBackupAndChangesNothing()
     QVERIFY(db.isValid());
     SqlCipherStore store;
     DbError error;
-    QVERIFY2(fill(store, 1000, 1, &error), qPrintable(error.message));
+    QVERIFY2(fill(store, 1000, 1, &error), qPrintable(error.text()));
     const QString copy = db.directory() + QStringLiteral("/copy.mdb");
     qint64 rows = 0;
     QVERIFY2(Backup::copyTo(db.path(), copy, SqlCipherStore::password(), &rows, nullptr, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QVERIFY(QFile::resize(copy, QFileInfo(copy).size() / 2));
     QFile live(db.path());
     QVERIFY(live.open(QIODevice::ReadOnly));
@@ -469,7 +469,7 @@ void TestBackup::restoreRefusesABadBackupAndChangesNothing()
     Backup::RestoreResult result;
     QVERIFY(
         !Backup::restore(db.path(), copy, SqlCipherStore::password(), QDateTime::currentDateTime(), &result, &error));
-    QVERIFY(error.message.contains(QStringLiteral("cannot be restored")));
+    QVERIFY(error.text().contains(QStringLiteral("cannot be restored")));
     QVERIFY(live.open(QIODevice::ReadOnly));
     QCOMPARE(live.readAll(), before);
     QCOMPARE(QDir(db.directory()).entryList(QDir::Files).size(), 2); // no kept copy either
@@ -482,17 +482,17 @@ void TestBackup::restoreReplacesAnUnreadableDatabase()
     DbError error;
     {
         SqlCipherStore store;
-        QVERIFY2(fill(store, 7, 1, &error), qPrintable(error.message));
+        QVERIFY2(fill(store, 7, 1, &error), qPrintable(error.text()));
     }
     const QString copy = db.directory() + QStringLiteral("/copy.mdb");
     qint64 rows = 0;
     QVERIFY2(Backup::copyTo(db.path(), copy, SqlCipherStore::password(), &rows, nullptr, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QVERIFY(damage(db.path(), 0, 8192));
     Backup::RestoreResult result;
     QVERIFY2(Backup::restore(db.path(), copy, SqlCipherStore::password(), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)),
                              &result, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(result.rows, 7);
     QCOMPARE(countRows(db.path()), 7);
     QFile kept(result.keptAs);

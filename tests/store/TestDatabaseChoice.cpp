@@ -170,8 +170,8 @@ void TestDatabaseChoice::unusableServerTextIsRefusedWithoutThePassword()
     QCOMPARE(choice.engine(), Engine::Server);
     DbError error;
     QVERIFY(!choice.check(&error));
-    QVERIFY2(error.message.contains(expected), qPrintable(error.message));
-    QVERIFY2(!error.message.contains(QLatin1String("S3cretWord")), qPrintable(error.message));
+    QVERIFY2(error.text().contains(expected), qPrintable(error.text()));
+    QVERIFY2(!error.text().contains(QLatin1String("S3cretWord")), qPrintable(error.text()));
     QVERIFY(!choice.description().contains(QLatin1String("S3cretWord")));
 }
 

@@ -37,7 +37,7 @@ QStringList rows(Store& store)
                 return true;
             },
             &error))
-        return {QStringLiteral("error: ") + error.message};
+        return {QStringLiteral("error: ") + error.text()};
     return all;
 }
 
@@ -111,7 +111,7 @@ void TestFileFaults::writeRefusedAndNothingChanged()
     {
         SqlCipherStore filler;
         for (int n = 1; n <= 3; ++n)
-            QVERIFY2(filler.insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.message));
+            QVERIFY2(filler.insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.text()));
     }
     auto store = std::make_unique<SqlCipherStore>();
     const QStringList before = rows(*store);
@@ -146,7 +146,7 @@ void TestFileFaults::writeRefusedAndNothingChanged()
         FilePermissionsEnforced enforced;
         SqlCipherStore started; // a program started while the file is read-only
         QVERIFY(!write(started));
-        QVERIFY2(error.message.contains(QStringLiteral("readonly")), qPrintable(error.message));
+        QVERIFY2(error.text().contains(QStringLiteral("readonly")), qPrintable(error.text()));
         QCOMPARE(rows(started), before); // it still reads
     } else if (fault == QLatin1String("full disk") || fault == QLatin1String("disk full midway")) {
         const bool midway = fault == QLatin1String("disk full midway");
@@ -156,12 +156,12 @@ void TestFileFaults::writeRefusedAndNothingChanged()
             refused = !write(*store);
         }
         QVERIFY(refused);
-        QVERIFY2(error.message.contains(QStringLiteral("full")) || error.message.contains(QStringLiteral("I/O")),
-                 qPrintable(error.message));
+        QVERIFY2(error.text().contains(QStringLiteral("full")) || error.text().contains(QStringLiteral("I/O")),
+                 qPrintable(error.text()));
     } else if (fault == QLatin1String("file removed")) {
         QVERIFY(QFile::rename(db.path(), aside));
         QVERIFY(!write(*store));
-        QVERIFY2(error.message.contains(QStringLiteral("unable to open")), qPrintable(error.message));
+        QVERIFY2(error.text().contains(QStringLiteral("unable to open")), qPrintable(error.text()));
         // Nothing is made in its place, and the removed file, still open, was not written either.
         QVERIFY(!QFile::exists(db.path()));
         QCOMPARE(contents(aside), bytesBefore);
@@ -174,7 +174,7 @@ void TestFileFaults::writeRefusedAndNothingChanged()
             other.write(QByteArray(8192, 'x'));
         }
         QVERIFY(!write(*store));
-        QVERIFY2(error.message.contains(QStringLiteral("not a database")), qPrintable(error.message));
+        QVERIFY2(error.text().contains(QStringLiteral("not a database")), qPrintable(error.text()));
         QCOMPARE(contents(db.path()), QByteArray(8192, 'x'));
         QCOMPARE(contents(aside), bytesBefore);
         QVERIFY(QFile::remove(db.path()));
@@ -188,8 +188,8 @@ void TestFileFaults::writeRefusedAndNothingChanged()
     DatabaseCheck::Report report;
     QVERIFY2(DatabaseCheck::verify(db.path(), SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required,
                                    &report, &error),
-             qPrintable(error.message));
-    QVERIFY2(write(*store), qPrintable(error.message));
+             qPrintable(error.text()));
+    QVERIFY2(write(*store), qPrintable(error.text()));
     QVERIFY(rows(*store) != before);
 }
 
@@ -210,12 +210,12 @@ void TestFileFaults::anotherDatabasePutInPlaceIsTheOneUsed()
     QVERIFY(db.isValid());
     DbError error;
     SqlCipherStore store;
-    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.text()));
     const QString copyPath = db.directory() + QStringLiteral("/copy.mdb");
     {
-        QVERIFY2(DatabaseFile::create(copyPath, SqlCipherStore::password(), &error), qPrintable(error.message));
+        QVERIFY2(DatabaseFile::create(copyPath, SqlCipherStore::password(), &error), qPrintable(error.text()));
         SqlCipherStore copy(QStringLiteral("copy.mdb"));
-        QVERIFY2(copy.insertRecord(TestDatabase::sampleRecord(2), &error), qPrintable(error.message));
+        QVERIFY2(copy.insertRecord(TestDatabase::sampleRecord(2), &error), qPrintable(error.text()));
     }
     QVERIFY(QFile::remove(db.path()));
     QVERIFY(QFile::rename(copyPath, db.path()));
@@ -226,12 +226,12 @@ void TestFileFaults::anotherDatabasePutInPlaceIsTheOneUsed()
                  qPrintable(rows(store).first()));
     } else if (use == QLatin1String("numbers")) {
         QSet<QString> numbers;
-        QVERIFY2(store.existingNumbers(&numbers, &error), qPrintable(error.message));
+        QVERIFY2(store.existingNumbers(&numbers, &error), qPrintable(error.text()));
         QCOMPARE(numbers, QSet<QString>{TestDatabase::sampleRecord(2).certificateNumber});
     } else {
         int failedIndex = -7;
         QVERIFY2(store.insertAll({TestDatabase::sampleRecord(3)}, {}, {}, &failedIndex, &error),
-                 qPrintable(error.message));
+                 qPrintable(error.text()));
         SqlCipherStore reader;
         QCOMPARE(rows(reader).size(), 2);
     }

@@ -67,8 +67,8 @@ void TestPostgresStore::twoConnectionsSavingAtOnceLoseNothing()
     std::thread second(save, 1);
     first.join();
     second.join();
-    QVERIFY2(ok[0], qPrintable(errors[0].message));
-    QVERIFY2(ok[1], qPrintable(errors[1].message));
+    QVERIFY2(ok[0], qPrintable(errors[0].text()));
+    QVERIFY2(ok[1], qPrintable(errors[1].text()));
     QCOMPARE(rowCount(db.conninfo()), 2 * perConnection);
 }
 
@@ -79,15 +79,15 @@ void TestPostgresStore::recordDeletedElsewhereIsNotUpdated()
     PostgresStore reception(db.conninfo());
     PostgresStore office(db.conninfo());
     DbError error;
-    QVERIFY2(reception.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
+    QVERIFY2(reception.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.text()));
     std::optional<AttestationRecord> shown;
-    QVERIFY2(office.selectLastRecord(&shown, &error), qPrintable(error.message));
+    QVERIFY2(office.selectLastRecord(&shown, &error), qPrintable(error.text()));
     QVERIFY(shown.has_value());
 
-    QVERIFY2(reception.deleteRecord(QString::number(shown->id), &error), qPrintable(error.message));
+    QVERIFY2(reception.deleteRecord(QString::number(shown->id), &error), qPrintable(error.text()));
     shown->owner = QStringLiteral("EDITED");
     int changed = -1;
-    QVERIFY2(office.updateRecord(*shown, &changed, &error), qPrintable(error.message));
+    QVERIFY2(office.updateRecord(*shown, &changed, &error), qPrintable(error.text()));
     QCOMPARE(changed, 0);
     QCOMPARE(rowCount(db.conninfo()), 0);
 }
@@ -100,7 +100,7 @@ void TestPostgresStore::stoppedServerFailsTheStatementAndTheNextReconnects()
     QVERIFY2(db.isValid(), qPrintable(db.problem()));
     PostgresStore store(db.conninfo());
     DbError error;
-    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.text()));
 
     QVERIFY(controlServer(QStringLiteral("stop")));
     const bool savedWhileStopped = store.insertRecord(TestDatabase::sampleRecord(2), &error);
@@ -111,19 +111,19 @@ void TestPostgresStore::stoppedServerFailsTheStatementAndTheNextReconnects()
 
     QVERIFY(!savedWhileStopped);
     QCOMPARE(lost.code, PgConnection::connectionError);
-    QVERIFY2(lost.message.contains(QLatin1String("connection")), qPrintable(lost.message));
-    QVERIFY2(lost.message.contains(db.conninfo().section(QStringLiteral("dbname='"), 1).chopped(1)),
-             qPrintable(lost.message));
-    QVERIFY2(!lost.message.contains(QLatin1Char('\t')), qPrintable(lost.message)); // libpq's lines made one
+    QVERIFY2(lost.text().contains(QLatin1String("connection")), qPrintable(lost.text()));
+    QVERIFY2(lost.text().contains(db.conninfo().section(QStringLiteral("dbname='"), 1).chopped(1)),
+             qPrintable(lost.text()));
+    QVERIFY2(!lost.text().contains(QLatin1Char('\t')), qPrintable(lost.text())); // libpq's lines made one
     QVERIFY(!savedStillStopped);
     QCOMPARE(refused.code, PgConnection::connectionError);
-    QVERIFY2(refused.message.startsWith(QLatin1String("cannot connect to PostgreSQL")), qPrintable(refused.message));
+    QVERIFY2(refused.text().startsWith(QLatin1String("cannot connect to PostgreSQL")), qPrintable(refused.text()));
 
     // Back up: the next statement connects again, and nothing of the failed ones was written.
-    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(4), &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(4), &error), qPrintable(error.text()));
     QVERIFY(store.isOpen());
     QString number;
-    QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.message));
+    QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.text()));
     QCOMPARE(number, QStringLiteral("4-2020"));
     QCOMPARE(rowCount(db.conninfo()), 2);
 }
@@ -164,12 +164,12 @@ void TestPostgresStore::refusalsAreClearAndHoldNoPassword()
     PostgresStore store(conninfo);
     DbError error;
     QVERIFY(!store.insertRecord(TestDatabase::sampleRecord(1), &error));
-    QVERIFY2(error.message.contains(message), qPrintable(error.message));
-    QVERIFY2(!error.message.contains(password), qPrintable(error.message));
+    QVERIFY2(error.text().contains(message), qPrintable(error.text()));
+    QVERIFY2(!error.text().contains(password), qPrintable(error.text()));
     QVERIFY(!store.location().contains(password));
     std::optional<AttestationRecord> last;
     QVERIFY(!store.selectLastRecord(&last, &error));
-    QVERIFY2(error.message.contains(message), qPrintable(error.message));
+    QVERIFY2(error.text().contains(message), qPrintable(error.text()));
 }
 
 void TestPostgresStore::searchesAreServedByTheirIndexes_data()
@@ -197,9 +197,9 @@ void TestPostgresStore::searchesAreServedByTheirIndexes()
     QVERIFY2(db.isValid(), qPrintable(db.problem()));
     PostgresStore store(db.conninfo());
     DbError error;
-    QVERIFY2(store.connection().exec(QStringLiteral("SET enable_seqscan = off"), &error), qPrintable(error.message));
+    QVERIFY2(store.connection().exec(QStringLiteral("SET enable_seqscan = off"), &error), qPrintable(error.text()));
     QStringList plan;
-    QVERIFY2(store.explainPage(static_cast<Store::Search>(search), prefix, &plan, &error), qPrintable(error.message));
+    QVERIFY2(store.explainPage(static_cast<Store::Search>(search), prefix, &plan, &error), qPrintable(error.text()));
     const QString text = plan.join(QLatin1Char('\n'));
     QVERIFY2(!text.contains(QLatin1String("Seq Scan")), qPrintable(text));
     QVERIFY2(text.contains(index), qPrintable(text));
@@ -229,10 +229,10 @@ void TestPostgresStore::prefixSearchOnAFrenchCollatedDatabase()
         AttestationRecord record = TestDatabase::sampleRecord(n + 1);
         record.owner = QString::fromLatin1(owners[n]);
         record.certificateNumber = QStringLiteral("%1-A").arg(n + 1);
-        QVERIFY2(store.insertRecord(record, &error), qPrintable(error.message));
+        QVERIFY2(store.insertRecord(record, &error), qPrintable(error.text()));
     }
     QList<AttestationRecord> found;
-    QVERIFY2(store.fetchPage(Store::Search::OwnerPrefix, prefix, 0, 100, &found, &error), qPrintable(error.message));
+    QVERIFY2(store.fetchPage(Store::Search::OwnerPrefix, prefix, 0, 100, &found, &error), qPrintable(error.text()));
     QStringList numbers;
     for (const AttestationRecord& record : std::as_const(found))
         numbers << record.certificateNumber;

@@ -30,7 +30,7 @@ QList<Entry> historyOf(Store& store, const Key& key)
     QList<Entry> entries;
     DbError error;
     if (!store.readHistory(key, &entries, &error))
-        qWarning("readHistory: %s", qPrintable(error.message));
+        qWarning("readHistory: %s", qPrintable(error.text()));
     return entries;
 }
 
@@ -39,7 +39,7 @@ qint64 insertAndGetId(Store& store, const AttestationRecord& record)
     DbError error;
     std::optional<AttestationRecord> last;
     if (!store.insertRecord(record, &error) || !store.selectLastRecord(&last, &error) || !last) {
-        qWarning("insert: %s", qPrintable(error.message));
+        qWarning("insert: %s", qPrintable(error.text()));
         return 0;
     }
     return last->id;
@@ -82,11 +82,11 @@ void TestRecordHistory::correctionAndDeletionKeepTheReplacedValues()
     corrected.owner = QStringLiteral("BENALI OMAR");
     corrected.startDate = DayCount::fromDate(QDate(2026, 1, 16));
     int changedRows = 0;
-    QVERIFY2(store.updateRecord(corrected, &changedRows, &error), qPrintable(error.message));
+    QVERIFY2(store.updateRecord(corrected, &changedRows, &error), qPrintable(error.text()));
     QCOMPARE(changedRows, 1);
     // Saved again unchanged: nothing was corrected, nothing is kept.
-    QVERIFY2(store.updateRecord(corrected, &changedRows, &error), qPrintable(error.message));
-    QVERIFY2(store.deleteRecord(QString::number(original.id), &error), qPrintable(error.message));
+    QVERIFY2(store.updateRecord(corrected, &changedRows, &error), qPrintable(error.text()));
+    QVERIFY2(store.deleteRecord(QString::number(original.id), &error), qPrintable(error.text()));
     const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
 
     const QList<Entry> entries = historyOf(store, Key::ofRecord(original.id));
@@ -127,7 +127,7 @@ void TestRecordHistory::historyByNumberFollowsTheNumberItHadAndHas()
     unrelated.owner = QStringLiteral("HADJ ALI");
     int changedRows = 0;
     for (const AttestationRecord& change : {renumbered, reowned, unrelated})
-        QVERIFY2(store.updateRecord(change, &changedRows, &error), qPrintable(error.message));
+        QVERIFY2(store.updateRecord(change, &changedRows, &error), qPrintable(error.text()));
 
     // The old number finds the record's whole history; so does the new one; a number never used finds nothing.
     for (const QString& number : {QStringLiteral("0042-2026"), QStringLiteral("0044-2026")}) {
@@ -162,19 +162,19 @@ void TestRecordHistory::databaseOfVersionThreeSavesWithoutHistory()
     AttestationRecord record = TestDatabase::sampleRecord(1);
     record.id = insertAndGetId(engine.store(), record);
     QVERIFY(record.id > 0);
-    QVERIFY2(engine.exec(versionThreeSql(engine.isPostgres()), &error), qPrintable(error.message));
+    QVERIFY2(engine.exec(versionThreeSql(engine.isPostgres()), &error), qPrintable(error.text()));
 
     // As another workstation's program finds it: the save works, and there is no history to show.
     const std::unique_ptr<Store> store = engine.openAnother();
     AttestationRecord corrected = record;
     corrected.owner = QStringLiteral("BENALI OMAR");
     int changedRows = 0;
-    QVERIFY2(store->updateRecord(corrected, &changedRows, &error), qPrintable(error.message));
+    QVERIFY2(store->updateRecord(corrected, &changedRows, &error), qPrintable(error.text()));
     QCOMPARE(changedRows, 1);
     QList<Entry> entries{Entry{}};
-    QVERIFY2(store->readHistory(Key::ofRecord(record.id), &entries, &error), qPrintable(error.message));
+    QVERIFY2(store->readHistory(Key::ofRecord(record.id), &entries, &error), qPrintable(error.text()));
     QVERIFY(entries.isEmpty());
-    QVERIFY2(store->deleteRecord(QString::number(record.id), &error), qPrintable(error.message));
+    QVERIFY2(store->deleteRecord(QString::number(record.id), &error), qPrintable(error.text()));
     QCOMPARE(engine.rowCount(), 0);
 }
 

@@ -68,43 +68,43 @@ void TestRecordSearch::otherWritersKeepTheIndex()
     QVERIFY(db.isValid());
     SqlCipherStore store;
     DbError error;
-    QVERIFY2(store.open(&error), qPrintable(error.message));
+    QVERIFY2(store.open(&error), qPrintable(error.text()));
     QVERIFY2(execOther(QStringLiteral("INSERT INTO Attest_Install_Garantie (Appart, Cincere) "
                                       "VALUES ('élise martin', '3-2022'), ('ÉLIAS', 'abc-2022');"),
                        &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
 
     QList<AttestationRecord> found;
     QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("ÉLISE M"), 0, 10, &found, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(numbersOf(found), QStringList{"3-2022"});
     QVERIFY2(store.fetchPage(Search::NumberPrefix, QStringLiteral("ABC"), 0, 10, &found, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(numbersOf(found), QStringList{"abc-2022"});
 
     QVERIFY2(execOther(QStringLiteral("UPDATE Attest_Install_Garantie SET Appart = 'NOUVEAU' WHERE Cincere = '3-2022'"),
                        &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("él"), 0, 10, &found, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(numbersOf(found), QStringList{"abc-2022"});
     QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("nouv"), 0, 10, &found, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(numbersOf(found), QStringList{"3-2022"});
 
     AttestationRecord updated = found.first();
     updated.certificateNumber = QStringLiteral("77-2022");
     int changed = 0;
-    QVERIFY2(store.updateRecord(updated, &changed, &error), qPrintable(error.message));
+    QVERIFY2(store.updateRecord(updated, &changed, &error), qPrintable(error.text()));
     QVERIFY2(store.fetchPage(Search::NumberPrefix, QStringLiteral("3-"), 0, 10, &found, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QVERIFY(found.isEmpty());
 
-    QVERIFY2(execOther(QStringLiteral("DELETE FROM Attest_Install_Garantie;"), &error), qPrintable(error.message));
+    QVERIFY2(execOther(QStringLiteral("DELETE FROM Attest_Install_Garantie;"), &error), qPrintable(error.text()));
     Statement count;
     QVERIFY2(
         count.prepare(store.connection().handle(), QStringLiteral("SELECT count(*) FROM Attest_Search_Terms"), &error),
-        qPrintable(error.message));
+        qPrintable(error.text()));
     QCOMPARE(count.step(&error), Statement::Step::Row);
     QCOMPARE(count.integer(0), 0); // no entry outlives its row
 }
@@ -122,28 +122,28 @@ void TestRecordSearch::indexBuiltForOlderDatabase()
                                       "INSERT INTO Attest_Install_Garantie (Appart, Cincere) VALUES "
                                       "('Émile', '1-2019'), ('ZORO', '2-2019'), ('ÉMILIE DURAND', '3-2019');"),
                        &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
 
     SqlCipherStore store;
     QList<AttestationRecord> found;
     // The program does not touch the structure: searches read the table instead of the old index.
     QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("émil"), 0, 10, &found, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(numbersOf(found), (QStringList{"3-2019", "1-2019"}));
-    QVERIFY2(store.fetchPage(Search::All, QString(), 0, 10, &found, &error), qPrintable(error.message));
+    QVERIFY2(store.fetchPage(Search::All, QString(), 0, 10, &found, &error), qPrintable(error.text()));
     QCOMPARE(found.size(), 3);
     {
         // What the companion tool's index command runs.
         Connection tool;
         QVERIFY2(tool.open(db.path(), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
                      Schema::ensureSearchIndex(tool, &error),
-                 qPrintable(error.message));
+                 qPrintable(error.text()));
     }
     QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("émil"), 0, 10, &found, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(numbersOf(found), (QStringList{"3-2019", "1-2019"}));
     QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("émilie d"), 0, 10, &found, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(numbersOf(found), QStringList{"3-2019"});
     // The entries built here are those the triggers write.
     const QStringList built = indexEntries(store, &error);
@@ -151,26 +151,26 @@ void TestRecordSearch::indexBuiltForOlderDatabase()
     QVERIFY2(execOther(
                  QStringLiteral("DELETE FROM Attest_Search_Terms; UPDATE Attest_Install_Garantie SET Appart = Appart;"),
                  &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(indexEntries(store, &error), built);
     // An index in its current form is left as it is by a second build (a planted entry survives).
     QVERIFY2(
         execOther(QStringLiteral("INSERT INTO Attest_Search_Terms (kind, term, id) VALUES (9, 'PLANTED', 1)"), &error),
-        qPrintable(error.message));
+        qPrintable(error.text()));
     {
         Connection tool;
         QVERIFY2(tool.open(db.path(), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
                      Schema::ensureSearchIndex(tool, &error),
-                 qPrintable(error.message));
+                 qPrintable(error.text()));
         QVERIFY(indexEntries(store, &error).contains(QStringLiteral("9|PLANTED|1|null")));
         QVERIFY2(execOther(QStringLiteral("DELETE FROM Attest_Search_Terms WHERE kind = 9"), &error),
-                 qPrintable(error.message));
+                 qPrintable(error.text()));
     }
     // ...and kept from then on.
     AttestationRecord added = ownedRecord(QStringLiteral("émilien"), "4-2019");
-    QVERIFY2(store.insertRecord(added, &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(added, &error), qPrintable(error.text()));
     QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("ÉMIL"), 0, 10, &found, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(numbersOf(found), (QStringList{"4-2019", "3-2019", "1-2019"}));
 }
 
@@ -221,12 +221,12 @@ void TestRecordSearch::builtIndexMatchesTheTriggers()
         Connection tool;
         QVERIFY2(tool.open(db.path(), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
                      tool.exec(TestDatabase::dropSearchIndexSql(), &error),
-                 qPrintable(error.message));
+                 qPrintable(error.text()));
         Statement insert;
         QVERIFY2(insert.prepare(tool.handle(),
                                 QStringLiteral("INSERT INTO Attest_Install_Garantie (Appart, Cincere) VALUES (:o, :n)"),
                                 &error),
-                 qPrintable(error.message));
+                 qPrintable(error.text()));
         for (qsizetype i = 0; i < owners.size(); ++i) {
             insert.reset();
             const QString& owner = owners.at(i);
@@ -234,30 +234,30 @@ void TestRecordSearch::builtIndexMatchesTheTriggers()
             QVERIFY2((owner.isNull() ? insert.bindNull(":o", &error) : insert.bindText(":o", owner, &error)) &&
                          (number.isNull() ? insert.bindNull(":n", &error) : insert.bindText(":n", number, &error)) &&
                          insert.execute(&error),
-                     qPrintable(error.message));
+                     qPrintable(error.text()));
         }
-        QVERIFY2(Schema::ensureSearchIndex(tool, &error), qPrintable(error.message));
+        QVERIFY2(Schema::ensureSearchIndex(tool, &error), qPrintable(error.text()));
     } else {
         QList<AttestationRecord> records;
         for (qsizetype i = 0; i < owners.size(); ++i)
             records << ownedRecord(owners.at(i), numbers.at(i));
         SqlCipherStore importer;
         int failedIndex = -7;
-        QVERIFY2(importer.insertAll(records, {}, {}, &failedIndex, &error), qPrintable(error.message));
+        QVERIFY2(importer.insertAll(records, {}, {}, &failedIndex, &error), qPrintable(error.text()));
     }
     SqlCipherStore store;
-    QVERIFY2(store.open(&error), qPrintable(error.message));
+    QVERIFY2(store.open(&error), qPrintable(error.text()));
     const QStringList built = indexEntries(store, &error);
     QVERIFY(!built.contains(QStringLiteral("error")));
     DatabaseCheck::Report report;
     QVERIFY2(DatabaseCheck::verify(db.path(), SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required,
                                    &report, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QVERIFY(report.searchIndexChecked);
     QVERIFY2(execOther(
                  QStringLiteral("DELETE FROM Attest_Search_Terms; UPDATE Attest_Install_Garantie SET Appart = Appart;"),
                  &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     const QStringList written = indexEntries(store, &error);
     QVERIFY(written.size() >= owners.size());
     QCOMPARE(built, written);
@@ -273,18 +273,18 @@ void TestRecordSearch::emptySearchWithoutTheIndexListsRowsWithoutTexts()
                            QStringLiteral("INSERT INTO Attest_Install_Garantie (Appart, Cincere) VALUES "
                                           "(NULL, '1-2020'), ('NOBODY', NULL), ('Ñandú', '3-2020');"),
                        &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     SqlCipherStore store;
     QList<AttestationRecord> found;
     for (const Search search : {Search::NumberPrefix, Search::OwnerPrefix}) {
-        QVERIFY2(store.fetchPage(search, QString(), 0, 10, &found, &error), qPrintable(error.message));
+        QVERIFY2(store.fetchPage(search, QString(), 0, 10, &found, &error), qPrintable(error.text()));
         QCOMPARE(numbersOf(found), (QStringList{"3-2020", QString(), "1-2020"}));
     }
     QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("ñANDÚ"), 0, 10, &found, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(numbersOf(found), QStringList{"3-2020"});
     QVERIFY2(store.fetchPage(Search::NumberPrefix, QStringLiteral("1-"), 0, 10, &found, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(numbersOf(found), QStringList{"1-2020"});
 }
 
@@ -296,31 +296,31 @@ void TestRecordSearch::droppedTriggerLeavesNoStaleResults()
     SqlCipherStore store;
     DbError error;
     QVERIFY2(store.insertRecord(ownedRecord(QStringLiteral("ANCIEN"), QStringLiteral("1-2020")), &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QList<AttestationRecord> found;
     QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("anc"), 0, 10, &found, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QVERIFY2(execOther(QStringLiteral("DROP TRIGGER Attest_Search_Insert; INSERT INTO Attest_Install_Garantie "
                                       "(Appart, Cincere) VALUES ('ANCIENNE', '2-2020');"),
                        &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     bool current = true;
-    QVERIFY2(Schema::searchIndexIsCurrent(store.connection(), &current, &error), qPrintable(error.message));
+    QVERIFY2(Schema::searchIndexIsCurrent(store.connection(), &current, &error), qPrintable(error.text()));
     QVERIFY(!current);
     QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("anc"), 0, 10, &found, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(numbersOf(found), (QStringList{"2-2020", "1-2020"}));
     {
         // The companion tool's index command makes it whole again.
         Connection tool;
         QVERIFY2(tool.open(db.path(), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
                      Schema::ensureSearchIndex(tool, &error),
-                 qPrintable(error.message));
+                 qPrintable(error.text()));
     }
-    QVERIFY2(Schema::searchIndexIsCurrent(store.connection(), &current, &error), qPrintable(error.message));
+    QVERIFY2(Schema::searchIndexIsCurrent(store.connection(), &current, &error), qPrintable(error.text()));
     QVERIFY(current);
     QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("ancienne"), 0, 10, &found, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(numbersOf(found), QStringList{"2-2020"});
 }
 
@@ -333,13 +333,13 @@ void TestRecordSearch::foldMatchesTheTriggers()
         sample += QChar(c);
     DbError error;
     SqlCipherStore store;
-    QVERIFY2(store.insertRecord(ownedRecord(sample, "1"), &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(ownedRecord(sample, "1"), &error), qPrintable(error.text()));
 
     Statement s;
     QVERIFY2(s.prepare(store.connection().handle(),
                        QStringLiteral("SELECT term FROM Attest_Search_Terms WHERE kind = 2 ORDER BY length(term) DESC"),
                        &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(s.step(&error), Statement::Step::Row);
     QCOMPARE(s.text(0), SearchIndex::fold(sample));
     // The last prefix level carries the whole text, for long prefixes.
@@ -347,7 +347,7 @@ void TestRecordSearch::foldMatchesTheTriggers()
     QVERIFY2(whole.prepare(store.connection().handle(),
                            QStringLiteral("SELECT whole FROM Attest_Search_Terms WHERE kind = 2 AND length(term) = 5"),
                            &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(whole.step(&error), Statement::Step::Row);
     QCOMPARE(whole.text(0), SearchIndex::fold(sample));
     QVERIFY(SearchIndex::fold(sample).startsWith(QStringLiteral("ABCXYZ ABC 019 'ß%_ Ωω Жж ﻻ ÀÁÂÃÄÅÆÇÈÉ")));
@@ -376,7 +376,7 @@ void TestRecordSearch::servedByIndexes()
     SqlCipherStore store;
     DbError error;
     QStringList plan;
-    QVERIFY2(store.explainPage(static_cast<Search>(search), prefix, &plan, &error), qPrintable(error.message));
+    QVERIFY2(store.explainPage(static_cast<Search>(search), prefix, &plan, &error), qPrintable(error.text()));
     const QString text = plan.join(QLatin1Char('\n'));
     // Every table is reached through a key; none is read from end to end (a subquery's rows may be). The
     // engine writes "SCAN TABLE t" or "SCAN t" depending on its version, so only the words that matter are read.
@@ -398,7 +398,7 @@ void TestRecordSearch::numberLookUpUsesItsIndex()
     SqlCipherStore store;
     DbError error;
     QStringList plan;
-    QVERIFY2(store.explainByNumber(&plan, &error), qPrintable(error.message));
+    QVERIFY2(store.explainByNumber(&plan, &error), qPrintable(error.text()));
     const QString text = plan.join(QLatin1Char('\n'));
     // Only the words that matter: the engine's wording of the rest differs between versions.
     QVERIFY2(

@@ -68,7 +68,7 @@ int versionOf(const StoreEngine& engine)
     int version = -1;
     DbError error;
     if (!store->readSchemaVersion(&version, &error))
-        qWarning("%s", qPrintable(error.message));
+        qWarning("%s", qPrintable(error.text()));
     return version;
 }
 
@@ -111,9 +111,9 @@ void TestSchemaVersion::versionIsRead()
     QFETCH(int, expected);
     DbError error;
     if (state == QLatin1String("before"))
-        QVERIFY2(engine.exec(versionOneSql(engine.isPostgres()), &error), qPrintable(error.message));
+        QVERIFY2(engine.exec(versionOneSql(engine.isPostgres()), &error), qPrintable(error.text()));
     else if (state == QLatin1String("newer"))
-        QVERIFY2(engine.exec(newerVersionSql(engine.isPostgres()), &error), qPrintable(error.message));
+        QVERIFY2(engine.exec(newerVersionSql(engine.isPostgres()), &error), qPrintable(error.text()));
     QCOMPARE(versionOf(engine), expected);
 }
 
@@ -132,12 +132,12 @@ void TestSchemaVersion::newerDatabaseIsReadButNeverWritten()
     GPL_FETCH_ENGINE(engine);
     QFETCH(QString, write);
     DbError error;
-    QVERIFY2(engine.store().insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
-    QVERIFY2(engine.exec(newerVersionSql(engine.isPostgres()), &error), qPrintable(error.message));
+    QVERIFY2(engine.store().insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.text()));
+    QVERIFY2(engine.exec(newerVersionSql(engine.isPostgres()), &error), qPrintable(error.text()));
 
     const std::unique_ptr<Store> store = engine.openAnother();
     std::optional<AttestationRecord> last;
-    QVERIFY2(store->selectLastRecord(&last, &error), qPrintable(error.message));
+    QVERIFY2(store->selectLastRecord(&last, &error), qPrintable(error.text()));
     QVERIFY(last);
     AttestationRecord changed = *last;
     changed.owner = QStringLiteral("CHANGED");
@@ -155,16 +155,16 @@ void TestSchemaVersion::newerDatabaseIsReadButNeverWritten()
     else
         written = store->writeIdentity({{QStringLiteral("town"), QStringLiteral("ORAN")}}, &error);
     QVERIFY(!written);
-    QVERIFY2(error.message.contains(QStringLiteral("version 9, made by a newer program")), qPrintable(error.message));
+    QVERIFY2(error.text().contains(QStringLiteral("version 9, made by a newer program")), qPrintable(error.text()));
 
     std::optional<AttestationRecord> after;
-    QVERIFY2(store->selectLastRecord(&after, &error), qPrintable(error.message));
+    QVERIFY2(store->selectLastRecord(&after, &error), qPrintable(error.text()));
     QVERIFY(after);
     QCOMPARE(after->id, last->id);
     QCOMPARE(after->owner, last->owner);
     QCOMPARE(engine.rowCount(), 1);
     WorkshopIdentity identity;
-    QVERIFY2(store->readIdentity(&identity, &error), qPrintable(error.message));
+    QVERIFY2(store->readIdentity(&identity, &error), qPrintable(error.text()));
     QCOMPARE(identity.town(), WorkshopIdentity::defaultValue(QStringLiteral("town")));
 }
 
@@ -185,15 +185,15 @@ void TestSchemaVersion::upgradeBringsAnOlderDatabaseToTheCurrentVersion()
     QFETCH(int, version);
     DbError error;
     for (int n = 1; n <= 2; ++n)
-        QVERIFY2(engine.store().insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.message));
+        QVERIFY2(engine.store().insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.text()));
     const QString olderSql = version == 1   ? versionOneSql(engine.isPostgres())
                              : version == 2 ? versionTwoSql(engine.isPostgres())
                                             : versionThreeSql(engine.isPostgres());
-    QVERIFY2(engine.exec(olderSql, &error), qPrintable(error.message));
+    QVERIFY2(engine.exec(olderSql, &error), qPrintable(error.text()));
 
     int from = 0;
     QString keptCopy;
-    QVERIFY2(upgrade(engine, &from, &keptCopy, &error), qPrintable(error.message));
+    QVERIFY2(upgrade(engine, &from, &keptCopy, &error), qPrintable(error.text()));
     QCOMPARE(from, version);
     QCOMPARE(versionOf(engine), Schema::currentVersion);
     QCOMPARE(engine.rowCount(), 2);
@@ -201,17 +201,17 @@ void TestSchemaVersion::upgradeBringsAnOlderDatabaseToTheCurrentVersion()
     QVERIFY2(engine.exec(engine.isPostgres() ? QStringLiteral("SELECT count(*) FROM workshop_identity")
                                              : QStringLiteral("SELECT count(*) FROM Workshop_Identity"),
                          &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(QFileInfo::exists(keptCopy), !engine.isPostgres());
     if (!engine.isPostgres()) {
         // The look-up by number is served by the index the upgrade made.
         SqlCipherStore store(engine.store().address());
         QStringList plan;
-        QVERIFY2(store.explainByNumber(&plan, &error), qPrintable(error.message));
+        QVERIFY2(store.explainByNumber(&plan, &error), qPrintable(error.text()));
         QVERIFY2(plan.join(QLatin1Char('\n')).contains(QLatin1String("INDEX Attest_Number")),
                  qPrintable(plan.join(QLatin1Char('\n'))));
         // The counts per day read the start day's index alone.
-        QVERIFY2(store.explainCountPerDay(&plan, &error), qPrintable(error.message));
+        QVERIFY2(store.explainCountPerDay(&plan, &error), qPrintable(error.text()));
         QVERIFY2(plan.join(QLatin1Char('\n')).contains(QLatin1String("COVERING INDEX Attest_Start_Day")),
                  qPrintable(plan.join(QLatin1Char('\n'))));
     }
@@ -219,22 +219,22 @@ void TestSchemaVersion::upgradeBringsAnOlderDatabaseToTheCurrentVersion()
     {
         const std::unique_ptr<Store> store = engine.openAnother();
         std::optional<AttestationRecord> last;
-        QVERIFY2(store->selectLastRecord(&last, &error), qPrintable(error.message));
+        QVERIFY2(store->selectLastRecord(&last, &error), qPrintable(error.text()));
         QVERIFY(last);
         AttestationRecord corrected = *last;
         corrected.owner = QStringLiteral("CORRECTED");
         int changedRows = 0;
-        QVERIFY2(store->updateRecord(corrected, &changedRows, &error), qPrintable(error.message));
+        QVERIFY2(store->updateRecord(corrected, &changedRows, &error), qPrintable(error.text()));
         QList<RecordHistory::Entry> entries;
         QVERIFY2(store->readHistory(RecordHistory::Key::ofRecord(last->id), &entries, &error),
-                 qPrintable(error.message));
+                 qPrintable(error.text()));
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries[0].replaced, *last);
     }
 
     // Once current, nothing more is done: no second copy.
     QString secondCopy;
-    QVERIFY2(upgrade(engine, &from, &secondCopy, &error), qPrintable(error.message));
+    QVERIFY2(upgrade(engine, &from, &secondCopy, &error), qPrintable(error.text()));
     QCOMPARE(from, Schema::currentVersion);
     QVERIFY(secondCopy.isEmpty());
 }
@@ -248,11 +248,11 @@ void TestSchemaVersion::upgradeRefusesANewerDatabase()
 {
     GPL_FETCH_ENGINE(engine);
     DbError error;
-    QVERIFY2(engine.exec(newerVersionSql(engine.isPostgres()), &error), qPrintable(error.message));
+    QVERIFY2(engine.exec(newerVersionSql(engine.isPostgres()), &error), qPrintable(error.text()));
     int from = 0;
     QString keptCopy;
     QVERIFY(!upgrade(engine, &from, &keptCopy, &error));
-    QVERIFY2(error.message.contains(QStringLiteral("newer program")), qPrintable(error.message));
+    QVERIFY2(error.text().contains(QStringLiteral("newer program")), qPrintable(error.text()));
     QCOMPARE(versionOf(engine), 9);
     QVERIFY(keptCopy.isEmpty());
 }
@@ -265,27 +265,27 @@ void TestSchemaVersion::upgradedFileKeepsAVerifiedCopyAndGetsItsSearchIndex()
     {
         SqlCipherStore store;
         for (int n = 1; n <= 3; ++n)
-            QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.message));
+            QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.text()));
         QVERIFY2(store.connection().exec(TestDatabase::dropSearchIndexSql() + versionOneSql(false), &error),
-                 qPrintable(error.message));
+                 qPrintable(error.text()));
     }
     DatabaseFile::Upgrade result;
     QVERIFY2(DatabaseFile::upgrade(db.path(), SqlCipherStore::password(),
                                    QDateTime(QDate(2026, 12, 13), QTime(2, 0, 5)), &result, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(result.keptCopy, db.path() + QStringLiteral(".before-upgrade-20261213-020005"));
     QCOMPARE(result.rows, 3);
 
     DatabaseCheck::Report report;
     QVERIFY2(DatabaseCheck::verify(result.keptCopy, SqlCipherStore::password(),
                                    DatabaseCheck::SearchIndexRule::IfPresent, &report, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(report.version, 1);
     QCOMPARE(report.rows, 3);
     // The upgraded file passes the full check, search index included.
     QVERIFY2(DatabaseCheck::verify(db.path(), SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required,
                                    &report, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(report.version, Schema::currentVersion);
     QCOMPARE(report.rows, 3);
 }
@@ -302,18 +302,18 @@ void TestSchemaVersion::failedFileUpgradeChangesNothing()
                      connection.exec(TestDatabase::dropSearchIndexSql() + versionOneSql(false) +
                                          QStringLiteral("CREATE VIEW Attest_Search_Terms AS SELECT 1 AS kind;"),
                                      &error),
-                 qPrintable(error.message));
+                 qPrintable(error.text()));
     }
     DatabaseFile::Upgrade result;
     QVERIFY(!DatabaseFile::upgrade(db.path(), SqlCipherStore::password(),
                                    QDateTime(QDate(2026, 12, 13), QTime(2, 0, 5)), &result, &error));
-    QVERIFY(!error.message.isEmpty());
+    QVERIFY(!error.text().isEmpty());
 
     Connection connection;
     int version = 0;
     QVERIFY2(connection.open(db.path(), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
                  Schema::readVersion(connection, &version, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(version, 1);
     DbError missing;
     QVERIFY(!connection.exec(QStringLiteral("SELECT count(*) FROM Workshop_Identity"), &missing));

@@ -64,10 +64,10 @@ void TestSqlCipherStore::sameNumberTwiceFindsBothInOrder()
     AttestationRecord first = TestDatabase::sampleRecord(1);
     AttestationRecord second = TestDatabase::sampleRecord(2);
     second.certificateNumber = first.certificateNumber;
-    QVERIFY2(store.insertRecord(first, &error), qPrintable(error.message));
-    QVERIFY2(store.insertRecord(second, &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(first, &error), qPrintable(error.text()));
+    QVERIFY2(store.insertRecord(second, &error), qPrintable(error.text()));
     QList<AttestationRecord> rows;
-    QVERIFY2(store.selectByNumber(first.certificateNumber, &rows, &error), qPrintable(error.message));
+    QVERIFY2(store.selectByNumber(first.certificateNumber, &rows, &error), qPrintable(error.text()));
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0].owner, first.owner);
     QCOMPARE(rows[1].owner, second.owner);
@@ -105,7 +105,7 @@ void TestSqlCipherStore::openFailuresCarryTheEnginesMessage()
     if (situation == QLatin1String("wrong key")) {
         DbError error;
         QVERIFY2(DatabaseFile::create(db.path(), QByteArrayLiteral("another password"), &error),
-                 qPrintable(error.message));
+                 qPrintable(error.text()));
     } else if (situation == QLatin1String("garbage")) {
         QFile file(db.path());
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -127,11 +127,11 @@ void TestSqlCipherStore::openFailuresCarryTheEnginesMessage()
     SqlCipherStore store;
     DbError error;
     QVERIFY(!store.open(&error));
-    QCOMPARE(error.message, message);
+    QCOMPARE(error.text(), message);
     QVERIFY(!store.isOpen());
     // Every statement reports the same failure and writes nothing.
     QVERIFY(!store.insertRecord(TestDatabase::sampleRecord(1), &error));
-    QCOMPARE(error.message, message);
+    QCOMPARE(error.text(), message);
     if (!before.isEmpty()) {
         QFile after(db.path());
         QVERIFY(after.open(QIODevice::ReadOnly));
@@ -147,11 +147,11 @@ void TestSqlCipherStore::failedOpenIsRetriedByTheNextStatement()
     SqlCipherStore store;
     DbError error;
     QVERIFY(!store.open(&error));
-    QVERIFY2(DatabaseFile::create(db.path(), SqlCipherStore::password(), &error), qPrintable(error.message));
-    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(4), &error), qPrintable(error.message));
+    QVERIFY2(DatabaseFile::create(db.path(), SqlCipherStore::password(), &error), qPrintable(error.text()));
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(4), &error), qPrintable(error.text()));
     QVERIFY(store.isOpen());
     QString number;
-    QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.message));
+    QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.text()));
     QCOMPARE(number, QStringLiteral("4-2020"));
 }
 
@@ -160,7 +160,7 @@ void TestSqlCipherStore::connectionIsDurableAndKeyed()
     TestDatabase db;
     SqlCipherStore store;
     DbError error;
-    QVERIFY2(store.open(&error), qPrintable(error.message));
+    QVERIFY2(store.open(&error), qPrintable(error.text()));
     QCOMPARE(pragma(store, "journal_mode"), QStringLiteral("delete"));
     QCOMPARE(pragma(store, "synchronous"), QStringLiteral("2")); // FULL
 
@@ -178,13 +178,13 @@ void TestSqlCipherStore::shortLockDelaysAndLongLockFailsCleanly()
     TestDatabase db;
     SqlCipherStore store;
     DbError error;
-    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.text()));
 
     // Another program holds a write lock for a moment: our insert waits for it instead of failing.
     Connection other;
     QVERIFY2(other.open(db.path(), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error),
-             qPrintable(error.message));
-    QVERIFY2(other.exec(QStringLiteral("BEGIN EXCLUSIVE"), &error), qPrintable(error.message));
+             qPrintable(error.text()));
+    QVERIFY2(other.exec(QStringLiteral("BEGIN EXCLUSIVE"), &error), qPrintable(error.text()));
     std::thread release([&other] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         DbError ignored;
@@ -192,15 +192,15 @@ void TestSqlCipherStore::shortLockDelaysAndLongLockFailsCleanly()
     });
     const bool delayedInsert = store.insertRecord(TestDatabase::sampleRecord(2), &error);
     release.join();
-    QVERIFY2(delayedInsert, qPrintable(error.message));
+    QVERIFY2(delayedInsert, qPrintable(error.text()));
 
     // A lock held past the busy timeout fails with the engine's message and loses nothing. A short timeout
     // here: the wait itself is the same whatever its length.
-    QVERIFY2(store.connection().exec(QStringLiteral("PRAGMA busy_timeout = 200"), &error), qPrintable(error.message));
-    QVERIFY2(other.exec(QStringLiteral("BEGIN EXCLUSIVE"), &error), qPrintable(error.message));
+    QVERIFY2(store.connection().exec(QStringLiteral("PRAGMA busy_timeout = 200"), &error), qPrintable(error.text()));
+    QVERIFY2(other.exec(QStringLiteral("BEGIN EXCLUSIVE"), &error), qPrintable(error.text()));
     QVERIFY(!store.insertRecord(TestDatabase::sampleRecord(3), &error));
-    QCOMPARE(error.message, QStringLiteral("database is locked"));
-    QVERIFY2(other.exec(QStringLiteral("COMMIT"), &error), qPrintable(error.message));
+    QCOMPARE(error.text(), QStringLiteral("database is locked"));
+    QVERIFY2(other.exec(QStringLiteral("COMMIT"), &error), qPrintable(error.text()));
     QCOMPARE(rowCount(store), 2);
 }
 
@@ -210,24 +210,24 @@ void TestSqlCipherStore::idsBeyondThirtyTwoBits()
     TestDatabase db;
     SqlCipherStore store;
     DbError error;
-    QVERIFY2(store.open(&error), qPrintable(error.message));
+    QVERIFY2(store.open(&error), qPrintable(error.text()));
     QVERIFY2(store.connection().exec(QStringLiteral("INSERT INTO Attest_Install_Garantie (id, Appart, Cincere) "
                                                     "VALUES (4294967296, 'BIG OWNER', 'big-1')"),
                                      &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QVERIFY2(store.insertRecord(ownedRecord(QStringLiteral("BIG OWNER"), QStringLiteral("big-2")), &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     std::optional<AttestationRecord> last;
-    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
+    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.text()));
     QCOMPARE(last->id, Q_INT64_C(4294967297));
 
     // Paging: each page starts below the last id of the one before.
     for (const SqlCipherStore::Search search : {SqlCipherStore::Search::All, SqlCipherStore::Search::OwnerPrefix}) {
         QList<AttestationRecord> page;
-        QVERIFY2(store.fetchPage(search, QStringLiteral("big"), 0, 1, &page, &error), qPrintable(error.message));
+        QVERIFY2(store.fetchPage(search, QStringLiteral("big"), 0, 1, &page, &error), qPrintable(error.text()));
         QCOMPARE(numbersOf(page), QStringList{"big-2"});
         QVERIFY2(store.fetchPage(search, QStringLiteral("big"), page.first().id, 1, &page, &error),
-                 qPrintable(error.message));
+                 qPrintable(error.text()));
         QCOMPARE(numbersOf(page), QStringList{"big-1"});
         QCOMPARE(page.first().id, Q_INT64_C(4294967296));
     }
@@ -235,15 +235,15 @@ void TestSqlCipherStore::idsBeyondThirtyTwoBits()
     AttestationRecord changedRecord = *last;
     changedRecord.certificateNumber = QStringLiteral("big-3");
     int changed = 0;
-    QVERIFY2(store.updateRecord(changedRecord, &changed, &error), qPrintable(error.message));
+    QVERIFY2(store.updateRecord(changedRecord, &changed, &error), qPrintable(error.text()));
     QCOMPARE(changed, 1);
     QList<AttestationRecord> rows;
-    QVERIFY2(store.selectByNumber(QStringLiteral("big-3"), &rows, &error), qPrintable(error.message));
+    QVERIFY2(store.selectByNumber(QStringLiteral("big-3"), &rows, &error), qPrintable(error.text()));
     QCOMPARE(rows, QList<AttestationRecord>{changedRecord});
 
-    QVERIFY2(store.deleteRecord(QString::number(changedRecord.id), &error), qPrintable(error.message));
+    QVERIFY2(store.deleteRecord(QString::number(changedRecord.id), &error), qPrintable(error.text()));
     QCOMPARE(rowCount(store), 1);
-    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
+    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.text()));
     QCOMPARE(last->certificateNumber, QStringLiteral("big-1"));
 }
 
@@ -265,7 +265,7 @@ void TestSqlCipherStore::fileFaultMendedOutsideNeedsNoRestart()
     SqlCipherStore store;
     DbError error;
     QVERIFY2(store.insertRecord(ownedRecord(QStringLiteral("FIRST"), QStringLiteral("1-2020")), &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     const AttestationRecord refused = ownedRecord(QStringLiteral("REFUSED"), QStringLiteral("2-2020"));
     const AttestationRecord later = ownedRecord(QStringLiteral("LATER"), QStringLiteral("3-2020"));
     QString number;
@@ -278,12 +278,12 @@ void TestSqlCipherStore::fileFaultMendedOutsideNeedsNoRestart()
             for (int attempt = 0; attempt < 2; ++attempt) {
                 QVERIFY(!store.insertRecord(refused, &error));
                 QCOMPARE(error.code & 0xFF, SQLITE_READONLY);
-                QVERIFY(!error.message.isEmpty());
+                QVERIFY(!error.text().isEmpty());
             }
-            QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.message));
+            QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.text()));
             QCOMPARE(number, QStringLiteral("1-2020"));
             QVERIFY(QFile::setPermissions(db.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
-            QVERIFY2(store.insertRecord(later, &error), qPrintable(error.message));
+            QVERIFY2(store.insertRecord(later, &error), qPrintable(error.text()));
         }
         QCOMPARE(rowCount(store), 2);
     } else if (fault == QLatin1String("deleted")) {
@@ -291,30 +291,30 @@ void TestSqlCipherStore::fileFaultMendedOutsideNeedsNoRestart()
         // Writing into the deleted file would lose the record without a word.
         for (int attempt = 0; attempt < 2; ++attempt) {
             QVERIFY(!store.insertRecord(refused, &error));
-            QVERIFY(!error.message.isEmpty());
+            QVERIFY(!error.text().isEmpty());
             QVERIFY(!QFile::exists(db.path()));
         }
-        QVERIFY2(DatabaseFile::create(db.path(), SqlCipherStore::password(), &error), qPrintable(error.message));
-        QVERIFY2(store.insertRecord(later, &error), qPrintable(error.message));
+        QVERIFY2(DatabaseFile::create(db.path(), SqlCipherStore::password(), &error), qPrintable(error.text()));
+        QVERIFY2(store.insertRecord(later, &error), qPrintable(error.text()));
         QCOMPARE(rowCount(store), 1);
     } else {
         const QString copyPath = db.directory() + QStringLiteral("/copy.mdb");
         {
             SqlCipherStore copy(QStringLiteral("copy.mdb"));
-            QVERIFY2(DatabaseFile::create(copyPath, SqlCipherStore::password(), &error), qPrintable(error.message));
+            QVERIFY2(DatabaseFile::create(copyPath, SqlCipherStore::password(), &error), qPrintable(error.text()));
             QVERIFY2(copy.insertRecord(ownedRecord(QStringLiteral("COPY"), QStringLiteral("9-2019")), &error),
-                     qPrintable(error.message));
+                     qPrintable(error.text()));
         }
         QCOMPARE(std::rename(QFile::encodeName(copyPath).constData(), QFile::encodeName(db.path()).constData()), 0);
-        QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.message));
+        QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.text()));
         QCOMPARE(number, QStringLiteral("9-2019"));
-        QVERIFY2(store.insertRecord(later, &error), qPrintable(error.message));
+        QVERIFY2(store.insertRecord(later, &error), qPrintable(error.text()));
         QCOMPARE(rowCount(store), 2);
     }
-    QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.message));
+    QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.text()));
     QCOMPARE(number, QStringLiteral("3-2020"));
     QList<AttestationRecord> rows;
-    QVERIFY2(store.selectByNumber(refused.certificateNumber, &rows, &error), qPrintable(error.message));
+    QVERIFY2(store.selectByNumber(refused.certificateNumber, &rows, &error), qPrintable(error.text()));
     QVERIFY(rows.isEmpty());
 }
 

@@ -68,20 +68,20 @@ void TestStoreEngines::numbersEndingWithSuffix()
     GPL_FETCH_ENGINE(engine);
     Store& store = engine.store();
     DbError error;
-    QVERIFY2(store.open(&error), qPrintable(error.message));
+    QVERIFY2(store.open(&error), qPrintable(error.text()));
     const QStringList numbers = {"0042-2026", "0042-2026", "7-2026", "2026",    "-2026", "42-20260",
                                  "42-2025",   "42_2026",   "é-2026", "1-2026 ", "%-2026"};
     int n = 1;
     for (const QString& number : numbers) {
         AttestationRecord record = TestDatabase::sampleRecord(n++);
         record.certificateNumber = number;
-        QVERIFY2(store.insertRecord(record, &error), qPrintable(error.message));
+        QVERIFY2(store.insertRecord(record, &error), qPrintable(error.text()));
     }
     QStringList found;
-    QVERIFY2(store.numbersEndingWith(QStringLiteral("-2026"), &found, &error), qPrintable(error.message));
+    QVERIFY2(store.numbersEndingWith(QStringLiteral("-2026"), &found, &error), qPrintable(error.text()));
     found.sort();
     QCOMPARE(found, (QStringList{"%-2026", "-2026", "0042-2026", "7-2026", "é-2026"}));
-    QVERIFY2(store.numbersEndingWith(QStringLiteral("_2026"), &found, &error), qPrintable(error.message));
+    QVERIFY2(store.numbersEndingWith(QStringLiteral("_2026"), &found, &error), qPrintable(error.text()));
     QCOMPARE(found, QStringList{"42_2026"});
 }
 
@@ -90,7 +90,7 @@ void TestStoreEngines::guaranteesComingDue()
     GPL_FETCH_ENGINE(engine);
     Store& store = engine.store();
     DbError error;
-    QVERIFY2(store.open(&error), qPrintable(error.message));
+    QVERIFY2(store.open(&error), qPrintable(error.text()));
     const QDate today(2026, 3, 14);
     // The guarantee ends on the start date plus 364 days, whatever the time of day of the start.
     const struct
@@ -111,10 +111,10 @@ void TestStoreEngines::guaranteesComingDue()
         AttestationRecord record = TestDatabase::sampleRecord(n++);
         record.certificateNumber = QString::fromUtf8(r.number);
         record.startDate = DayCount::fromDateTime(r.start);
-        QVERIFY2(store.insertRecord(record, &error), qPrintable(error.message));
+        QVERIFY2(store.insertRecord(record, &error), qPrintable(error.text()));
     }
     QList<AttestationRecord> rows;
-    QVERIFY2(GuaranteeDue::read(store, today, GuaranteeDue::defaultDays, &rows, &error), qPrintable(error.message));
+    QVERIFY2(GuaranteeDue::read(store, today, GuaranteeDue::defaultDays, &rows, &error), qPrintable(error.text()));
     QStringList numbers;
     for (const AttestationRecord& row : rows)
         numbers << row.certificateNumber;
@@ -122,7 +122,7 @@ void TestStoreEngines::guaranteesComingDue()
     QCOMPARE(GuaranteeDue::endDate(rows.first().startDate), today);
     QCOMPARE(GuaranteeDue::endDate(rows.last().startDate), today.addDays(30));
 
-    QVERIFY2(GuaranteeDue::read(store, today, 0, &rows, &error), qPrintable(error.message));
+    QVERIFY2(GuaranteeDue::read(store, today, 0, &rows, &error), qPrintable(error.text()));
     QCOMPARE(rows.size(), 2);
 }
 
@@ -131,7 +131,7 @@ void TestStoreEngines::yearSummaryCounts()
     GPL_FETCH_ENGINE(engine);
     Store& store = engine.store();
     DbError error;
-    QVERIFY2(store.open(&error), qPrintable(error.message));
+    QVERIFY2(store.open(&error), qPrintable(error.text()));
     const QDate today(2026, 3, 14);
     const QList<QDateTime> starts = {
         QDateTime(QDate(2026, 3, 1), QTime(0, 0)),
@@ -148,16 +148,16 @@ void TestStoreEngines::yearSummaryCounts()
     for (const QDateTime& start : starts) {
         AttestationRecord record = TestDatabase::sampleRecord(n++);
         record.startDate = DayCount::fromDateTime(start);
-        QVERIFY2(store.insertRecord(record, &error), qPrintable(error.message));
+        QVERIFY2(store.insertRecord(record, &error), qPrintable(error.text()));
     }
     // A record without any date (as an older tool may have written it) is counted nowhere.
-    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.text()));
     QVERIFY2(engine.exec(QStringLiteral("UPDATE Attest_Install_Garantie SET Date_Start_Valid = NULL WHERE id = "
                                         "(SELECT max(id) FROM Attest_Install_Garantie)"),
                          &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     YearSummary::Summary summary;
-    QVERIFY2(YearSummary::read(store, today, &summary, &error), qPrintable(error.message));
+    QVERIFY2(YearSummary::read(store, today, &summary, &error), qPrintable(error.text()));
     QCOMPARE(summary.months.size(), 12);
     QCOMPARE(summary.months.first().first, QDate(2025, 4, 1));
     QCOMPARE(summary.months.last().first, QDate(2026, 3, 1));
@@ -173,21 +173,21 @@ void TestStoreEngines::insertedRecordReadsBackExactly()
     GPL_FETCH_ENGINE(engine);
     Store& store = engine.store();
     DbError error;
-    QVERIFY2(store.open(&error), qPrintable(error.message));
+    QVERIFY2(store.open(&error), qPrintable(error.text()));
 
     AttestationRecord record = TestDatabase::sampleRecord(17);
     record.owner = QStringLiteral("  ÉLODIE D'ARC  "); // untrimmed, accented, apostrophe
     record.testDate = QStringLiteral("mixed Case 03/2019 \"quoted\" \\ 50%_");
     record.make = QStringLiteral("مرسيدس");
     record.model = QString::fromUcs4(U"\U0001F697 ü", 3); // beyond the BMP
-    QVERIFY2(store.insertRecord(record, &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(record, &error), qPrintable(error.text()));
     AttestationRecord second = TestDatabase::sampleRecord(18);
     second.certificateNumber = record.certificateNumber;
     second.startDate = DayCount::fromDateTime(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999)));
-    QVERIFY2(store.insertRecord(second, &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(second, &error), qPrintable(error.text()));
 
     QList<AttestationRecord> rows;
-    QVERIFY2(store.selectByNumber(record.certificateNumber, &rows, &error), qPrintable(error.message));
+    QVERIFY2(store.selectByNumber(record.certificateNumber, &rows, &error), qPrintable(error.text()));
     QCOMPARE(rows.size(), 2);
     QVERIFY(rows[0].id > 0);
     QVERIFY(rows[1].id > rows[0].id); // the same number twice: both, oldest first
@@ -200,7 +200,7 @@ void TestStoreEngines::insertedRecordReadsBackExactly()
     QCOMPARE(DayCount::toDateTime(rows[1].startDate), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999)));
 
     // Equality, not prefix: the sequence number alone finds nothing.
-    QVERIFY2(store.selectByNumber(QStringLiteral("17"), &rows, &error), qPrintable(error.message));
+    QVERIFY2(store.selectByNumber(QStringLiteral("17"), &rows, &error), qPrintable(error.text()));
     QVERIFY(rows.isEmpty());
 }
 
@@ -232,7 +232,7 @@ void TestStoreEngines::numberLookUpIsExactWithAndWithoutItsIndex()
     for (int n = 1; n <= numbers.size(); ++n) {
         AttestationRecord record = TestDatabase::sampleRecord(n);
         record.certificateNumber = numbers[n - 1];
-        QVERIFY2(store.insertRecord(record, &error), qPrintable(error.message));
+        QVERIFY2(store.insertRecord(record, &error), qPrintable(error.text()));
     }
     const auto ownersFound = [&](QStringList* found) {
         QList<AttestationRecord> rows;
@@ -244,15 +244,15 @@ void TestStoreEngines::numberLookUpIsExactWithAndWithoutItsIndex()
         return true;
     };
     QStringList indexed;
-    QVERIFY2(ownersFound(&indexed), qPrintable(error.message));
+    QVERIFY2(ownersFound(&indexed), qPrintable(error.text()));
     QCOMPARE(indexed, owners);
     // Without the index the table is read whole: the same rows, in the same order.
     QVERIFY2(engine.exec(engine.isPostgres() ? QStringLiteral("DROP INDEX attest_number")
                                              : QStringLiteral("DROP INDEX Attest_Number"),
                          &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QStringList scanned;
-    QVERIFY2(ownersFound(&scanned), qPrintable(error.message));
+    QVERIFY2(ownersFound(&scanned), qPrintable(error.text()));
     QCOMPARE(scanned, owners);
 }
 
@@ -263,18 +263,18 @@ void TestStoreEngines::lastRecordAndNumberOnEmptyAndFilledTable()
     DbError error;
     std::optional<AttestationRecord> last = TestDatabase::sampleRecord(1);
     QString number = QStringLiteral("stale");
-    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
+    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.text()));
     QVERIFY(!last.has_value());
-    QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.message));
+    QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.text()));
     QVERIFY(number.isEmpty());
 
     for (int n : {5, 3, 9, 4})
-        QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.message));
-    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
+        QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.text()));
+    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.text()));
     QVERIFY(last.has_value());
     QCOMPARE(last->certificateNumber, QStringLiteral("4-2020")); // newest = greatest id, not greatest number
     QCOMPARE(last->owner, QStringLiteral("OWNER 4"));
-    QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.message));
+    QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.text()));
     QCOMPARE(number, QStringLiteral("4-2020"));
 }
 
@@ -299,39 +299,39 @@ void TestStoreEngines::tooLongTextIsRefusedAndNothingWritten()
     Store& store = engine.store();
     DbError error;
     AttestationRecord existing = TestDatabase::sampleRecord(1);
-    QVERIFY2(store.insertRecord(existing, &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(existing, &error), qPrintable(error.text()));
 
     AttestationRecord record = TestDatabase::sampleRecord(2);
     QString* fields[] = {&record.owner,        &record.registration,     &record.make,       &record.model,
                          &record.serialNumber, &record.tankMake,         &record.tankNumber, &record.testDate,
                          &record.capacity,     &record.certificateNumber};
     *fields[column] = QString(255, QChar(0x0639)); // 255 Arabic letters (510 UTF-8 bytes) still fit
-    QVERIFY2(store.insertRecord(record, &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(record, &error), qPrintable(error.text()));
     QCOMPARE(engine.rowCount(), 2);
 
     *fields[column] = QString(256, QLatin1Char('A'));
     error = {};
     QVERIFY(!store.insertRecord(record, &error));
-    QVERIFY2(error.message.contains(columnName + QStringLiteral(" longer than 255 characters")),
-             qPrintable(error.message));
+    QVERIFY2(error.text().contains(columnName + QStringLiteral(" longer than 255 characters")),
+             qPrintable(error.text()));
     if (!engine.isPostgres())
         QCOMPARE(error.code & 0xff, SQLITE_CONSTRAINT);
     QCOMPARE(engine.rowCount(), 2);
 
     // The same refusal on update, leaving the stored row as it was.
     std::optional<AttestationRecord> last;
-    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
+    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.text()));
     int changed = -1;
     record.id = last->id - 1;
     error = {};
     QVERIFY(!store.updateRecord(record, &changed, &error));
-    QVERIFY2(error.message.contains(columnName + QStringLiteral(" longer than 255 characters")),
-             qPrintable(error.message));
+    QVERIFY2(error.text().contains(columnName + QStringLiteral(" longer than 255 characters")),
+             qPrintable(error.text()));
     if (!engine.isPostgres())
         QCOMPARE(error.code & 0xff, SQLITE_CONSTRAINT);
     QCOMPARE(changed, 0);
     QList<AttestationRecord> rows;
-    QVERIFY2(store.selectByNumber(existing.certificateNumber, &rows, &error), qPrintable(error.message));
+    QVERIFY2(store.selectByNumber(existing.certificateNumber, &rows, &error), qPrintable(error.text()));
     QCOMPARE(rows.size(), 1);
     existing.id = record.id;
     QCOMPARE(rows[0], existing);
@@ -343,18 +343,18 @@ void TestStoreEngines::updateAndDeleteOfMissingIdChangeNothing()
     Store& store = engine.store();
     DbError error;
     const AttestationRecord original = TestDatabase::sampleRecord(1);
-    QVERIFY2(store.insertRecord(original, &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(original, &error), qPrintable(error.text()));
 
     AttestationRecord ghost = TestDatabase::sampleRecord(2);
     ghost.id = 999;
     int changed = -1;
-    QVERIFY2(store.updateRecord(ghost, &changed, &error), qPrintable(error.message));
+    QVERIFY2(store.updateRecord(ghost, &changed, &error), qPrintable(error.text()));
     QCOMPARE(changed, 0);
     for (const QString& idText : {QStringLiteral("999"), QStringLiteral("not a number"), QString()})
-        QVERIFY2(store.deleteRecord(idText, &error), qPrintable(idText + QStringLiteral(": ") + error.message));
+        QVERIFY2(store.deleteRecord(idText, &error), qPrintable(idText + QStringLiteral(": ") + error.text()));
 
     std::optional<AttestationRecord> last;
-    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
+    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.text()));
     QVERIFY(last.has_value());
     AttestationRecord expected = original;
     expected.id = last->id;
@@ -367,26 +367,26 @@ void TestStoreEngines::updateAndDeleteOfExistingRow()
     GPL_FETCH_ENGINE(engine);
     Store& store = engine.store();
     DbError error;
-    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
-    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(2), &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.text()));
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(2), &error), qPrintable(error.text()));
     std::optional<AttestationRecord> last;
-    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
+    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.text()));
     const qint64 firstId = last->id - 1;
 
     AttestationRecord changedRecord = TestDatabase::sampleRecord(3);
     changedRecord.id = firstId;
     changedRecord.startDate = DayCount::fromDate(QDate(2021, 1, 15));
     int changed = 0;
-    QVERIFY2(store.updateRecord(changedRecord, &changed, &error), qPrintable(error.message));
+    QVERIFY2(store.updateRecord(changedRecord, &changed, &error), qPrintable(error.text()));
     QCOMPARE(changed, 1);
     QList<AttestationRecord> rows;
-    QVERIFY2(store.selectByNumber(changedRecord.certificateNumber, &rows, &error), qPrintable(error.message));
+    QVERIFY2(store.selectByNumber(changedRecord.certificateNumber, &rows, &error), qPrintable(error.text()));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0], changedRecord);
 
     // The id arrives as the text of a hidden field.
-    QVERIFY2(store.deleteRecord(QString::number(firstId), &error), qPrintable(error.message));
-    QVERIFY2(store.selectByNumber(changedRecord.certificateNumber, &rows, &error), qPrintable(error.message));
+    QVERIFY2(store.deleteRecord(QString::number(firstId), &error), qPrintable(error.text()));
+    QVERIFY2(store.selectByNumber(changedRecord.certificateNumber, &rows, &error), qPrintable(error.text()));
     QVERIFY(rows.isEmpty());
     QCOMPARE(engine.rowCount(), 1);
 }
@@ -396,19 +396,19 @@ void TestStoreEngines::deletedIdsAreNeverReused()
     GPL_FETCH_ENGINE(engine);
     Store& store = engine.store();
     DbError error;
-    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
-    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(2), &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.text()));
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(2), &error), qPrintable(error.text()));
     std::optional<AttestationRecord> last;
-    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
+    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.text()));
     const qint64 newest = last->id;
     // The newest row, then every row: neither hands its id out again.
-    QVERIFY2(store.deleteRecord(QString::number(newest), &error), qPrintable(error.message));
-    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(3), &error), qPrintable(error.message));
-    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
+    QVERIFY2(store.deleteRecord(QString::number(newest), &error), qPrintable(error.text()));
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(3), &error), qPrintable(error.text()));
+    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.text()));
     QCOMPARE(last->id, newest + 1);
-    QVERIFY2(engine.exec(QStringLiteral("DELETE FROM Attest_Install_Garantie"), &error), qPrintable(error.message));
-    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(4), &error), qPrintable(error.message));
-    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.message));
+    QVERIFY2(engine.exec(QStringLiteral("DELETE FROM Attest_Install_Garantie"), &error), qPrintable(error.text()));
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(4), &error), qPrintable(error.text()));
+    QVERIFY2(store.selectLastRecord(&last, &error), qPrintable(error.text()));
     QCOMPARE(last->id, newest + 2);
 }
 
@@ -482,21 +482,21 @@ void TestStoreEngines::prefixSearch()
         ownedRecord(QString::fromUcs4(U"P\U0010FFFF\U0010FFFF\U0010FFFF", 4), "10-P"),
     };
     for (const AttestationRecord& r : rows)
-        QVERIFY2(store.insertRecord(r, &error), qPrintable(error.message));
+        QVERIFY2(store.insertRecord(r, &error), qPrintable(error.text()));
 
     QList<AttestationRecord> found;
-    QVERIFY2(store.fetchPage(static_cast<Search>(search), prefix, 0, 100, &found, &error), qPrintable(error.message));
+    QVERIFY2(store.fetchPage(static_cast<Search>(search), prefix, 0, 100, &found, &error), qPrintable(error.text()));
     QCOMPARE(numbersOf(found), expected);
     if (engine.isPostgres())
         return;
 
     // A file without the search index finds the same rows, by the open store and after reopening.
-    QVERIFY2(engine.exec(TestDatabase::dropSearchIndexSql(), &error), qPrintable(error.message));
-    QVERIFY2(store.fetchPage(static_cast<Search>(search), prefix, 0, 100, &found, &error), qPrintable(error.message));
+    QVERIFY2(engine.exec(TestDatabase::dropSearchIndexSql(), &error), qPrintable(error.text()));
+    QVERIFY2(store.fetchPage(static_cast<Search>(search), prefix, 0, 100, &found, &error), qPrintable(error.text()));
     QCOMPARE(numbersOf(found), expected);
     const std::unique_ptr<Store> reopened = engine.openAnother();
     QVERIFY2(reopened->fetchPage(static_cast<Search>(search), prefix, 0, 100, &found, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(numbersOf(found), expected);
 }
 
@@ -505,15 +505,15 @@ void TestStoreEngines::emptySearchListsRowsWithoutTexts()
     GPL_FETCH_ENGINE(engine);
     Store& store = engine.store();
     DbError error;
-    QVERIFY2(store.insertRecord(ownedRecord("ALI", "1-2020"), &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(ownedRecord("ALI", "1-2020"), &error), qPrintable(error.text()));
     // Rows written by another tool, with neither owner nor number.
     QVERIFY2(engine.exec(QStringLiteral("INSERT INTO Attest_Install_Garantie (Marque) VALUES ('NULLS');"
                                         "INSERT INTO Attest_Install_Garantie (Appart, Cincere) VALUES ('', '');"),
                          &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     for (const Search search : {Search::All, Search::NumberPrefix, Search::OwnerPrefix}) {
         QList<AttestationRecord> found;
-        QVERIFY2(store.fetchPage(search, QString(), 0, 10, &found, &error), qPrintable(error.message));
+        QVERIFY2(store.fetchPage(search, QString(), 0, 10, &found, &error), qPrintable(error.text()));
         QCOMPARE(found.size(), 3);
         QVERIFY(found[1].certificateNumber.isNull());
         QCOMPARE(found[1].make, QStringLiteral("NULLS"));
@@ -521,7 +521,7 @@ void TestStoreEngines::emptySearchListsRowsWithoutTexts()
     }
     QList<AttestationRecord> found;
     QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("a"), 0, 10, &found, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(numbersOf(found), QStringList{"1-2020"});
 }
 
@@ -557,16 +557,16 @@ void TestStoreEngines::pagesFollowEachOther()
     Store& store = engine.store();
     DbError error;
     if (!indexed)
-        QVERIFY2(engine.exec(TestDatabase::dropSearchIndexSql(), &error), qPrintable(error.message));
+        QVERIFY2(engine.exec(TestDatabase::dropSearchIndexSql(), &error), qPrintable(error.text()));
     QVERIFY2(engine.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 130) "
                                         "INSERT INTO Attest_Install_Garantie (Appart, Cincere) "
                                         "SELECT CASE WHEN i % 3 = 0 THEN 'SOMEONE ELSE' ELSE 'OWNER ' || i END, "
                                         "i || '-2020' FROM n"),
                          &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QList<AttestationRecord> everything;
     QVERIFY2(store.fetchPage(static_cast<Search>(search), prefix, 0, 1000, &everything, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QVERIFY(everything.size() > 20);
 
     QList<AttestationRecord> paged;
@@ -574,7 +574,7 @@ void TestStoreEngines::pagesFollowEachOther()
     for (;;) {
         QList<AttestationRecord> page;
         QVERIFY2(store.fetchPage(static_cast<Search>(search), prefix, before, 7, &page, &error),
-                 qPrintable(error.message));
+                 qPrintable(error.text()));
         QVERIFY(page.size() <= 7);
         if (page.isEmpty())
             break;
@@ -593,20 +593,20 @@ void TestStoreEngines::longPrefixBeyondTheWindow()
     GPL_FETCH_ENGINE(engine);
     Store& store = engine.store();
     DbError error;
-    QVERIFY2(store.insertRecord(ownedRecord("BENALI ZORO", "old-1"), &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(ownedRecord("BENALI ZORO", "old-1"), &error), qPrintable(error.text()));
     QVERIFY2(engine.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                         "INSERT INTO Attest_Install_Garantie (Appart, Cincere) "
                                         "SELECT 'BENALI AHMED', '' || i FROM n")
                              .arg(SearchIndex::longPrefixWindow + 50),
                          &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
 
     QList<AttestationRecord> found;
     QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("benali z"), 0, 100, &found, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(numbersOf(found), QStringList{"old-1"});
     QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("benali a"), 0, 3, &found, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     const QString newest = QString::number(SearchIndex::longPrefixWindow + 50);
     QCOMPARE(numbersOf(found), (QStringList{newest, QString::number(SearchIndex::longPrefixWindow + 49),
                                             QString::number(SearchIndex::longPrefixWindow + 48)}));
@@ -614,9 +614,9 @@ void TestStoreEngines::longPrefixBeyondTheWindow()
     // A window that holds some matches, fewer than the page, while an older one lies beyond it: the page
     // is not complete until that one is read too.
     for (const char* number : {"new-1", "new-2"})
-        QVERIFY2(store.insertRecord(ownedRecord("BENALI ZED", number), &error), qPrintable(error.message));
+        QVERIFY2(store.insertRecord(ownedRecord("BENALI ZED", number), &error), qPrintable(error.text()));
     QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("benali z"), 0, 100, &found, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(numbersOf(found), (QStringList{"new-2", "new-1", "old-1"}));
 }
 
@@ -640,7 +640,7 @@ void TestStoreEngines::everyLetterFoldsAsTheProgramFoldsIt()
                                    "SELECT %1(i) || 'x', '' || i FROM n WHERE i < 127 OR i >= 160")
                         .arg(engine.isPostgres() ? QStringLiteral("chr") : QStringLiteral("char")),
                     &error),
-        qPrintable(error.message));
+        qPrintable(error.text()));
     QCOMPARE(engine.rowCount(), stored.size());
     for (const QString& letter : stored) {
         QStringList expected;
@@ -650,7 +650,7 @@ void TestStoreEngines::everyLetterFoldsAsTheProgramFoldsIt()
         }
         std::reverse(expected.begin(), expected.end());
         QList<AttestationRecord> found;
-        QVERIFY2(store.fetchPage(Search::OwnerPrefix, letter, 0, 100, &found, &error), qPrintable(error.message));
+        QVERIFY2(store.fetchPage(Search::OwnerPrefix, letter, 0, 100, &found, &error), qPrintable(error.text()));
         QCOMPARE(numbersOf(found), expected);
     }
 }
@@ -680,7 +680,7 @@ void TestStoreEngines::recordRefusedInABulkInsertIsNamedAndNothingWritten()
     GPL_FETCH_ENGINE(engine);
     Store& store = engine.store();
     DbError error;
-    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.text()));
     QList<AttestationRecord> records;
     for (int n = 0; n < count; ++n)
         records << TestDatabase::sampleRecord(100 + n);
@@ -696,13 +696,13 @@ void TestStoreEngines::recordRefusedInABulkInsertIsNamedAndNothingWritten()
     qint64 streamedIndex = -7;
     QVERIFY(!store.insertStreamed(feed, batchRows, {}, {}, &streamedIndex, &error));
     QCOMPARE(streamedIndex, refused);
-    QVERIFY2(error.message.contains(QStringLiteral("N_Reservoir longer than 255 characters")),
-             qPrintable(error.message));
+    QVERIFY2(error.text().contains(QStringLiteral("N_Reservoir longer than 255 characters")),
+             qPrintable(error.text()));
     QCOMPARE(engine.rowCount(), 1);
     // The store goes on: the same records without the refused one are taken whole.
     records.removeAt(refused);
     int failedIndex = -7;
-    QVERIFY2(store.insertAll(records, {}, {}, &failedIndex, &error), qPrintable(error.message));
+    QVERIFY2(store.insertAll(records, {}, {}, &failedIndex, &error), qPrintable(error.text()));
     QCOMPARE(failedIndex, -1);
     QCOMPARE(engine.rowCount(), count);
 }

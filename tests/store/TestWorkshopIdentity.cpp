@@ -49,16 +49,16 @@ void TestWorkshopIdentity::databaseWithoutTheTableReadsAsDefaults()
     GPL_FETCH_ENGINE(engine);
     Store& store = engine.store();
     DbError error;
-    QVERIFY2(store.open(&error), qPrintable(error.message));
+    QVERIFY2(store.open(&error), qPrintable(error.text()));
     // A new database has the table, empty; one made before the identity existed has none.
     WorkshopIdentity identity;
     identity.setValue(QStringLiteral("name"), QStringLiteral("stale"));
-    QVERIFY2(store.readIdentity(&identity, &error), qPrintable(error.message));
+    QVERIFY2(store.readIdentity(&identity, &error), qPrintable(error.text()));
     QCOMPARE(identity.name(), QStringLiteral("VARNEK"));
     QVERIFY(!identity.isSaved());
-    QVERIFY2(engine.exec(QStringLiteral("DROP TABLE Workshop_Identity"), &error), qPrintable(error.message));
+    QVERIFY2(engine.exec(QStringLiteral("DROP TABLE Workshop_Identity"), &error), qPrintable(error.text()));
 
-    QVERIFY2(store.readIdentity(&identity, &error), qPrintable(error.message));
+    QVERIFY2(store.readIdentity(&identity, &error), qPrintable(error.text()));
     QCOMPARE(identity.name(), QStringLiteral("VARNEK"));
     QCOMPARE(identity.nameArabic(), QStringLiteral("فارنيك"));
     QCOMPARE(identity.approval(), QStringLiteral("N 27/GPL.C/2015"));
@@ -69,8 +69,8 @@ void TestWorkshopIdentity::databaseWithoutTheTableReadsAsDefaults()
 
     // The first change makes the table again.
     QVERIFY2(store.writeIdentity({{QStringLiteral("town"), QStringLiteral("Oran")}}, &error),
-             qPrintable(error.message));
-    QVERIFY2(store.readIdentity(&identity, &error), qPrintable(error.message));
+             qPrintable(error.text()));
+    QVERIFY2(store.readIdentity(&identity, &error), qPrintable(error.text()));
     QCOMPARE(identity.town(), QStringLiteral("Oran"));
     QCOMPARE(identity.name(), QStringLiteral("VARNEK"));
 }
@@ -80,16 +80,16 @@ void TestWorkshopIdentity::everyKeyRoundTripsThroughAnotherConnection()
     GPL_FETCH_ENGINE(engine);
     Store& store = engine.store();
     DbError error;
-    QVERIFY2(store.open(&error), qPrintable(error.message));
+    QVERIFY2(store.open(&error), qPrintable(error.text()));
     const QMap<QString, QString> values = everyKeySet();
-    QVERIFY2(store.writeIdentity(values, &error), qPrintable(error.message));
+    QVERIFY2(store.writeIdentity(values, &error), qPrintable(error.text()));
     // A second write changes one key and keeps the others.
     QVERIFY2(store.writeIdentity({{QStringLiteral("price"), QStringLiteral("3500 DA")}}, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
 
     std::unique_ptr<Store> other = engine.openAnother();
     WorkshopIdentity read;
-    QVERIFY2(other->readIdentity(&read, &error), qPrintable(error.message));
+    QVERIFY2(other->readIdentity(&read, &error), qPrintable(error.text()));
     // The mark that the identity was saved is in the database: every workstation sees it.
     QVERIFY(read.isSaved());
     for (const QString& key : WorkshopIdentity::keys()) {
@@ -97,8 +97,8 @@ void TestWorkshopIdentity::everyKeyRoundTripsThroughAnotherConnection()
         QCOMPARE(read.value(key), expected);
     }
     // An emptied key stays empty rather than falling back to its default.
-    QVERIFY2(store.writeIdentity({{QStringLiteral("name"), QString()}}, &error), qPrintable(error.message));
-    QVERIFY2(other->readIdentity(&read, &error), qPrintable(error.message));
+    QVERIFY2(store.writeIdentity({{QStringLiteral("name"), QString()}}, &error), qPrintable(error.text()));
+    QVERIFY2(other->readIdentity(&read, &error), qPrintable(error.text()));
     QCOMPARE(read.name(), QString());
 }
 
@@ -124,19 +124,19 @@ void TestWorkshopIdentity::refusedChangesLeaveEverythingAsItWas()
     QFETCH(QString, value);
     Store& store = engine.store();
     DbError error;
-    QVERIFY2(store.open(&error), qPrintable(error.message));
+    QVERIFY2(store.open(&error), qPrintable(error.text()));
     QVERIFY2(store.writeIdentity({{QStringLiteral("town"), QStringLiteral("Blida")}}, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     WorkshopIdentity before;
-    QVERIFY2(store.readIdentity(&before, &error), qPrintable(error.message));
+    QVERIFY2(store.readIdentity(&before, &error), qPrintable(error.text()));
 
     // A valid change in the same call is not written either.
     error = DbError();
     QVERIFY(!store.writeIdentity({{key, value}, {QStringLiteral("town"), QStringLiteral("Tlemcen")}}, &error));
-    QVERIFY2(error.message.contains(key), qPrintable(error.message));
+    QVERIFY2(error.text().contains(key), qPrintable(error.text()));
 
     WorkshopIdentity after;
-    QVERIFY2(engine.openAnother()->readIdentity(&after, &error), qPrintable(error.message));
+    QVERIFY2(engine.openAnother()->readIdentity(&after, &error), qPrintable(error.text()));
     QVERIFY(after == before);
     QCOMPARE(after.town(), QStringLiteral("Blida"));
 }
@@ -175,7 +175,7 @@ void TestWorkshopIdentity::accountThatMayOnlyChangeRowsSetsTheIdentity()
                                   QStringLiteral("GRANT SELECT, INSERT, UPDATE ON ALL TABLES IN SCHEMA "
                                                  "public TO %1"),
                                   &error);
-    QVERIFY2(!role.isEmpty(), qPrintable(error.message));
+    QVERIFY2(!role.isEmpty(), qPrintable(error.text()));
     bool written = false;
     WorkshopIdentity read;
     {
@@ -185,7 +185,7 @@ void TestWorkshopIdentity::accountThatMayOnlyChangeRowsSetsTheIdentity()
     }
     DbError ignored;
     (void)admin.exec(QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(role), &ignored);
-    QVERIFY2(written, qPrintable(error.message));
+    QVERIFY2(written, qPrintable(error.text()));
     QCOMPARE(read.town(), QStringLiteral("Blida"));
 }
 
@@ -198,7 +198,7 @@ void TestWorkshopIdentity::readOnlyAccountIsToldSo()
     DbError error;
     const QString role = makeRole(admin, QStringLiteral("reader"),
                                   QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1"), &error);
-    QVERIFY2(!role.isEmpty(), qPrintable(error.message));
+    QVERIFY2(!role.isEmpty(), qPrintable(error.text()));
     bool read = false;
     bool identityWritten = true;
     bool recordWritten = true;
@@ -213,17 +213,17 @@ void TestWorkshopIdentity::readOnlyAccountIsToldSo()
     }
     DbError ignored;
     (void)admin.exec(QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(role), &ignored);
-    QVERIFY2(read, qPrintable(error.message));
+    QVERIFY2(read, qPrintable(error.text()));
     QVERIFY(!identityWritten);
     // The program's words first, then the server's, about the table and not the schema.
-    QVERIFY2(identityError.message.startsWith(QStringLiteral("this account may not change this database on the "
+    QVERIFY2(identityError.text().startsWith(QStringLiteral("this account may not change this database on the "
                                                              "server")),
-             qPrintable(identityError.message));
-    QVERIFY2(identityError.message.endsWith(QStringLiteral("permission denied for table workshop_identity")),
-             qPrintable(identityError.message));
+             qPrintable(identityError.text()));
+    QVERIFY2(identityError.text().endsWith(QStringLiteral("permission denied for table workshop_identity")),
+             qPrintable(identityError.text()));
     QVERIFY(!recordWritten);
-    QVERIFY2(recordError.message.startsWith(QStringLiteral("this account may not change this database")),
-             qPrintable(recordError.message));
+    QVERIFY2(recordError.text().startsWith(QStringLiteral("this account may not change this database")),
+             qPrintable(recordError.text()));
 }
 
 GPL_TEST_MAIN(TestWorkshopIdentity)

@@ -13,7 +13,7 @@ TestDatabase::TestDatabase(Content content) : m_previous(QDir::currentPath())
         DbError error;
         m_valid = DatabaseFile::create(path(), SqlCipherStore::password(), &error);
         if (!m_valid)
-            qWarning("cannot create the test database: %s", qPrintable(error.message));
+            qWarning("cannot create the test database: %s", qPrintable(error.text()));
     }
 }
 

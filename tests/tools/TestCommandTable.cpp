@@ -80,7 +80,7 @@ Effect holds(const QString& name, qint64 rows)
         DbError error;
         if (!DatabaseCheck::verify(name, SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required, &report,
                                    &error))
-            return QStringLiteral("%1: %2").arg(name, error.message);
+            return QStringLiteral("%1: %2").arg(name, error.text());
         return report.rows == rows ? QString()
                                    : QStringLiteral("%1 holds %2 records, not %3").arg(name).arg(report.rows).arg(rows);
     };
@@ -94,7 +94,7 @@ Effect atVersion(const QString& name, int version)
         int found = 0;
         if (!connection.open(name, SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
             !Schema::readVersion(connection, &found, &error))
-            return QStringLiteral("%1: %2").arg(name, error.message);
+            return QStringLiteral("%1: %2").arg(name, error.text());
         return found == version ? QString()
                                 : QStringLiteral("%1 is at version %2, not %3").arg(name).arg(found).arg(version);
     };
@@ -129,7 +129,7 @@ Effect identityName(const QString& name, bool saved)
         WorkshopIdentity identity;
         DbError error;
         if (!store.readIdentity(&identity, &error))
-            return error.message;
+            return error.text();
         if (identity.isSaved() != saved || (saved && identity.name() != name))
             return QStringLiteral("identity \"%1\", saved: %2").arg(identity.name()).arg(identity.isSaved());
         return QString();
@@ -512,24 +512,24 @@ void TestCommandTable::initTestCase()
     const QList<AttestationRecord> records = dueRecords();
     QCOMPARE(records.size(), liveRows);
     const QList<AttestationRecord> two{TestDatabase::sampleRecord(1), TestDatabase::sampleRecord(2)};
-    QVERIFY2(makeDatabase(live, records), qPrintable(error.message));
+    QVERIFY2(makeDatabase(live, records), qPrintable(error.text()));
     // One correction, which the database keeps in its history.
     QVERIFY2(exec(live, QStringLiteral("UPDATE %1 SET Appart = 'PROPRIETAIRE CORRIGE' WHERE Cincere = '0005-2025'")
                             .arg(Schema::tableName)),
-             qPrintable(error.message));
-    QVERIFY2(makeDatabase(QStringLiteral("backup.mdb"), two), qPrintable(error.message));
+             qPrintable(error.text()));
+    QVERIFY2(makeDatabase(QStringLiteral("backup.mdb"), two), qPrintable(error.text()));
     QVERIFY2(makeDatabase(QStringLiteral("noindex.mdb"), two) &&
                  exec(QStringLiteral("noindex.mdb"), TestDatabase::dropSearchIndexSql()),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     // As made before the identity and the versions.
     QVERIFY2(
         makeDatabase(QStringLiteral("old.mdb"), two) &&
             exec(QStringLiteral("old.mdb"), QStringLiteral("DROP TABLE Workshop_Identity; PRAGMA user_version = 0;")),
-        qPrintable(error.message));
+        qPrintable(error.text()));
     QVERIFY2(makeDatabase(QStringLiteral("newer.mdb"), two) &&
                  exec(QStringLiteral("newer.mdb"),
                       QStringLiteral("PRAGMA user_version = %1;").arg(Schema::currentVersion + 1)),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QFile notADatabase(fixture.filePath(QStringLiteral("notadb.mdb")));
     QVERIFY(notADatabase.open(QIODevice::WriteOnly) && notADatabase.write("not a database\n") > 0);
     notADatabase.close();
@@ -646,7 +646,7 @@ void TestCommandTable::commandsOnAServer()
     if (withRecords) {
         const std::unique_ptr<Store> store = DatabaseChoice::makeStore(database.conninfo());
         int failed = -1;
-        QVERIFY2(store->insertAll(dueRecords(), {}, {}, &failed, &error), qPrintable(error.message));
+        QVERIFY2(store->insertAll(dueRecords(), {}, {}, &failed, &error), qPrintable(error.text()));
     }
 
     QString output;

@@ -194,8 +194,8 @@ void TestDatabaseTool::leftoversAreRemoved()
     QVERIFY(folder.isValid());
     DbError error;
     // The live database is small; big.mdb does not fit under the limit.
-    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 20, &error), qPrintable(error.message));
-    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("big.mdb")), 3000, &error), qPrintable(error.message));
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 20, &error), qPrintable(error.text()));
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("big.mdb")), 3000, &error), qPrintable(error.text()));
     const qint64 liveSize = QFileInfo(folder.filePath(QStringLiteral("gpl_database.mdb"))).size();
     QVERIFY(QFileInfo(folder.filePath(QStringLiteral("big.mdb"))).size() > 4 * liveSize);
 
@@ -226,13 +226,13 @@ void TestDatabaseTool::aLiveBackupKeepsItsTemporaryCopy()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     DbError error;
-    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 20, &error), qPrintable(error.message));
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 20, &error), qPrintable(error.text()));
     // Another backup at work (yesterday's start, still copying) holds its temporary copy.
     const QString yesterday = folder.filePath(
         QStringLiteral("backups/gpl_database-%1.mdb").arg(QDate::currentDate().addDays(-1).toString(Qt::ISODate)));
     QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("backups"))));
     PendingFile live(yesterday);
-    QVERIFY2(live.open(&error), qPrintable(error.message));
+    QVERIFY2(live.open(&error), qPrintable(error.text()));
     const ToolResult result = toolIn(folder.path(), {QStringLiteral("backup")}).run();
     QVERIFY2(result.exitCode == 0, qPrintable(result.all()));
     QVERIFY2(QFile::exists(live.path()), "a live backup's copy was removed");
@@ -272,12 +272,12 @@ void TestDatabaseTool::databaseFollowsTheProgramsRule()
     }
     if (inWorkingFolder)
         QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 1, &error),
-                 qPrintable(error.message));
+                 qPrintable(error.text()));
     const QString dataFolder = configuredFolder.isEmpty() ? QStringLiteral("home/.local/share/gpl-attest")
                                                           : QStringLiteral("home/") + configuredFolder;
     if (inDataFolder)
         QVERIFY2(makeDatabase(folder.filePath(dataFolder + QStringLiteral("/gpl_database.mdb")), 2, &error),
-                 qPrintable(error.message));
+                 qPrintable(error.text()));
     const QStringList before = namesUnder(folder.path());
     const QString path = folder.filePath(expected);
 
@@ -318,7 +318,7 @@ void TestDatabaseTool::certificateWithAnUnreachableDisplay()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     DbError error;
-    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 3, &error), qPrintable(error.message));
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 3, &error), qPrintable(error.text()));
     ToolRun run =
         toolIn(folder.path(), {QStringLiteral("certificate"), QStringLiteral("2-2020"), QStringLiteral("out.pdf")});
     // An X server that nobody runs, asked for by name.
@@ -336,8 +336,8 @@ void TestDatabaseTool::backupsAreNamedAfterTheirDatabase()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     DbError error;
-    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 2, &error), qPrintable(error.message));
-    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("atelier2.mdb")), 5, &error), qPrintable(error.message));
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 2, &error), qPrintable(error.text()));
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("atelier2.mdb")), 5, &error), qPrintable(error.text()));
     for (const QStringList& arguments :
          {QStringList{QStringLiteral("backup")},
           QStringList{QStringLiteral("backup"), QStringLiteral("--database"), QStringLiteral("atelier2.mdb")}}) {
@@ -353,7 +353,7 @@ void TestDatabaseTool::writtenFilesModes()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     DbError error;
-    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 3, &error), qPrintable(error.message));
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 3, &error), qPrintable(error.text()));
     // An export over an older one made readable by all keeps the records to the owner too.
     QFile old(folder.filePath(QStringLiteral("again.csv")));
     QVERIFY(old.open(QIODevice::WriteOnly));
@@ -400,7 +400,7 @@ void TestDatabaseTool::backupWithACopyDatedAfterTodayRemovesNothing()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     DbError error;
-    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 2, &error), qPrintable(error.message));
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 2, &error), qPrintable(error.text()));
     QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("backups"))));
     // 60 old daily copies, more than the rotation keeps, and one from a clock that ran a year ahead.
     const QDate now = QDate::currentDate();
@@ -426,13 +426,13 @@ void TestDatabaseTool::upgradeAndVerifyNameTheVersion()
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("gpl_database.mdb"));
     DbError error;
-    QVERIFY2(makeDatabase(path, 2, &error), qPrintable(error.message));
+    QVERIFY2(makeDatabase(path, 2, &error), qPrintable(error.text()));
     {
         // As made before the identity and the version existed.
         Connection connection;
         QVERIFY2(connection.open(path, SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
                      connection.exec(QStringLiteral("DROP TABLE Workshop_Identity; PRAGMA user_version = 0;"), &error),
-                 qPrintable(error.message));
+                 qPrintable(error.text()));
     }
     const struct
     {
@@ -459,7 +459,7 @@ void TestDatabaseTool::upgradeAndVerifyNameTheVersion()
     DatabaseCheck::Report report;
     QVERIFY2(DatabaseCheck::verify(folder.filePath(copies.first()), SqlCipherStore::password(),
                                    DatabaseCheck::SearchIndexRule::Required, &report, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(report.version, 1);
     QCOMPARE(report.rows, 2);
 }
@@ -469,7 +469,7 @@ void TestDatabaseTool::backupRemovesTheCopiesTheRotationDrops()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     DbError error;
-    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 2, &error), qPrintable(error.message));
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 2, &error), qPrintable(error.text()));
     QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("backups"))));
     const QDate now = QDate::currentDate();
     const auto copyOf = [](QDate day) {

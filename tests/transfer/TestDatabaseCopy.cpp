@@ -45,7 +45,7 @@ QList<AttestationRecord> allRows(Store& store)
                 return true;
             },
             &error))
-        qWarning("%s", qPrintable(error.message));
+        qWarning("%s", qPrintable(error.text()));
     return rows;
 }
 
@@ -101,9 +101,9 @@ void TestDatabaseCopy::everyRowArrivesInOrderWithTheSameChecksum()
     const QList<AttestationRecord> records = sourceRecords(5003);
     DbError error;
     int failed = -1;
-    QVERIFY2(source.store().insertAll(records, {}, {}, &failed, &error), qPrintable(error.message));
+    QVERIFY2(source.store().insertAll(records, {}, {}, &failed, &error), qPrintable(error.text()));
     // Gaps in the source's ids: the target numbers its rows itself.
-    QVERIFY2(source.store().deleteRecord(QStringLiteral("5"), &error), qPrintable(error.message));
+    QVERIFY2(source.store().deleteRecord(QStringLiteral("5"), &error), qPrintable(error.text()));
 
     DatabaseCopy::Result result;
     QString message;
@@ -130,9 +130,9 @@ void TestDatabaseCopy::filledTargetIsRefusedUnlessAppending()
     QVERIFY2(target.isValid(), qPrintable(target.problem()));
     DbError error;
     int failed = -1;
-    QVERIFY2(source.store().insertAll(sourceRecords(4), {}, {}, &failed, &error), qPrintable(error.message));
+    QVERIFY2(source.store().insertAll(sourceRecords(4), {}, {}, &failed, &error), qPrintable(error.text()));
     const AttestationRecord own = ownedRecord(QStringLiteral("TARGET OWNER"), QStringLiteral("T-1"));
-    QVERIFY2(target.store().insertRecord(own, &error), qPrintable(error.message));
+    QVERIFY2(target.store().insertRecord(own, &error), qPrintable(error.text()));
 
     DatabaseCopy::Result result;
     QString message;
@@ -162,7 +162,7 @@ void TestDatabaseCopy::refusedCheckWritesNothing()
     // leave the table as it was.
     GPL_FETCH_ENGINE(engine);
     DbError error;
-    QVERIFY2(engine.store().insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
+    QVERIFY2(engine.store().insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.text()));
     QFETCH(int, batchRows);
     int seen = -1;
     qint64 failed = -1;
@@ -179,11 +179,11 @@ void TestDatabaseCopy::refusedCheckWritesNothing()
         },
         &failed, &error);
     QVERIFY(!ok);
-    QCOMPARE(error.message, QStringLiteral("refused by the check"));
+    QCOMPARE(error.text(), QStringLiteral("refused by the check"));
     QCOMPARE(seen, 7);
     QCOMPARE(engine.rowCount(), 1);
     // The store still works after the undone transaction.
-    QVERIFY2(engine.store().insertRecord(TestDatabase::sampleRecord(2), &error), qPrintable(error.message));
+    QVERIFY2(engine.store().insertRecord(TestDatabase::sampleRecord(2), &error), qPrintable(error.text()));
     QCOMPARE(engine.rowCount(), 2);
 }
 

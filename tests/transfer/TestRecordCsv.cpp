@@ -45,7 +45,7 @@ QList<AttestationRecord> allRecords(Store& store)
                 return true;
             },
             &error))
-        qWarning("%s", qPrintable(error.message));
+        qWarning("%s", qPrintable(error.text()));
     return rows;
 }
 
@@ -327,24 +327,24 @@ void TestRecordCsv::exportFormat()
     QVERIFY(db.isValid());
     SqlCipherStore store;
     DbError error;
-    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.text()));
     QVERIFY2(store.insertRecord(tricky(2, QStringLiteral("=HYPERLINK(\"x\";\"y\")")), &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     // A record corrected there and back and one deleted leave history behind, and nothing in the file.
-    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(3), &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(3), &error), qPrintable(error.text()));
     std::optional<AttestationRecord> last;
-    QVERIFY2(store.selectLastRecord(&last, &error) && last, qPrintable(error.message));
-    QVERIFY2(store.deleteRecord(QString::number(last->id), &error), qPrintable(error.message));
+    QVERIFY2(store.selectLastRecord(&last, &error) && last, qPrintable(error.text()));
+    QVERIFY2(store.deleteRecord(QString::number(last->id), &error), qPrintable(error.text()));
     AttestationRecord first = TestDatabase::sampleRecord(1);
     first.id = last->id - 2;
     AttestationRecord corrected = first;
     corrected.owner = QStringLiteral("CORRECTED");
     int changedRows = 0;
     for (const AttestationRecord& change : {corrected, first})
-        QVERIFY2(store.updateRecord(change, &changedRows, &error) && changedRows == 1, qPrintable(error.message));
+        QVERIFY2(store.updateRecord(change, &changedRows, &error) && changedRows == 1, qPrintable(error.text()));
     QList<RecordHistory::Entry> history;
     QVERIFY2(store.readHistory(RecordHistory::Key::ofNumber(first.certificateNumber), &history, &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QCOMPARE(history.size(), 2);
     const QString path = db.directory() + QStringLiteral("/out.csv");
     qint64 written = 0;
@@ -372,7 +372,7 @@ void TestRecordCsv::exportDateRange()
     for (int day = 1; day <= 5; ++day) {
         AttestationRecord r = TestDatabase::sampleRecord(day);
         r.startDate = DayCount::fromDateTime(QDateTime(QDate(2025, 3, day), QTime(23, 59, 59)));
-        QVERIFY2(store.insertRecord(r, &error), qPrintable(error.message));
+        QVERIFY2(store.insertRecord(r, &error), qPrintable(error.text()));
     }
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("range.csv"));
@@ -410,15 +410,15 @@ void TestRecordCsv::roundTripIsByteIdentical()
                                     QStringLiteral("-"),
                                     QString()};
         for (int i = 0; i < owners.size(); ++i)
-            QVERIFY2(store.insertRecord(tricky(i + 1, owners.at(i)), &error), qPrintable(error.message));
+            QVERIFY2(store.insertRecord(tricky(i + 1, owners.at(i)), &error), qPrintable(error.text()));
         // A duplicate number, dated after the others as the program dates its records: the file lists the
         // newest first, so the import numbers the records as they were.
         AttestationRecord duplicate = TestDatabase::sampleRecord(1);
         duplicate.startDate = DayCount::fromDateTime(QDateTime(QDate(2024, 3, 1), QTime(8, 0)));
-        QVERIFY2(store.insertRecord(duplicate, &error), qPrintable(error.message));
+        QVERIFY2(store.insertRecord(duplicate, &error), qPrintable(error.text()));
         const QList<AttestationRecord> inserted = allRecords(store);
         QVERIFY(inserted.size() > 7);
-        QVERIFY2(store.deleteRecord(QString::number(inserted.at(7).id), &error), qPrintable(error.message));
+        QVERIFY2(store.deleteRecord(QString::number(inserted.at(7).id), &error), qPrintable(error.text()));
         original = allRecords(store);
         qint64 written = 0;
         QString message;
@@ -507,7 +507,7 @@ void TestRecordCsv::refusedLineMeansNothingImported()
     QVERIFY(db.isValid());
     SqlCipherStore store;
     DbError error;
-    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.text()));
     const QString path = db.directory() + QStringLiteral("/in.csv");
     QVERIFY(writeAll(path, "\xEF\xBB\xBF" + header + line("5-2020") + line("6-2020") + badLine + line("7-2020")));
     RecordCsv::ImportReport report;
@@ -557,7 +557,7 @@ void TestRecordCsv::duplicatesNeedPermission()
     Store& store = engine.store();
     DbError error;
     QVERIFY2(store.insertRecord(ownedRecord(QStringLiteral("A"), QStringLiteral("5-2020")), &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("in.csv"));
@@ -657,7 +657,7 @@ void TestRecordCsv::twoImportsAtOnceGoInOnce()
     QCOMPARE(engine.rowCount(), rows);
     QSet<QString> numbers;
     DbError error;
-    QVERIFY2(engine.store().existingNumbers(&numbers, &error), qPrintable(error.message));
+    QVERIFY2(engine.store().existingNumbers(&numbers, &error), qPrintable(error.text()));
     QCOMPARE(numbers.size(), rows);
     QVERIFY2(outcomes[0].ok != outcomes[1].ok, qPrintable(outcomes[0].error + QLatin1Char('|') + outcomes[1].error));
     const Outcome& refused = outcomes[0].ok ? outcomes[1] : outcomes[0];
@@ -806,7 +806,7 @@ void TestRecordCsv::recordsNumberedByTheFilesOrder()
     // The entry window's last number is the newest record's.
     QString last;
     DbError error;
-    QVERIFY2(store.selectLastNumber(&last, &error), qPrintable(error.message));
+    QVERIFY2(store.selectLastNumber(&last, &error), qPrintable(error.text()));
     QCOMPARE(last, newest.first());
 }
 

@@ -67,7 +67,7 @@ void TestRecordXlsx::cellsReadBackAsTextAndDate()
     DbError error;
     // Milliseconds in the store: the sheet, like the CSV file, keeps whole seconds.
     const QDateTime start(QDate(2026, 6, 8), QTime(10, 15, 42, 600));
-    QVERIFY2(store.insertRecord(record(number, owner, registration, start), &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(record(number, owner, registration, start), &error), qPrintable(error.text()));
     const QString path = db.directory() + QStringLiteral("/liste.xlsx");
     qint64 written = 0;
     QString message;
@@ -102,7 +102,7 @@ void TestRecordXlsx::sheetLayout()
         QVERIFY2(store.insertRecord(record(QStringLiteral("%1-2026").arg(n), n == 2 ? longOwner : QStringLiteral("A"),
                                            QStringLiteral("1-116-16"), QDateTime(QDate(2026, 1, n), QTime(9, 0))),
                                     &error),
-                 qPrintable(error.message));
+                 qPrintable(error.text()));
     }
     const QString path = db.directory() + QStringLiteral("/liste.xlsx");
     qint64 written = 0;
@@ -150,7 +150,7 @@ void TestRecordXlsx::formatFollowsTheName()
     QVERIFY(db.isValid());
     SqlCipherStore store;
     DbError error;
-    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.message));
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.text()));
     const QString path = db.directory() + QLatin1Char('/') + name;
     qint64 written = 0;
     QString message;

@@ -130,7 +130,7 @@ void TestSpreadsheetCommands::roundTripThroughCalc()
         SqlCipherStore store;
         DbError error;
         for (const AttestationRecord& r : workshopRecords())
-            QVERIFY2(store.insertRecord(r, &error), qPrintable(error.message));
+            QVERIFY2(store.insertRecord(r, &error), qPrintable(error.text()));
     }
     ToolResult result = tool({QStringLiteral("export"), QStringLiteral("first.csv")});
     QVERIFY2(result.exitCode == 0, qPrintable(result.errorOutput));

@@ -50,7 +50,7 @@ QStringList TestDuplicateNumber::ownersWithNumber(SqlCipherStore& store, const Q
     QList<AttestationRecord> rows;
     DbError error;
     if (!store.selectByNumber(number, &rows, &error))
-        qWarning("%s", qPrintable(error.message));
+        qWarning("%s", qPrintable(error.text()));
     QStringList owners;
     for (const AttestationRecord& r : rows)
         owners << r.owner;
@@ -102,15 +102,15 @@ void TestDuplicateNumber::saveAsksBeforeReusingANumber()
     SqlCipherStore store;
     DbError error;
     QVERIFY2(store.insertRecord(record("BENALI OMAR", "0042-2026", QDate(2026, 1, 15)), &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
     QVERIFY2(store.insertRecord(record("SAIDI ALI", "0050-2026", QDate(2026, 2, 1)), &error),
-             qPrintable(error.message));
+             qPrintable(error.text()));
 
     std::unique_ptr<QWidget> window;
     QString saveButton;
     if (editor) {
         QList<AttestationRecord> rows;
-        QVERIFY2(store.selectByNumber(QStringLiteral("0050-2026"), &rows, &error), qPrintable(error.message));
+        QVERIFY2(store.selectByNumber(QStringLiteral("0050-2026"), &rows, &error), qPrintable(error.text()));
         QCOMPARE(rows.size(), 1);
         auto* recordEditor = new RecordEditor;
         window.reset(recordEditor);

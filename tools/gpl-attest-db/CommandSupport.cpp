@@ -37,12 +37,12 @@ std::unique_ptr<Store> openStore(CommandIo& io, const DatabaseChoice& choice)
 {
     DbError error;
     if (!choice.check(&error)) {
-        fail(io, error.message);
+        fail(io, error.text());
         return nullptr;
     }
     std::unique_ptr<Store> store = choice.makeStore();
     if (!store->open(&error)) {
-        failOn(io, choice, error.message);
+        failOn(io, choice, error.text());
         return nullptr;
     }
     return store;

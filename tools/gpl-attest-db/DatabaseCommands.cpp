@@ -47,7 +47,7 @@ int initCommand(const QStringList& arguments, CommandIo& io)
     QString made;
     DbError error;
     if (!choice.createDatabase(&made, &error))
-        return failOn(io, choice, error.message);
+        return failOn(io, choice, error.text());
     io.out << "created " << made << '\n';
     return 0;
 }
@@ -67,7 +67,7 @@ int indexCommand(const QStringList& arguments, CommandIo& io)
     DbError error;
     if (!connection.open(path, SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
         !Schema::ensureSearchIndex(connection, &error))
-        return failOn(io, choice, error.message);
+        return failOn(io, choice, error.text());
     io.out << "search index of " << path << " is current\n";
     return 0;
 }
@@ -82,7 +82,7 @@ int upgradeCommand(const QStringList& arguments, CommandIo& io)
     DatabaseChoice::Upgrade result;
     DbError error;
     if (!choice.upgrade(io.now, &result, &error))
-        return failOn(io, choice, error.message);
+        return failOn(io, choice, error.text());
     if (result.from == Schema::currentVersion) {
         io.out << choice.description() << " is already at version " << result.from << '\n';
         return 0;
@@ -112,7 +112,7 @@ int backupCommand(const QStringList& arguments, CommandIo& io)
         Backup::DailyResult result;
         if (!Backup::makeDailyCopy(database, SqlCipherStore::password(), today, Backup::When::Now, &result, nullptr,
                                    &error))
-            return failOn(io, choice, error.message);
+            return failOn(io, choice, error.text());
         io.out << "backed up " << result.rows << " records to " << QDir::current().relativeFilePath(result.copyPath)
                << " in " << timer.elapsed() << " ms\n";
         for (const QString& old : std::as_const(result.removed))
@@ -126,7 +126,7 @@ int backupCommand(const QStringList& arguments, CommandIo& io)
     }
     qint64 rows = 0;
     if (!Backup::copyTo(database, arguments.first(), SqlCipherStore::password(), &rows, nullptr, &error))
-        return failOn(io, choice, error.message);
+        return failOn(io, choice, error.text());
     io.out << "backed up " << rows << " records to " << arguments.first() << " in " << timer.elapsed() << " ms\n";
     return 0;
 }
@@ -145,7 +145,7 @@ int verifyCommand(const QStringList& arguments, CommandIo& io)
     DbError error;
     if (!DatabaseCheck::verify(path, SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required, &report,
                                &error))
-        return failOn(io, choice, error.message);
+        return failOn(io, choice, error.text());
     io.out << path << ": ok, version " << report.version << ", " << report.rows << " records, search index consistent ("
            << timer.elapsed() << " ms)\n";
     return 0;
@@ -163,7 +163,7 @@ int restoreCommand(const QStringList& arguments, CommandIo& io)
     Backup::RestoreResult result;
     DbError error;
     if (!Backup::restore(choice.description(), arguments.first(), SqlCipherStore::password(), io.now, &result, &error))
-        return failOn(io, choice, error.message);
+        return failOn(io, choice, error.text());
     if (!result.keptAs.isEmpty())
         io.out << "kept the previous database as " << QDir::current().relativeFilePath(result.keptAs) << '\n';
     io.out << "restored " << result.rows << " records from " << arguments.first() << " in " << timer.elapsed()
@@ -181,7 +181,7 @@ int copyCommand(const QStringList& arguments, CommandIo& io)
     const DatabaseChoice to = chooseDatabase(io, args.at(1));
     DbError error;
     if (!from.check(&error) || !to.check(&error))
-        return fail(io, error.message);
+        return fail(io, error.text());
     // A new file is written under a temporary name and appears only once the copy is checked: a copy that
     // fails or is killed leaves no half-filled database behind that would pass for the real one.
     std::optional<PendingFile> newFile;
@@ -189,7 +189,7 @@ int copyCommand(const QStringList& arguments, CommandIo& io)
     if (to.isMissingFile()) {
         newFile.emplace(to.description());
         if (!newFile->open(&error) || !Schema::createIn(newFile->path(), SqlCipherStore::password(), &error))
-            return failOn(io, to, error.message);
+            return failOn(io, to, error.text());
         targetAddress = newFile->path();
     }
     QElapsedTimer timer;
@@ -205,7 +205,7 @@ int copyCommand(const QStringList& arguments, CommandIo& io)
     if (!copied)
         return fail(io, QStringLiteral("cannot copy %1 to %2: %3").arg(from.description(), to.description(), message));
     if (newFile && !newFile->commit(PendingFile::Replace::Never, &error))
-        return failOn(io, to, error.message);
+        return failOn(io, to, error.text());
     io.out << "copied " << result.rows << " records from " << from.description() << " to " << to.description()
            << " (checksum " << result.checksum << ", ids renumbered) in " << timer.elapsed() << " ms\n";
     return 0;

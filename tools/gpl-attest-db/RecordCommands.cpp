@@ -82,7 +82,7 @@ int certificateCommand(const QStringList& arguments, CommandIo& io)
     WorkshopIdentity identity;
     DbError error;
     if (!Certificate::openRecord(*store, arguments.at(0), &record, &error) || !store->readIdentity(&identity, &error))
-        return failOn(io, choice, error.message);
+        return failOn(io, choice, error.text());
     // A script asked for one certificate: a blank one for a mistyped number would pass for the real thing.
     if (!record)
         return fail(io, QStringLiteral("no record with the number %1").arg(arguments.at(0)));
@@ -120,7 +120,7 @@ int identityCommand(const QStringList& arguments, CommandIo& io)
             return fail(io, refusal);
         WorkshopIdentity changed;
         if (!store->readIdentity(&changed, &error))
-            return failOn(io, choice, error.message);
+            return failOn(io, choice, error.text());
         for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
             changed.setValue(it.key(), it.value());
         // Nothing is written that the certificate would print cut short.
@@ -130,11 +130,11 @@ int identityCommand(const QStringList& arguments, CommandIo& io)
                                 .arg(Certificate::identityKeysCutShort(changed).join(QStringLiteral(", ")),
                                      boxes.join(QStringLiteral(", "))));
         if (!store->writeIdentity(changes, &error))
-            return failOn(io, choice, error.message);
+            return failOn(io, choice, error.text());
     }
     WorkshopIdentity current;
     if (!store->readIdentity(&current, &error))
-        return failOn(io, choice, error.message);
+        return failOn(io, choice, error.text());
     for (const QString& key : WorkshopIdentity::keys())
         io.out << key << '=' << current.value(key) << '\n';
     return 0;
@@ -240,7 +240,7 @@ int dueCommand(const QStringList& arguments, CommandIo& io)
     QList<AttestationRecord> rows;
     DbError error;
     if (!GuaranteeDue::read(*store, today, days, &rows, &error))
-        return failOn(io, choice, error.message);
+        return failOn(io, choice, error.text());
     io.out << "guarantees ending from " << today.toString(dayFormat) << " to "
            << today.addDays(days).toString(dayFormat) << ": " << rows.size() << " records\n";
     for (const AttestationRecord& record : std::as_const(rows))
@@ -262,7 +262,7 @@ int historyCommand(const QStringList& arguments, CommandIo& io)
     QList<RecordHistory::Entry> entries;
     DbError error;
     if (!store->readHistory(RecordHistory::Key::ofNumber(arguments.first()), &entries, &error))
-        return failOn(io, choice, error.message);
+        return failOn(io, choice, error.text());
     for (const QString& line : RecordHistory::formatLines(entries))
         io.out << line << '\n';
     return 0;
