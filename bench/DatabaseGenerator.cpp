@@ -139,7 +139,7 @@ bool generate(const QString& path, int rowCount, DbError* error)
     }
     QFile::remove(path);
     if (!QFile::rename(partial, path)) {
-        *error = {0, QStringLiteral("cannot rename %1").arg(partial)};
+        *error = DbError::fileError(DbProblem::CannotRename, {partial, path});
         return false;
     }
     return true;

@@ -26,7 +26,7 @@ DbError engineError(int rc, sqlite3* db)
 {
     if (db && sqlite3_errcode(db) != SQLITE_OK)
         return Connection::lastError(db);
-    return {rc, QString::fromUtf8(sqlite3_errstr(rc))};
+    return Connection::engineError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
 // Runs a backup from source to destination to the end, waiting for locks held by other connections.
@@ -42,7 +42,7 @@ bool runBackup(sqlite3* destination, sqlite3* source, int pagesAtOnce, const std
     for (;;) {
         if (cancel && cancel->load()) {
             sqlite3_backup_finish(backup);
-            *error = {SQLITE_INTERRUPT, QStringLiteral("the copy was stopped")};
+            *error = {SQLITE_INTERRUPT, DbProblem::Stopped, {}, {}};
             return false;
         }
         rc = sqlite3_backup_step(backup, pagesAtOnce);
@@ -62,7 +62,7 @@ bool runBackup(sqlite3* destination, sqlite3* source, int pagesAtOnce, const std
     if (rc != SQLITE_DONE) {
         *error = engineError(rc, destination);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-            error->message = QStringLiteral("the database stayed locked by another program: ") + error->text();
+            *error = error->within(DbProblem::StayedLocked);
         return false;
     }
     if (finished != SQLITE_OK) {
@@ -78,14 +78,14 @@ bool copyFileSafely(const QString& source, const QString& target, DbError* error
     QFile in(source);
     PendingFile pending(target);
     if (!in.open(QIODevice::ReadOnly)) {
-        *error = DbError::fileError(QStringLiteral("cannot copy %1 to %2: %3").arg(source, target, in.errorString()));
+        *error = DbError::fileError(DbProblem::CannotCopy, {source, target}, in.errorString());
         return false;
     }
     if (!pending.open(error))
         return false;
     QFile out(pending.path());
     if (!out.open(QIODevice::WriteOnly)) {
-        *error = DbError::fileError(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
+        *error = DbError::fileError(DbProblem::CannotWrite, {target}, out.errorString());
         return false;
     }
     while (!in.atEnd()) {
@@ -93,12 +93,12 @@ bool copyFileSafely(const QString& source, const QString& target, DbError* error
         if (chunk.isEmpty() && in.error() != QFile::NoError)
             break;
         if (out.write(chunk) != chunk.size()) {
-            *error = DbError::fileError(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
+            *error = DbError::fileError(DbProblem::CannotWrite, {target}, out.errorString());
             return false;
         }
     }
     if (in.error() != QFile::NoError || !Platform::syncFile(out)) {
-        *error = DbError::fileError(QStringLiteral("cannot copy %1 to %2").arg(source, target));
+        *error = DbError::fileError(DbProblem::CannotCopy, {source, target});
         return false;
     }
     out.close();
@@ -156,12 +156,12 @@ bool copyTo(const QString& databasePath, const QString& target, const QByteArray
     }
     DatabaseCheck::Report report;
     if (!DatabaseCheck::verify(temporary.path(), key, DatabaseCheck::SearchIndexRule::IfPresent, &report, error)) {
-        error->message = QStringLiteral("the copy failed its check: ") + error->text();
+        *error = error->within(DbProblem::CopyFailedCheck);
         return false;
     }
     if (report.rows != counted) {
-        *error = {SQLITE_CORRUPT,
-                  QStringLiteral("the copy holds %1 records instead of %2").arg(report.rows).arg(counted)};
+        *error = {
+            SQLITE_CORRUPT, DbProblem::CopyCountDiffers, {QString::number(report.rows), QString::number(counted)}, {}};
         return false;
     }
     if (!temporary.commit(PendingFile::Replace::Existing, error))
@@ -190,12 +190,12 @@ bool makeDailyCopy(const QString& databasePath, const QByteArray& key, QDate tod
 {
     *result = {};
     if (!QFileInfo(databasePath).isFile()) {
-        *error = {SQLITE_CANTOPEN, QStringLiteral("%1 introuvable").arg(QFileInfo(databasePath).fileName())};
+        *error = {SQLITE_CANTOPEN, DbProblem::DatabaseMissing, {QFileInfo(databasePath).fileName()}, {}};
         return false;
     }
     const QString folder = folderFor(databasePath);
     if (!QDir().mkpath(folder)) {
-        *error = {SQLITE_CANTOPEN, QStringLiteral("cannot create the folder %1").arg(folder)};
+        *error = {SQLITE_CANTOPEN, DbProblem::CannotCreateFolder, {folder}, {}};
         return false;
     }
     // Copies of earlier days stopped half-way (the program closed, the machine switched off) and held by no one.
@@ -243,14 +243,14 @@ bool restore(const QString& databasePath, const QString& backupPath, const QByte
         return false;
     DatabaseCheck::Report backupReport;
     if (!DatabaseCheck::verify(backupPath, key, DatabaseCheck::SearchIndexRule::IfPresent, &backupReport, error)) {
-        error->message = QStringLiteral("the backup cannot be restored: ") + error->text();
+        *error = error->within(DbProblem::BackupNotRestorable);
         return false;
     }
     if (QFileInfo(databasePath).exists()) {
         result->keptAs =
             databasePath + QStringLiteral(".before-restore-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
         if (QFileInfo::exists(result->keptAs)) {
-            *error = {SQLITE_CANTOPEN, QStringLiteral("%1 already exists; nothing was changed").arg(result->keptAs)};
+            *error = {SQLITE_CANTOPEN, DbProblem::RestoreKeepExists, {result->keptAs}, {}};
             return false;
         }
         // The write lock keeps other programs from committing while the file is copied byte for byte (a
@@ -304,13 +304,14 @@ bool restore(const QString& databasePath, const QString& backupPath, const QByte
 
     DatabaseCheck::Report liveReport;
     if (!DatabaseCheck::verify(databasePath, key, DatabaseCheck::SearchIndexRule::IfPresent, &liveReport, error)) {
-        error->message = QStringLiteral("the restored database failed its check: ") + error->text();
+        *error = error->within(DbProblem::RestoredFailedCheck);
         return false;
     }
     if (liveReport.rows != backupReport.rows) {
-        *error = {SQLITE_CORRUPT, QStringLiteral("the restored database holds %1 records instead of %2")
-                                      .arg(liveReport.rows)
-                                      .arg(backupReport.rows)};
+        *error = {SQLITE_CORRUPT,
+                  DbProblem::RestoredCountDiffers,
+                  {QString::number(liveReport.rows), QString::number(backupReport.rows)},
+                  {}};
         return false;
     }
     result->rows = liveReport.rows;

@@ -14,10 +14,10 @@ namespace DatabaseCheck {
 
 namespace {
 
-bool fail(Report* report, Problem problem, DbError* error, const QString& message, int code = SQLITE_ERROR)
+bool fail(Report* report, Problem problem, DbError* error, DbError found)
 {
     report->problem = problem;
-    *error = {code, message};
+    *error = std::move(found);
     return false;
 }
 
@@ -109,29 +109,26 @@ bool verify(const QString& path, const QByteArray& key, SearchIndexRule rule, Re
     *report = {};
     const QFileInfo file(path);
     if (!file.isFile())
-        return fail(report, Problem::Missing, error, QStringLiteral("%1: no such file").arg(path), SQLITE_CANTOPEN);
+        return fail(report, Problem::Missing, error, {SQLITE_CANTOPEN, DbProblem::NoSuchFile, {path}, {}});
     if (file.size() == 0)
-        return fail(report, Problem::Missing, error, QStringLiteral("%1: the file is empty").arg(path), SQLITE_NOTADB);
+        return fail(report, Problem::Missing, error, {SQLITE_NOTADB, DbProblem::EmptyFile, {path}, {}});
     Connection connection;
     DbError openError;
     if (!connection.open(path, key, Connection::OpenMode::ExistingOnly, &openError)) {
         if ((openError.code & 0xff) == SQLITE_CORRUPT) // the key fits but the pages do not
-            return fail(report, Problem::Integrity, error,
-                        QStringLiteral("%1 is damaged: %2").arg(path, openError.text()), openError.code);
-        return fail(report, Problem::Key, error,
-                    QStringLiteral("%1 does not open with the key: %2").arg(path, openError.text()), openError.code);
+            return fail(report, Problem::Integrity, error, openError.within(DbProblem::FileDamaged, {path}));
+        return fail(report, Problem::Key, error, openError.within(DbProblem::KeyRefused, {path}));
     }
     // Nothing else writes between the checks below.
     if (!connection.exec(QStringLiteral("BEGIN"), error))
-        return fail(report, Problem::Integrity, error, error->text(), error->code);
+        return fail(report, Problem::Integrity, error, *error);
     QString problems;
     DbError checkError;
     if (!integrityCheck(connection, &problems, &checkError))
-        return fail(report, Problem::Integrity, error,
-                    QStringLiteral("%1 is damaged: %2").arg(path, checkError.text()), checkError.code);
+        return fail(report, Problem::Integrity, error, checkError.within(DbProblem::FileDamaged, {path}));
     if (!problems.isEmpty())
         return fail(report, Problem::Integrity, error,
-                    QStringLiteral("%1 is damaged: integrity check says %2").arg(path, problems), SQLITE_CORRUPT);
+                    {SQLITE_CORRUPT, DbProblem::IntegrityProblems, {path}, problems});
 
     // Preparing the full column list proves every column is there.
     Statement columns;
@@ -144,37 +141,31 @@ bool verify(const QString& path, const QByteArray& key, SearchIndexRule rule, Re
                        &tableError) ||
         count.step(&tableError) != Statement::Step::Row)
         return fail(report, Problem::Table, error,
-                    QStringLiteral("%1 has no usable table %2: %3").arg(path, Schema::tableName, tableError.text()),
-                    tableError.code);
+                    tableError.within(DbProblem::NoTable, {path, QLatin1String(Schema::tableName)}));
     report->rows = count.integer(0);
     if (!Schema::readVersion(connection, &report->version, &tableError))
-        return fail(report, Problem::Table, error, QStringLiteral("%1: %2").arg(path, tableError.text()),
-                    tableError.code);
+        return fail(report, Problem::Table, error, tableError.within(DbProblem::TableUnreadable, {path}));
 
     bool current = false;
     DbError indexError;
     if (!Schema::searchIndexIsCurrent(connection, &current, &indexError))
-        return fail(report, Problem::SearchIndex, error, indexError.text(), indexError.code);
+        return fail(report, Problem::SearchIndex, error, indexError);
     if (!current) {
         if (rule == SearchIndexRule::Required)
-            return fail(
-                report, Problem::SearchIndex, error,
-                QStringLiteral("%1 has no current search index (build it with \"gpl-attest-db index\")").arg(path));
+            return fail(report, Problem::SearchIndex, error, {SQLITE_ERROR, DbProblem::NoSearchIndex, {path}, {}});
         return true;
     }
     Digest expected;
     Digest actual;
     if (!expectedDigest(connection, &expected, &indexError) || !actualDigest(connection, &actual, &indexError))
-        return fail(report, Problem::SearchIndex, error,
-                    QStringLiteral("%1: the search index cannot be read: %2").arg(path, indexError.text()),
-                    indexError.code);
+        return fail(report, Problem::SearchIndex, error, indexError.within(DbProblem::SearchIndexUnreadable, {path}));
     report->searchIndexChecked = true;
     if (!(expected == actual))
         return fail(report, Problem::SearchIndex, error,
-                    QStringLiteral("%1: the search index does not match the table (%2 entries expected, %3 found)")
-                        .arg(path)
-                        .arg(expected.count)
-                        .arg(actual.count));
+                    {SQLITE_ERROR,
+                     DbProblem::SearchIndexMismatch,
+                     {path, QString::number(expected.count), QString::number(actual.count)},
+                     {}});
     return true;
 }
 

@@ -20,7 +20,7 @@ bool upgrade(const QString& path, const QByteArray& key, const QDateTime& now, U
     if (result->from == Schema::currentVersion)
         return true;
     if (result->from > Schema::currentVersion) {
-        *error = {SQLITE_ERROR, Schema::newerVersionMessage(path, result->from)};
+        *error = Schema::newerVersionError(SQLITE_ERROR, path, result->from);
         return false;
     }
     // No change of structure without a copy of the file as it was, checked like any backup.
@@ -35,7 +35,7 @@ bool upgrade(const QString& path, const QByteArray& key, const QDateTime& now, U
 bool create(const QString& path, const QByteArray& key, DbError* error)
 {
     if (QFileInfo::exists(path)) {
-        *error = DbError::fileError(QStringLiteral("%1 already exists; it is left as it is").arg(path));
+        *error = DbError::fileError(DbProblem::AlreadyExists, {path});
         return false;
     }
     PendingFile pending(path);

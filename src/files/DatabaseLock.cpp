@@ -47,20 +47,18 @@ bool DatabaseLock::hold(Platform::Lock lock, DbError* error)
         QString reason;
         const Platform::Handle fd = Platform::openOrCreate(m_lockPath, &reason);
         if (fd == Platform::noHandle) {
-            *error = DbError::fileError(QStringLiteral("cannot open the lock %1: %2").arg(m_lockPath, reason));
+            *error = DbError::fileError(DbProblem::LockUnopenable, {m_lockPath}, reason);
             return false;
         }
         switch (Platform::tryLock(fd, lock, &reason)) {
         case Platform::LockResult::Held:
             break;
         case Platform::LockResult::Busy:
-            *error = DbError::fileError(
-                QStringLiteral("%1 is open in the program (it holds the lock %2): close the program first")
-                    .arg(m_databasePath, m_lockPath));
+            *error = DbError::fileError(DbProblem::InUseByProgram, {m_databasePath, m_lockPath});
             Platform::close(fd);
             return false;
         case Platform::LockResult::Failed:
-            *error = DbError::fileError(QStringLiteral("cannot lock %1: %2").arg(m_lockPath, reason));
+            *error = DbError::fileError(DbProblem::CannotLock, {m_lockPath}, reason);
             Platform::close(fd);
             return false;
         }
@@ -71,6 +69,6 @@ bool DatabaseLock::hold(Platform::Lock lock, DbError* error)
         }
         Platform::close(fd);
     }
-    *error = DbError::fileError(QStringLiteral("cannot lock %1: it keeps being replaced").arg(m_lockPath));
+    *error = DbError::fileError(DbProblem::LockReplaced, {m_lockPath});
     return false;
 }

@@ -104,14 +104,14 @@ bool PendingFile::open(DbError* error)
     const Platform::Handle fd = Platform::createUnique(
         target.absolutePath() + QStringLiteral("/.") + targetName + QLatin1Char('.'), &m_path, &reason);
     if (fd == Platform::noHandle) {
-        *error = DbError::fileError(QStringLiteral("cannot write in %1: %2").arg(target.absolutePath(), reason));
+        *error = DbError::fileError(DbProblem::FolderNotWritable, {target.absolutePath()}, reason);
         return false;
     }
     m_fd = fd;
     // Locked before anything is written; a writer that removed it in between has left another file there.
     if (Platform::tryLock(fd, Platform::Lock::Alone, &reason) != Platform::LockResult::Held ||
         !Platform::isNamed(fd, m_path)) {
-        *error = DbError::fileError(QStringLiteral("cannot hold %1 while it is written").arg(m_path));
+        *error = DbError::fileError(DbProblem::CannotHold, {m_path});
         discard();
         m_path.clear();
         return false;
@@ -122,7 +122,7 @@ bool PendingFile::open(DbError* error)
 bool PendingFile::commit(Replace replace, DbError* error)
 {
     if (m_path.isEmpty() || m_committed) {
-        *error = DbError::fileError(QStringLiteral("nothing to put in place of %1").arg(m_target));
+        *error = DbError::fileError(DbProblem::NothingToPlace, {m_target});
         return false;
     }
     QString reason;
@@ -130,10 +130,10 @@ bool PendingFile::commit(Replace replace, DbError* error)
     case Platform::RenameResult::Moved:
         break;
     case Platform::RenameResult::TargetExists:
-        *error = DbError::fileError(QStringLiteral("%1 already exists; it is left as it is").arg(m_target));
+        *error = DbError::fileError(DbProblem::AlreadyExists, {m_target});
         return false;
     case Platform::RenameResult::Failed:
-        *error = DbError::fileError(QStringLiteral("cannot rename %1 to %2: %3").arg(m_path, m_target, reason));
+        *error = DbError::fileError(DbProblem::CannotRename, {m_path, m_target}, reason);
         return false;
     }
     m_committed = true;

@@ -41,7 +41,9 @@ bool installProgramFrench(QCoreApplication& application)
 
 bool installToolLanguage(QCoreApplication& application)
 {
-    if (QLocale::system().language() != QLocale::French)
+    // The messages' language: LANGUAGE, then LC_ALL, LC_MESSAGES, LANG, as other command-line programs read it.
+    const QStringList languages = QLocale::system().uiLanguages();
+    if (languages.isEmpty() || QLocale(languages.first()).language() != QLocale::French)
         return false;
     installToolFrench(application);
     return true;

@@ -12,8 +12,8 @@ namespace Translations {
 /// installed: the toolkit's dialogs then stay in English, the program's own texts are still French.
 bool installProgramFrench(QCoreApplication& application);
 
-/// The companion tool speaks the user's language: French under a French system language, else the English
-/// of its sources. True when it installed the French catalogues.
+/// The companion tool speaks the user's language: French when the messages' language (LANGUAGE, LC_ALL,
+/// LC_MESSAGES, LANG) is French, else the English of its sources. True when it installed the French catalogues.
 bool installToolLanguage(QCoreApplication& application);
 
 /// Installs the French catalogues of the messages (the errors of the layers below the windows) and of the

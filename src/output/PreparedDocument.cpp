@@ -17,11 +17,6 @@ constexpr quint32 fileMagic = 0x47504C50; // "GPLP"
 constexpr quint16 fileVersion = 3;   // 2: 64-bit record ids; 3: the workshop identity
 constexpr quint16 oldestVersion = 2; // files without an identity show the defaults
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("PreparedDocument", text);
-}
-
 } // namespace
 
 PreparedDocument::PreparedDocument(CertificateRecord record, WorkshopIdentity identity)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "document/Certificate.h"
 #include "document/ListPages.h"
 #include "document/PageGeometry.h"
@@ -19,6 +21,8 @@ class QPainter;
 /// own ("prepared report") and opened again.
 class PreparedDocument
 {
+    Q_DECLARE_TR_FUNCTIONS(PreparedDocument)
+
 public:
     PreparedDocument() = default;
     /// The identity is read once when the certificate is produced; a later change does not alter this one.

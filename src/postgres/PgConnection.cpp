@@ -150,8 +150,7 @@ bool PgConnection::open(DbError* error)
     close();
     const ConnInfo info = parse(m_conninfo);
     if (!info.parseError.isEmpty()) {
-        *error = {connectionError, QStringLiteral("%1 is not a database address: %2")
-                                       .arg(describe(m_conninfo), withoutPassword(info.parseError))};
+        *error = {connectionError, DbProblem::ServerAddress, {describe(m_conninfo)}, withoutPassword(info.parseError)};
         return false;
     }
     // Keywords before dbname are defaults the string may override; those after it are forced: the texts are
@@ -163,8 +162,7 @@ bool PgConnection::open(DbError* error)
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
         const QString message = m_conn ? libpqMessage(PQerrorMessage(m_conn)) : QStringLiteral("out of memory");
         close();
-        *error = {connectionError,
-                  QStringLiteral("cannot connect to %1: %2").arg(describe(m_conninfo), withoutPassword(message))};
+        *error = {connectionError, DbProblem::ServerUnreachable, {describe(m_conninfo)}, withoutPassword(message)};
         return false;
     }
     // The server's notices (such as "does not exist, skipping") are not errors: they are not printed.
@@ -212,26 +210,17 @@ bool PgConnection::exec(const QString& sql, const QList<Value>& values, PgResult
         // Lost in the middle: this statement fails, the next one connects again.
         const QString message = libpqMessage(PQerrorMessage(m_conn));
         close();
-        *error = {
-            connectionError,
-            QStringLiteral("the connection to %1 was lost: %2").arg(describe(m_conninfo), withoutPassword(message))};
+        *error = {connectionError, DbProblem::ServerLost, {describe(m_conninfo)}, withoutPassword(message)};
         result->m_result.reset();
         return false;
     }
     // The server's own sentence, without the DETAIL line that would repeat the whole row.
     const char* primary = raw ? PQresultErrorField(raw, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    QString message = primary ? QString::fromUtf8(primary) : libpqMessage(PQerrorMessage(m_conn));
-    // insufficient_privilege: the server's words ("permission denied for schema public") do not tell an operator
-    // that the account is the cause, and nothing in the program can change it.
+    const QString message = primary ? QString::fromUtf8(primary) : libpqMessage(PQerrorMessage(m_conn));
     const char* state = raw ? PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
-    if (state && qstrcmp(state, "42501") == 0) {
-        const bool reading = sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
-        message = (reading ? QStringLiteral("this account may not read this database on the server: ")
-                           : QStringLiteral("this account may not change this database on the server (ask its "
-                                            "administrator for write access): ")) +
-                  message;
-    }
-    *error = {statementError, withoutPassword(message)};
+    const bool reading = sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
+    *error = {
+        statementError, problemOf(state ? QByteArray(state) : QByteArray(), reading), {}, withoutPassword(message)};
     result->m_result.reset();
     return false;
 }
@@ -257,17 +246,31 @@ QString PgConnection::describe(const QString& conninfo)
     return text;
 }
 
-bool PgConnection::checkConnectionString(const QString& conninfo, QString* problem)
+DbProblem PgConnection::problemOf(const QByteArray& sqlState, bool reading)
+{
+    // insufficient_privilege: the server's words ("permission denied for schema public") do not tell an operator
+    // that the account is the cause, and nothing in the program can change it.
+    if (sqlState == "42501")
+        return reading ? DbProblem::ServerNoReadRight : DbProblem::ServerNoWriteRight;
+    if (sqlState.startsWith("23"))
+        return DbProblem::Constraint;
+    if (sqlState == "53100")
+        return DbProblem::DiskFull;
+    if (sqlState == "40001" || sqlState == "40P01" || sqlState == "55P03")
+        return DbProblem::Busy;
+    return DbProblem::ServerRefused;
+}
+
+bool PgConnection::checkConnectionString(const QString& conninfo, DbProblem* problem)
 {
     const ConnInfo info = parse(conninfo);
     if (!info.parseError.isEmpty()) {
         // libpq's message may quote the string, password and all.
-        *problem = QStringLiteral("not a PostgreSQL connection URI or key=value string");
+        *problem = DbProblem::ServerAddressUnreadable;
         return false;
     }
     if (!info.value("password").isEmpty()) {
-        *problem = QStringLiteral("the address holds a password; remove it and put it in ~/.pgpass, PGPASSWORD or a "
-                                  "service file");
+        *problem = DbProblem::ServerAddressHoldsPassword;
         return false;
     }
     return true;
@@ -277,7 +280,7 @@ bool PgConnection::withDatabase(const QString& conninfo, const QString& database
 {
     const ConnInfo info = parse(conninfo);
     if (!info.parseError.isEmpty()) {
-        *error = {connectionError, QStringLiteral("not a database address: %1").arg(info.parseError)};
+        *error = {connectionError, DbProblem::ServerAddress, {describe(conninfo)}, {}};
         return false;
     }
     QStringList parts;

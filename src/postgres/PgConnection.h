@@ -68,7 +68,9 @@ public:
     /// The server and database the string points at, for messages: never its password.
     static QString describe(const QString& conninfo);
     /// Whether the string can be used: it parses and holds no password (problem says why not, without it).
-    [[nodiscard]] static bool checkConnectionString(const QString& conninfo, QString* problem);
+    [[nodiscard]] static bool checkConnectionString(const QString& conninfo, DbProblem* problem);
+    /// A statement's failure classed by the server's SQLSTATE; reading: the statement only reads.
+    static DbProblem problemOf(const QByteArray& sqlState, bool reading);
     /// The same connection string pointing at another database of the same server.
     [[nodiscard]] static bool withDatabase(const QString& conninfo, const QString& database, QString* result,
                                            DbError* error);

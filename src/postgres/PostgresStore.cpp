@@ -74,8 +74,7 @@ bool recordValues(const AttestationRecord& r, QList<PgConnection::Value>* values
     for (const RecordField& field : RecordFields::all) {
         if (!field.isText()) {
             if (!std::isfinite(r.*field.date)) {
-                *error = {PgConnection::statementError,
-                          QStringLiteral("%1 is not a date").arg(QLatin1String(field.column))};
+                *error = {PgConnection::statementError, DbProblem::NotADate, {QLatin1String(field.column)}, {}};
                 return false;
             }
             values->append(realText(r.*field.date));
@@ -84,9 +83,7 @@ bool recordValues(const AttestationRecord& r, QList<PgConnection::Value>* values
         const QString& text = r.*field.text;
         // libpq's texts end at a NUL, which would silently cut the value.
         if (text.contains(QChar(0))) {
-            *error = {PgConnection::statementError,
-                      QStringLiteral("%1 holds a NUL character, which the server cannot store")
-                          .arg(QLatin1String(field.column))};
+            *error = {PgConnection::statementError, DbProblem::NulCharacter, {QLatin1String(field.column)}, {}};
             return false;
         }
         values->append(text);
@@ -214,9 +211,7 @@ bool PostgresStore::createSchema(const QString& conninfo, DbError* error)
         return false;
     // Arabic and accented texts need a database that stores Unicode.
     if (encoding.rowCount() != 1 || encoding.text(0, 0) != QLatin1String("UTF8")) {
-        *error = {PgConnection::statementError,
-                  QStringLiteral("the database %1 does not store UTF8 texts; create it with ENCODING 'UTF8'")
-                      .arg(PgConnection::describe(conninfo))};
+        *error = {PgConnection::statementError, DbProblem::ServerNotUtf8, {PgConnection::describe(conninfo)}, {}};
         return false;
     }
 
@@ -314,7 +309,7 @@ bool PostgresStore::mayWrite(DbError* error)
     }
     if (*m_version <= Schema::currentVersion)
         return true;
-    *error = {PgConnection::statementError, Schema::newerVersionMessage(location(), *m_version)};
+    *error = Schema::newerVersionError(PgConnection::statementError, location(), *m_version);
     return false;
 }
 
@@ -329,7 +324,7 @@ bool PostgresStore::upgradeSchema(const QString& conninfo, int* from, DbError* e
                               &result, error) &&
               readSchemaVersion(connection, from, error);
     if (ok && *from > Schema::currentVersion) {
-        *error = {PgConnection::statementError, Schema::newerVersionMessage(PgConnection::describe(conninfo), *from)};
+        *error = Schema::newerVersionError(PgConnection::statementError, PgConnection::describe(conninfo), *from);
         ok = false;
     }
     // Each step brings one version to the next; all of them commit together or not at all. The server has
@@ -748,7 +743,7 @@ bool PostgresStore::writeIdentity(const QMap<QString, QString>& changes, DbError
 {
     QString refusal;
     if (!WorkshopIdentity::validate(changes, &refusal)) {
-        *error = {PgConnection::statementError, refusal};
+        *error = {PgConnection::statementError, DbProblem::IdentityRefused, {}, refusal};
         return false;
     }
     if (!mayWrite(error))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DbError.h"
+
 #include "RecordFields.h"
 
 #include <QString>
@@ -21,6 +23,7 @@ inline constexpr auto numberIndexName = "Attest_Number";
 inline constexpr auto startDayIndexName = "Attest_Start_Day";
 
 /// What a program refuses to write into: a database made by a newer program, whose structure it does not know.
-QString newerVersionMessage(const QString& location, int version);
+/// code: the engine's result code to report it with.
+DbError newerVersionError(int code, const QString& location, int version);
 
 } // namespace Schema

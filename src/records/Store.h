@@ -38,7 +38,7 @@ public:
     virtual QString address() const = 0;
 
     /// The version of the database's structure (Schema::currentVersion is the one this program writes). Every
-    /// write into a database of a newer version is refused with Schema::newerVersionMessage.
+    /// write into a database of a newer version is refused with Schema::newerVersionError.
     [[nodiscard]] virtual bool readSchemaVersion(int* version, DbError* error) = 0;
 
     /// InsertRecord: every column but id.

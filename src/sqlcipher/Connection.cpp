@@ -25,18 +25,51 @@ Connection::~Connection()
     close();
 }
 
+DbProblem Connection::problemOf(int code)
+{
+    switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbProblem::Busy;
+    case SQLITE_FULL:
+        return DbProblem::DiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return DbProblem::ReadOnly;
+    case SQLITE_IOERR:
+        return DbProblem::DiskIo;
+    case SQLITE_CORRUPT:
+        return DbProblem::Damaged;
+    case SQLITE_NOTADB:
+        return DbProblem::NotADatabase;
+    case SQLITE_CANTOPEN:
+        return DbProblem::CannotOpen;
+    case SQLITE_CONSTRAINT:
+        return DbProblem::Constraint;
+    case SQLITE_INTERRUPT:
+        return DbProblem::Stopped;
+    default:
+        return DbProblem::Engine;
+    }
+}
+
+DbError Connection::engineError(int code, const QString& engineText)
+{
+    return {code, problemOf(code), {}, engineText};
+}
+
 DbError Connection::lastError(sqlite3* db)
 {
     if (!db)
-        return {SQLITE_MISUSE, QStringLiteral("database is not open")};
-    return {sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db))};
+        return {SQLITE_MISUSE, DbProblem::NotOpen, {}, {}};
+    return engineError(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 bool Connection::open(const QString& path, const QByteArray& key, OpenMode mode, DbError* error)
 {
     close();
     if (key.isEmpty()) { // an unkeyed database would be readable by anyone
-        *error = {SQLITE_MISUSE, QStringLiteral("empty database key refused")};
+        *error = {SQLITE_MISUSE, DbProblem::EmptyKey, {}, {}};
         return false;
     }
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
@@ -46,7 +79,7 @@ bool Connection::open(const QString& path, const QByteArray& key, OpenMode mode,
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(fileName.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        *error = db ? lastError(db) : DbError{rc, QString::fromUtf8(sqlite3_errstr(rc))};
+        *error = db ? lastError(db) : engineError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
         sqlite3_close(db);
         return false;
     }
@@ -66,9 +99,7 @@ bool Connection::open(const QString& path, const QByteArray& key, OpenMode mode,
               error)) {
         close();
         if ((error->code & 0xFF) == SQLITE_NOTADB && isAccessFile(path))
-            error->message = QStringLiteral("this is a Microsoft Access file (the old program's database?), not a "
-                                            "database of this program: to bring its records over, see \"Coming "
-                                            "from the old program\" in the README");
+            error->problem = DbProblem::AccessFile;
         return false;
     }
     return true;
@@ -91,8 +122,8 @@ bool Connection::exec(const QString& sql, DbError* error)
     char* message = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        *error = {sqlite3_extended_errcode(m_db),
-                  message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errmsg(m_db))};
+        *error = engineError(sqlite3_extended_errcode(m_db),
+                             message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errmsg(m_db)));
         sqlite3_free(message);
         return false;
     }

@@ -32,6 +32,9 @@ public:
     [[nodiscard]] bool exec(const QString& sql, DbError* error);
 
     static DbError lastError(sqlite3* db);
+    /// An engine's failure, classed by its result code, with the engine's own text as the detail.
+    static DbError engineError(int code, const QString& engineText);
+    static DbProblem problemOf(int code);
 
 private:
     sqlite3* m_db = nullptr;

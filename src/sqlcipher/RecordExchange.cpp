@@ -188,7 +188,7 @@ bool insertStreamed(SqlCipherStore& store, const Store::RecordFeed& feed, int ba
         return false;
     }
     if (version > Schema::currentVersion) {
-        *error = {SQLITE_ERROR, Schema::newerVersionMessage(store.location(), version)};
+        *error = Schema::newerVersionError(SQLITE_ERROR, store.location(), version);
         rollback(store);
         return false;
     }

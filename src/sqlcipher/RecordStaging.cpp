@@ -34,7 +34,7 @@ RecordStaging::~RecordStaging()
 bool RecordStaging::open(DbError* error)
 {
     if (!m_folder.isValid()) {
-        *error = {SQLITE_CANTOPEN, QStringLiteral("cannot make a scratch folder: %1").arg(m_folder.errorString())};
+        *error = {SQLITE_CANTOPEN, DbProblem::ScratchFolder, {}, m_folder.errorString()};
         return false;
     }
     // Nothing here needs to survive a crash: no journal, no sync. The cache bounds the memory; the rest goes to

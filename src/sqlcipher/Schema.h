@@ -39,7 +39,7 @@ QString definition();
 /// The database's structure version (PRAGMA user_version; 0 reads as 1).
 [[nodiscard]] bool readVersion(Connection& connection, int* version, DbError* error);
 /// Brings the database to currentVersion in one transaction; *from receives the version found under the write
-/// lock. A current database is left alone; a newer one is refused (newerVersionMessage) and left alone.
+/// lock. A current database is left alone; a newer one is refused (newerVersionError) and left alone.
 [[nodiscard]] bool upgrade(Connection& connection, int* from, DbError* error);
 
 } // namespace Schema

@@ -208,9 +208,7 @@ bool SqlCipherStore::open(DbError* error)
     close();
     // Also reached on the list reader's thread: a failure is reported like any other, never thrown.
     if (const int rc = sqlite3_initialize(); rc != SQLITE_OK) {
-        *error = {
-            rc,
-            QStringLiteral("the database engine cannot be initialised: %1").arg(QString::fromUtf8(sqlite3_errstr(rc)))};
+        *error = {rc, DbProblem::EngineStart, {}, QString::fromUtf8(sqlite3_errstr(rc))};
         return false;
     }
     const QString path = QDir::current().absoluteFilePath(m_fileName);
@@ -253,7 +251,7 @@ bool SqlCipherStore::ensureOpen(DbError* error, Access access)
         return false;
     if (version <= Schema::currentVersion)
         return true;
-    *error = {SQLITE_ERROR, Schema::newerVersionMessage(m_fileName, version)};
+    *error = Schema::newerVersionError(SQLITE_ERROR, m_fileName, version);
     return false;
 }
 
@@ -529,7 +527,7 @@ bool SqlCipherStore::writeIdentity(const QMap<QString, QString>& changes, DbErro
 {
     QString refusal;
     if (!WorkshopIdentity::validate(changes, &refusal)) {
-        *error = {SQLITE_CONSTRAINT, refusal};
+        *error = {SQLITE_CONSTRAINT, DbProblem::IdentityRefused, {}, refusal};
         return false;
     }
     if (!ensureOpen(error, Access::Write) ||

@@ -25,7 +25,8 @@ bool Statement::parameterIndex(const char* name, int* index, DbError* error)
 {
     *index = sqlite3_bind_parameter_index(m_stmt, name);
     if (*index == 0) {
-        *error = {SQLITE_RANGE, QStringLiteral("Parameter '%1' not found").arg(QString::fromUtf8(name))};
+        *error = Connection::engineError(SQLITE_RANGE,
+                                         QStringLiteral("parameter %1 not found").arg(QString::fromUtf8(name)));
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "sqlcipher/Schema.h"
 #include "sqlcipher/SqlCipherStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -100,10 +101,9 @@ bool DatabaseChoice::check(DbError* error) const
 {
     if (m_engine == Engine::File)
         return true;
-    QString problem;
+    DbProblem problem = DbProblem::ServerAddress;
     if (!PgConnection::checkConnectionString(m_address, &problem)) {
-        *error = {PgConnection::connectionError,
-                  QStringLiteral("cannot use the database %1: %2").arg(description(), problem)};
+        *error = {PgConnection::connectionError, problem, {description()}, {}};
         return false;
     }
     return true;
@@ -126,14 +126,14 @@ bool DatabaseChoice::createDatabase(QString* made, DbError* error) const
     if (m_engine == Engine::Server) {
         if (!PostgresStore::createSchema(m_address, error))
             return false;
-        *made = QStringLiteral("the tables on %1").arg(description());
+        *made = QCoreApplication::translate("DatabaseChoice", "the tables on %1").arg(description());
         return true;
     }
     const QString path = description();
     // The data folder's database, as the program would make it, may need its folder.
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
-        *error = DbError::fileError(QStringLiteral("cannot create the folder %1").arg(folder));
+        *error = DbError::fileError(DbProblem::CannotCreateFolder, {folder});
         return false;
     }
     if (!DatabaseFile::create(path, SqlCipherStore::password(), error))

@@ -1,5 +1,7 @@
 #include "Csv.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace Csv {
@@ -119,7 +121,7 @@ void Reader::handle(QChar c, QList<Line>* lines)
         [[fallthrough]];
     case State::AfterQuote:
         if (c != m_separator && c != u'\n' && c != u'\r') {
-            m_line.error = QStringLiteral("broken quote: text after a closing quote");
+            m_line.error = QCoreApplication::translate("Csv", "broken quote: text after a closing quote");
             m_state = State::SkipToEnd;
             return;
         }
@@ -167,7 +169,8 @@ void Reader::handle(QChar c, QList<Line>* lines)
         return;
     }
     if (c == u'"' && m_line.error.isEmpty())
-        m_line.error = QStringLiteral("broken quote: a quote inside a field that does not start with one");
+        m_line.error =
+            QCoreApplication::translate("Csv", "broken quote: a quote inside a field that does not start with one");
     m_field += c;
     m_fieldStarted = true;
     m_state = State::Unquoted;
@@ -176,7 +179,8 @@ void Reader::handle(QChar c, QList<Line>* lines)
 void Reader::finish(QList<Line>* lines)
 {
     if (m_state == State::Quoted)
-        m_line.error = QStringLiteral("broken quote: the quote opened on line %1 is never closed").arg(m_quoteOpenedOn);
+        m_line.error = QCoreApplication::translate("Csv", "broken quote: the quote opened on line %1 is never closed")
+                           .arg(m_quoteOpenedOn);
     endLine(lines);
     m_pendingCr = false;
 }

@@ -2,6 +2,8 @@
 
 #include "RecordCsv.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <deque>
 
@@ -33,8 +35,9 @@ bool copy(Store& source, Store& target, bool append, Result* result, QString* er
     }
     const qint64 targetNewest = newest.isEmpty() ? 0 : newest.first().id;
     if (!newest.isEmpty() && !append) {
-        *error =
-            QStringLiteral("%1 already holds records; nothing copied (--append adds to them)").arg(target.location());
+        *error = QCoreApplication::translate("DatabaseCopy",
+                                             "%1 already holds records; nothing copied (--append adds to them)")
+                     .arg(target.location());
         return false;
     }
     batchRows = std::max(1, batchRows);
@@ -68,12 +71,11 @@ bool copy(Store& source, Store& target, bool append, Result* result, QString* er
                 checkError))
             return false;
         if (targetSum.rows() != sourceSum.rows() || targetSum.hex() != sourceSum.hex()) {
-            *checkError = {0, QStringLiteral("the copy does not match its source (%1 rows, checksum %2; source %3 "
-                                             "rows, checksum %4); nothing copied")
-                                  .arg(targetSum.rows())
-                                  .arg(QString::fromLatin1(targetSum.hex()))
-                                  .arg(sourceSum.rows())
-                                  .arg(QString::fromLatin1(sourceSum.hex()))};
+            *checkError = {0,
+                           DbProblem::CopyMismatch,
+                           {QString::number(targetSum.rows()), QString::fromLatin1(targetSum.hex()),
+                            QString::number(sourceSum.rows()), QString::fromLatin1(sourceSum.hex())},
+                           {}};
             return false;
         }
         return true;
@@ -82,7 +84,7 @@ bool copy(Store& source, Store& target, bool append, Result* result, QString* er
     if (!target.insertStreamed(feed, batchRows, {}, check, &failed, &dbError)) {
         const qint64 at = failed - (given - static_cast<qint64>(recent.size()));
         *error = failed >= 0 && at >= 0 && at < static_cast<qint64>(recent.size())
-                     ? QStringLiteral("record %1 (number %2): %3; nothing copied")
+                     ? QCoreApplication::translate("DatabaseCopy", "record %1 (number %2): %3; nothing copied")
                            .arg(recent.at(static_cast<size_t>(at)).id)
                            .arg(recent.at(static_cast<size_t>(at)).certificateNumber, dbError.text())
                      : dbError.text();

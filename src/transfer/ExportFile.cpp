@@ -1,5 +1,6 @@
 #include "ExportFile.h"
 
+#include <QCoreApplication>
 #include <QSaveFile>
 
 namespace ExportFile {
@@ -9,7 +10,7 @@ bool write(const QString& path, const Content& content, QString* error)
     QSaveFile file(path);
     file.setDirectWriteFallback(false); // never write over the old file in place
     if (!file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        *error = QCoreApplication::translate("ExportFile", "cannot write %1 (%2)").arg(path, file.errorString());
         return false;
     }
     // The records are the customers' data, kept like the database: for the owner only. A file system without
@@ -29,7 +30,7 @@ bool write(const QString& path, const Content& content, QString* error)
         return false;
     }
     if (!made || writeFailed || !file.commit()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        *error = QCoreApplication::translate("ExportFile", "cannot write %1 (%2)").arg(path, file.errorString());
         file.cancelWriting();
         return false;
     }

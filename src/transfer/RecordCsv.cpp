@@ -10,6 +10,7 @@
 #include "sqlcipher/RecordStaging.h"
 #include "sqlcipher/Schema.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QStringDecoder>
@@ -122,18 +123,21 @@ public:
         if (m_encoding.isEmpty()) {
             *text = m_utf8(bytes);
             if (m_utf8.hasError()) {
-                *error = QStringLiteral("%1 is not UTF-8 text; save it from the spreadsheet as \"CSV UTF-8\", or name "
-                                        "its encoding with --encoding (--encoding WINDOWS-1252 for a French Excel, "
-                                        "--encoding WINDOWS-1256 for an Arabic one)")
-                             .arg(m_path);
+                *error =
+                    QCoreApplication::translate(
+                        "RecordCsv", "%1 is not UTF-8 text; save it from the spreadsheet as \"CSV UTF-8\", or name "
+                                     "its encoding with --encoding (--encoding WINDOWS-1252 for a French Excel, "
+                                     "--encoding WINDOWS-1256 for an Arabic one)")
+                        .arg(m_path);
                 return false;
             }
         } else {
             QByteArray utf8;
             qsizetype failedAt = -1;
             if (!m_converter.add(bytes, last, &utf8, &failedAt)) {
-                *error = failedAt < 0 ? QStringLiteral("unknown encoding \"%1\"").arg(QString::fromLatin1(m_encoding))
-                                      : QStringLiteral("%1 is not %2 text (byte %3)")
+                *error = failedAt < 0 ? QCoreApplication::translate("RecordCsv", "unknown encoding \"%1\"")
+                                            .arg(QString::fromLatin1(m_encoding))
+                                      : QCoreApplication::translate("RecordCsv", "%1 is not %2 text (byte %3)")
                                             .arg(m_path, QString::fromLatin1(m_encoding))
                                             .arg(failedAt + 1);
                 return false;
@@ -186,7 +190,9 @@ bool readHeader(const Csv::Line& header, Columns* columns, QString* error)
         const QString title = Csv::readValue(header.fields.at(f));
         if (normalisedTitle(title) == idTitle) {
             if (columns->id >= 0) {
-                *error = QStringLiteral("line %1: the column \"%2\" appears twice").arg(header.number).arg(title);
+                *error = QCoreApplication::translate("RecordCsv", "line %1: the column \"%2\" appears twice")
+                             .arg(header.number)
+                             .arg(title);
                 return false;
             }
             columns->id = f;
@@ -194,13 +200,15 @@ bool readHeader(const Csv::Line& header, Columns* columns, QString* error)
         }
         const auto found = known.constFind(normalisedTitle(title));
         if (found == known.cend()) {
-            *error = QStringLiteral("line %1: unknown column \"%2\" (the columns are: %3)")
+            *error = QCoreApplication::translate("RecordCsv", "line %1: unknown column \"%2\" (the columns are: %3)")
                          .arg(header.number)
                          .arg(title, titles.join(QStringLiteral(", ")));
             return false;
         }
         if (columns->position[*found] >= 0) {
-            *error = QStringLiteral("line %1: the column \"%2\" appears twice").arg(header.number).arg(title);
+            *error = QCoreApplication::translate("RecordCsv", "line %1: the column \"%2\" appears twice")
+                         .arg(header.number)
+                         .arg(title);
             return false;
         }
         columns->position[*found] = f;
@@ -209,7 +217,9 @@ bool readHeader(const Csv::Line& header, Columns* columns, QString* error)
     }
     for (int i = 0; i < titles.size(); ++i) {
         if (columns->position.at(i) < 0) {
-            *error = QStringLiteral("line %1: the header has no column \"%2\"").arg(header.number).arg(titles.at(i));
+            *error = QCoreApplication::translate("RecordCsv", "line %1: the header has no column \"%2\"")
+                         .arg(header.number)
+                         .arg(titles.at(i));
             return false;
         }
     }
@@ -353,12 +363,13 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
     const QDate today = options.today.isValid() ? options.today : QDate::currentDate();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        *error = QCoreApplication::translate("RecordCsv", "cannot read %1 (%2)").arg(path, file.errorString());
         return false;
     }
     Decoder decoder(path, options.encoding);
     if (!options.encoding.isEmpty() && !Iconv::Converter(options.encoding).isValid()) {
-        *error = QStringLiteral("unknown encoding \"%1\"").arg(QString::fromLatin1(options.encoding));
+        *error = QCoreApplication::translate("RecordCsv", "unknown encoding \"%1\"")
+                     .arg(QString::fromLatin1(options.encoding));
         return false;
     }
     // The numbers already in the database and those of the lines before: both checked as the lines pass.
@@ -383,7 +394,7 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
         if (!header) {
             header = line;
             if (!line.error.isEmpty()) {
-                *error = QStringLiteral("line %1: %2").arg(line.number).arg(line.error);
+                *error = QCoreApplication::translate("RecordCsv", "line %1: %2").arg(line.number).arg(line.error);
                 failed = true;
             } else if (!readHeader(line, &columns, error)) {
                 failed = true;
@@ -395,15 +406,17 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
             return;
         }
         if (line.fields.size() < header->fields.size()) {
-            report->refused << Problem{line.number, QStringLiteral("missing column: %1 fields instead of %2")
-                                                        .arg(line.fields.size())
-                                                        .arg(header->fields.size())};
+            report->refused << Problem{
+                line.number, QCoreApplication::translate("RecordCsv", "missing column: %1 fields instead of %2")
+                                 .arg(line.fields.size())
+                                 .arg(header->fields.size())};
             return;
         }
         if (line.fields.size() > header->fields.size()) {
-            report->refused << Problem{
-                line.number,
-                QStringLiteral("too many fields: %1 instead of %2").arg(line.fields.size()).arg(header->fields.size())};
+            report->refused << Problem{line.number,
+                                       QCoreApplication::translate("RecordCsv", "too many fields: %1 instead of %2")
+                                           .arg(line.fields.size())
+                                           .arg(header->fields.size())};
             return;
         }
         AttestationRecord record;
@@ -416,33 +429,40 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
             if (!reason.isEmpty())
                 continue;
             if (SearchIndex::characterCount(value) > Schema::maxTextLength)
-                reason =
-                    QStringLiteral("text over %1 characters in \"%2\"").arg(Schema::maxTextLength).arg(titles.at(c));
+                reason = QCoreApplication::translate("RecordCsv", "text over %1 characters in \"%2\"")
+                             .arg(Schema::maxTextLength)
+                             .arg(titles.at(c));
             // The windows' rule: no field may be empty (spaces count as text). Old data may need them anyway.
             else if (value.isEmpty() && !options.allowEmpty)
-                reason = QStringLiteral("empty \"%1\" (--allow-empty imports it)").arg(titles.at(c));
+                reason = QCoreApplication::translate("RecordCsv", "empty \"%1\" (--allow-empty imports it)")
+                             .arg(titles.at(c));
             // Nothing types a NUL; the engine would cut the text there or keep a character no window shows.
             else if (value.contains(QChar(u'\0')))
-                reason = QStringLiteral("NUL character in \"%1\"").arg(titles.at(c));
+                reason = QCoreApplication::translate("RecordCsv", "NUL character in \"%1\"").arg(titles.at(c));
         }
         const QString dateText = line.fields.at(columns.position.at(textColumns));
         bool twoDigitYear = false;
         if (reason.isEmpty() && !parseDate(dateText, today, &record.startDate, &twoDigitYear))
-            reason = QStringLiteral("impossible date \"%1\" (expected day first: dd/MM/yyyy HH:mm:ss)").arg(dateText);
+            reason = QCoreApplication::translate("RecordCsv",
+                                                 "impossible date \"%1\" (expected day first: dd/MM/yyyy HH:mm:ss)")
+                         .arg(dateText);
         // mdb-export without -T writes the month first with a two-digit year: read day first, 06/08/26 would
         // quietly become 6 August.
         if (reason.isEmpty() && twoDigitYear && columns.oldDateName)
-            reason = QStringLiteral("date \"%1\" with a two-digit year in the old table's export: mdb-export writes "
-                                    "the month first unless it is run with -T '%d/%m/%Y %H:%M:%S'")
+            reason = QCoreApplication::translate(
+                         "RecordCsv", "date \"%1\" with a two-digit year in the old table's export: mdb-export writes "
+                                      "the month first unless it is run with -T '%d/%m/%Y %H:%M:%S'")
                          .arg(dateText);
         // A date far ahead is a typing slip (a wrong year) that would stand as the newest record for years.
         if (reason.isEmpty() && DayCount::toDateTime(record.startDate).date() > today.addYears(1))
-            reason = QStringLiteral("date \"%1\" is more than a year after today").arg(dateText);
+            reason =
+                QCoreApplication::translate("RecordCsv", "date \"%1\" is more than a year after today").arg(dateText);
         if (reason.isEmpty() && columns.id >= 0) {
             bool isNumber = false;
             oldId = line.fields.at(columns.id).trimmed().toLongLong(&isNumber);
             if (!isNumber)
-                reason = QStringLiteral("impossible id \"%1\"").arg(line.fields.at(columns.id));
+                reason =
+                    QCoreApplication::translate("RecordCsv", "impossible id \"%1\"").arg(line.fields.at(columns.id));
         }
         if (!reason.isEmpty()) {
             report->refused << Problem{line.number, reason};
@@ -458,11 +478,13 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
         }
         if (held)
             report->duplicates << Problem{
-                line.number, QStringLiteral("number %1 is already in the database").arg(record.certificateNumber)};
+                line.number, QCoreApplication::translate("RecordCsv", "number %1 is already in the database")
+                                 .arg(record.certificateNumber)};
         else if (earlierLine > 0)
-            report->duplicates << Problem{
-                line.number,
-                QStringLiteral("number %1 is also on line %2").arg(record.certificateNumber).arg(earlierLine)};
+            report->duplicates << Problem{line.number,
+                                          QCoreApplication::translate("RecordCsv", "number %1 is also on line %2")
+                                              .arg(record.certificateNumber)
+                                              .arg(earlierLine)};
         newest.add(line.number, record, oldId);
         // Rows are kept for writing only while the import can still go ahead.
         const bool mayApply =
@@ -488,7 +510,7 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
         const qint64 got = file.read(bytes.data(), pieceBytes);
         if (got < 0) {
             *report = {};
-            *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+            *error = QCoreApplication::translate("RecordCsv", "cannot read %1 (%2)").arg(path, file.errorString());
             return false;
         }
         bytes.truncate(got);
@@ -517,7 +539,7 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
     if (failed)
         return false;
     if (!header) {
-        *error = QStringLiteral("%1 holds no header line").arg(path);
+        *error = QCoreApplication::translate("RecordCsv", "%1 holds no header line").arg(path);
         return false;
     }
 
@@ -528,11 +550,13 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
         report->newestNumber = newest.newest(report->order).number;
     }
     if (!report->refused.isEmpty()) {
-        *error = QStringLiteral("%1 line(s) refused; nothing imported").arg(report->refused.size());
+        *error = QCoreApplication::translate("RecordCsv", "%1 line(s) refused; nothing imported")
+                     .arg(report->refused.size());
         return false;
     }
     if (!report->duplicates.isEmpty() && !options.allowDuplicates) {
-        *error = QStringLiteral("%1 duplicate number(s); nothing imported (--allow-duplicates imports them)")
+        *error = QCoreApplication::translate(
+                     "RecordCsv", "%1 duplicate number(s); nothing imported (--allow-duplicates imports them)")
                      .arg(report->duplicates.size());
         return false;
     }
@@ -549,16 +573,16 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
                 order,
                 [&](int line, const QString& number) {
                     report->duplicates << Problem{
-                        line, QStringLiteral("number %1 was added meanwhile by another program").arg(number)};
+                        line,
+                        QCoreApplication::translate("RecordCsv", "number %1 was added meanwhile by another program")
+                            .arg(number)};
                     return true;
                 },
                 checkError))
             return false;
         if (report->duplicates.isEmpty())
             return true;
-        *checkError = {0, QStringLiteral("%1 number(s) were added meanwhile by another program (an import at the "
-                                         "same time?)")
-                              .arg(report->duplicates.size())};
+        *checkError = {0, DbProblem::NumbersAddedMeanwhile, {QString::number(report->duplicates.size())}, {}};
         return false;
     };
     // The lines of the rows given but perhaps not yet written: a refused row is one of them.
@@ -581,10 +605,10 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
     if (!store.insertStreamed(feed, batchRows, recheck, {}, &failedIndex, &dbError)) {
         const qint64 recent = failedIndex - (given - static_cast<qint64>(recentLines.size()));
         *error = failedIndex >= 0 && recent >= 0 && recent < static_cast<qint64>(recentLines.size())
-                     ? QStringLiteral("line %1: %2; nothing imported")
+                     ? QCoreApplication::translate("RecordCsv", "line %1: %2; nothing imported")
                            .arg(recentLines.at(static_cast<size_t>(recent)))
                            .arg(dbError.text())
-                     : dbError.text() + QStringLiteral("; nothing imported");
+                     : QCoreApplication::translate("RecordCsv", "%1; nothing imported").arg(dbError.text());
         return false;
     }
     report->applied = true;

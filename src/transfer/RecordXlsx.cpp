@@ -4,6 +4,7 @@
 #include "records/DayCount.h"
 #include "records/RecordFields.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -50,7 +51,8 @@ private:
 
 QString failure(const QString& path, lxw_error code)
 {
-    return QStringLiteral("cannot write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(code)));
+    return QCoreApplication::translate("RecordXlsx", "cannot write %1 (%2)")
+        .arg(path, QString::fromUtf8(lxw_strerror(code)));
 }
 
 lxw_datetime toCellDate(double days)
@@ -72,7 +74,7 @@ bool buildBook(const QString& path, const QByteArray& bookPath, QByteArray folde
     options.tmpdir = folder.data();
     lxw_workbook* book = workbook_new_opt(bookPath.constData(), &options);
     if (!book) {
-        *error = QStringLiteral("cannot write %1: the workbook cannot be created").arg(path);
+        *error = QCoreApplication::translate("RecordXlsx", "cannot write %1: the workbook cannot be created").arg(path);
         return false;
     }
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Attestations");
@@ -124,8 +126,9 @@ bool buildBook(const QString& path, const QByteArray& bookPath, QByteArray folde
     if (!read)
         return false;
     if (tooMany) {
-        *error = QStringLiteral("more than %1 records do not fit in one sheet; export them to a .csv file, or in "
-                                "parts with --from and --to")
+        *error = QCoreApplication::translate(
+                     "RecordXlsx", "more than %1 records do not fit in one sheet; export them to a .csv file, or in "
+                                   "parts with --from and --to")
                      .arg(maxRecords);
         return false;
     }
@@ -143,7 +146,8 @@ bool writeFile(const QString& path, const RecordCsv::RecordSource& source, qint6
     *written = 0;
     QTemporaryDir work;
     if (!work.isValid()) {
-        *error = QStringLiteral("cannot write %1: no temporary folder (%2)").arg(path, work.errorString());
+        *error = QCoreApplication::translate("RecordXlsx", "cannot write %1: no temporary folder (%2)")
+                     .arg(path, work.errorString());
         return false;
     }
     const QString bookPath = work.filePath(QStringLiteral("book.xlsx"));
@@ -157,7 +161,8 @@ bool writeFile(const QString& path, const RecordCsv::RecordSource& source, qint6
         [&](const ExportFile::Put& put, QString* readError) {
             QFile book(bookPath);
             if (!book.open(QIODevice::ReadOnly)) {
-                *readError = QStringLiteral("cannot read the workbook made for %1: %2").arg(path, book.errorString());
+                *readError = QCoreApplication::translate("RecordXlsx", "cannot read the workbook made for %1 (%2)")
+                                 .arg(path, book.errorString());
                 return false;
             }
             while (!book.atEnd()) {
