@@ -21,7 +21,7 @@ void PageReader::read(const PageRequest& request)
     if (request.generation != m_latestGeneration->load())
         return; // the list has moved on; nobody waits for this page
     QList<AttestationRecord> rows;
-    DbError error{0, QStringLiteral("database is not open")};
+    DbError error{0, DbProblem::NotOpen, {}, {}};
     const bool ok =
         m_store && m_store->fetchPage(request.search, request.prefix, request.beforeId, request.limit, &rows, &error);
     Q_EMIT pageRead(request, rows, ok, ok ? QString() : error.text());

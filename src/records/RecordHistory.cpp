@@ -3,6 +3,8 @@
 #include "DayCount.h"
 #include "RecordFields.h"
 
+#include <QCoreApplication>
+
 namespace RecordHistory {
 
 namespace {
@@ -18,7 +20,8 @@ Kind kindFromName(const QString& name)
 
 QString kindLabel(Kind kind)
 {
-    return kind == Kind::Deletion ? QStringLiteral("Suppression") : QStringLiteral("Correction");
+    return kind == Kind::Deletion ? QCoreApplication::translate("RecordHistory", "Deletion")
+                                  : QCoreApplication::translate("RecordHistory", "Correction");
 }
 
 QDateTime timeFromText(const QString& text)
@@ -29,10 +32,10 @@ QDateTime timeFromText(const QString& text)
 QStringList formatLines(const QList<Entry>& entries)
 {
     if (entries.isEmpty())
-        return {QStringLiteral("no correction or deletion kept")};
+        return {QCoreApplication::translate("RecordHistory", "no correction or deletion kept")};
     QStringList lines;
     for (const Entry& entry : entries) {
-        lines << QStringLiteral("%1  %2  record %3")
+        lines << QCoreApplication::translate("RecordHistory", "%1  %2  record %3")
                      .arg(entry.time.toLocalTime().toString(timeFormat), kindLabel(entry.kind))
                      .arg(entry.replaced.id);
         for (const RecordField& field : RecordFields::all) {

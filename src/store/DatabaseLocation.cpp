@@ -59,7 +59,7 @@ DatabaseLocation DatabaseLocation::resolve(const QString& workingDirectory, cons
         return location;
     }
     if (!QDir().mkpath(dataFolder)) {
-        location.m_problem = QStringLiteral("cannot create the folder %1").arg(dataFolder);
+        location.m_problem = DbError::fileError(DbProblem::CannotCreateFolder, {dataFolder});
     } else if (QFileInfo::exists(inFolder)) {
         location.m_filePath = inFolder;
         location.m_source = Source::DataFolder;
@@ -77,7 +77,7 @@ DatabaseLocation DatabaseLocation::resolve(const QString& workingDirectory, cons
             location.m_source = Source::DataFolder;
             return location;
         }
-        location.m_problem = error.text();
+        location.m_problem = error;
     }
     // Nothing usable was made: the store opens the working directory's file and reports its absence.
     location.m_filePath = local;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/DbError.h"
+
 #include <QString>
 
 /// Where the database file lives when nothing names one, for the program and the companion tool alike. A
@@ -35,10 +37,10 @@ public:
     QString filePath() const { return m_filePath; }
     Source source() const { return m_source; }
     /// Why the data folder was not usable; empty unless source() is Unavailable.
-    QString problem() const { return m_problem; }
+    QString problem() const { return m_problem.code != 0 ? m_problem.text() : QString(); }
 
 private:
     QString m_filePath;
     Source m_source = Source::Unavailable;
-    QString m_problem;
+    DbError m_problem;
 };

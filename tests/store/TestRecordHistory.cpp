@@ -187,7 +187,7 @@ void TestRecordHistory::linesNameEveryReplacedValue()
     const QStringList lines = RecordHistory::formatLines({{time, Kind::Deletion, replaced}});
     QCOMPARE(lines.size(), 1 + static_cast<int>(RecordFields::all.size()));
     QCOMPARE(lines[0], time.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
-                           QStringLiteral("  Suppression  record 17"));
+                           QStringLiteral("  Deletion  record 17"));
     QVERIFY(lines.contains(QStringLiteral("  Appartenant: ") + replaced.owner));
     QVERIFY(lines.contains(QStringLiteral("  Cincere: ") + replaced.certificateNumber));
     QVERIFY(lines.contains(QStringLiteral("  Date: 15/01/2026 09:30:00")));

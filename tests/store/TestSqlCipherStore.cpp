@@ -127,11 +127,15 @@ void TestSqlCipherStore::openFailuresCarryTheEnginesMessage()
     SqlCipherStore store;
     DbError error;
     QVERIFY(!store.open(&error));
-    QCOMPARE(error.text(), message);
+    // The engine's words come as the detail after the program's sentence; the old program's file gets a
+    // sentence of its own.
+    QVERIFY2(error.text().contains(message), qPrintable(error.text()));
+    QVERIFY2(error.text().endsWith(QStringLiteral(" (%1)").arg(error.detail)), qPrintable(error.text()));
+    const QString opening = error.text();
     QVERIFY(!store.isOpen());
     // Every statement reports the same failure and writes nothing.
     QVERIFY(!store.insertRecord(TestDatabase::sampleRecord(1), &error));
-    QCOMPARE(error.text(), message);
+    QCOMPARE(error.text(), opening);
     if (!before.isEmpty()) {
         QFile after(db.path());
         QVERIFY(after.open(QIODevice::ReadOnly));
@@ -199,7 +203,8 @@ void TestSqlCipherStore::shortLockDelaysAndLongLockFailsCleanly()
     QVERIFY2(store.connection().exec(QStringLiteral("PRAGMA busy_timeout = 200"), &error), qPrintable(error.text()));
     QVERIFY2(other.exec(QStringLiteral("BEGIN EXCLUSIVE"), &error), qPrintable(error.text()));
     QVERIFY(!store.insertRecord(TestDatabase::sampleRecord(3), &error));
-    QCOMPARE(error.text(), QStringLiteral("database is locked"));
+    QCOMPARE(error.problem, DbProblem::Busy);
+    QCOMPARE(error.detail, QStringLiteral("database is locked"));
     QVERIFY2(other.exec(QStringLiteral("COMMIT"), &error), qPrintable(error.text()));
     QCOMPARE(rowCount(store), 2);
 }
