@@ -668,7 +668,7 @@ void TestStoreEngines::recordRefusedInABulkInsertIsNamedAndNothingWritten_data()
         QTest::addRow("%s, first", qPrintable(engine)) << engine << 5 << 0 << Store::defaultBatchRows;
         QTest::addRow("%s, middle", qPrintable(engine)) << engine << 5 << 2 << Store::defaultBatchRows;
         QTest::addRow("%s, last", qPrintable(engine)) << engine << 5 << 4 << Store::defaultBatchRows;
-        // Beyond the first statement's thousand rows on the server.
+        // Deep in one batch: the server refuses the whole COPY, and the rows are tried again to find it.
         QTest::addRow("%s, in a later batch", qPrintable(engine)) << engine << 1500 << 1234 << Store::defaultBatchRows;
         // Streamed in batches of 2: the batches before the refused one are already written, and undone.
         QTest::addRow("%s, third of small batches", qPrintable(engine)) << engine << 7 << 5 << 2;
