@@ -1,11 +1,12 @@
 // The CSV import and the copy between a file and a server, each beside its engines' own tools in the same run:
 // peak memory (the kernel's maximum resident set, from /usr/bin/time -v) and time (wall, and user + system).
-//   gpl-attest-streaming-bench [--rows N] [--data DIR] [--database URL] [--only import|copy]
+//   gpl-attest-streaming-bench [--rows N] [--data DIR] [--database URL] [--only import|copy|to-server]
 // Import: `gpl-attest-db import FILE.csv --apply` into an empty database, next to the sqlcipher shell's `.import`
 // of the same rows into a table with the same columns (in the file's order), constraints, search index triggers
 // and number index. Copy (only with --database, a server database the benchmark may empty): `gpl-attest-db copy`
 // file -> server and server -> file, next to `sqlcipher -csv ... | psql -c "\copy ... from stdin"` and to
-// `psql -c "\copy ... to stdout" | sqlcipher` with `.import`. CTest never runs it.
+// `psql -c "\copy ... to stdout" | sqlcipher` with `.import`; `--only to-server` measures the first way alone.
+// CTest never runs it.
 #include "DatabaseGenerator.h"
 
 #include "files/DatabaseFile.h"
@@ -143,7 +144,7 @@ bool writeText(const QString& path, const QString& text)
 } // namespace
 
 void measureImport(const QString& tool, const QString& folder);
-void measureCopy(const QString& tool, const QString& source, const QString& url, const QString& folder);
+void measureCopy(const QString& tool, const QString& source, const QString& url, const QString& folder, bool bothWays);
 
 int main(int argc, char* argv[])
 {
@@ -180,7 +181,7 @@ int main(int argc, char* argv[])
     }
     if (!writeText(scratch.filePath(QStringLiteral("anchor.sql")), anchorSchema()))
         fail(QStringLiteral("anchor schema"), QStringLiteral("cannot write"));
-    if (only != QLatin1String("copy"))
+    if (only != QLatin1String("copy") && only != QLatin1String("to-server"))
         measureImport(tool, folder);
     if (only == QLatin1String("import"))
         return 0;
@@ -188,7 +189,7 @@ int main(int argc, char* argv[])
         out << "(no --database: the copy is not measured)" << Qt::endl;
         return 0;
     }
-    measureCopy(tool, source, url, folder);
+    measureCopy(tool, source, url, folder, only != QLatin1String("to-server"));
     return 0;
 }
 
@@ -221,7 +222,7 @@ void measureImport(const QString& tool, const QString& folder)
     ratio(QStringLiteral("import / shell"), imported, shellImported);
 }
 
-void measureCopy(const QString& tool, const QString& source, const QString& url, const QString& folder)
+void measureCopy(const QString& tool, const QString& source, const QString& url, const QString& folder, bool bothWays)
 {
 
     // Copy, both ways. The server's table is emptied before each step; ids start again from 1.
@@ -243,6 +244,12 @@ void measureCopy(const QString& tool, const QString& source, const QString& url,
                                                quoted(QStringLiteral("\\copy %1 (%2) from stdin with (format csv)")
                                                           .arg(QLatin1String(RecordFields::tableName), columns))),
                                       folder);
+    out << "load: " << loadAverage() << Qt::endl;
+    print(QStringLiteral("gpl-attest-db copy file -> server"), toServer);
+    print(QStringLiteral("sqlcipher -csv | psql \\copy from stdin"), shellToServer);
+    ratio(QStringLiteral("copy to server / tools"), toServer, shellToServer);
+    if (!bothWays)
+        return;
     run(QStringLiteral("empty"), empty, folder);
     run(QStringLiteral("fill server"),
         QStringLiteral("%1 copy %2 %3 > /dev/null").arg(quoted(tool), quoted(source), quoted(url)), folder);
@@ -260,9 +267,6 @@ void measureCopy(const QString& tool, const QString& source, const QString& url,
                     .arg(quoted(keyCommand()), QLatin1String(RecordFields::tableName)),
             folder);
     out << "load: " << loadAverage() << Qt::endl;
-    print(QStringLiteral("gpl-attest-db copy file -> server"), toServer);
-    print(QStringLiteral("sqlcipher -csv | psql \\copy from stdin"), shellToServer);
-    ratio(QStringLiteral("copy to server / tools"), toServer, shellToServer);
     print(QStringLiteral("gpl-attest-db copy server -> file"), toFile);
     print(QStringLiteral("psql \\copy to stdout | sqlcipher .import"), shellToFile);
     ratio(QStringLiteral("copy to file / tools"), toFile, shellToFile);

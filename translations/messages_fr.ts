@@ -276,6 +276,10 @@
         <source>%1 number(s) were added meanwhile by another program (an import at the same time?)</source>
         <translation>%1 numéro(s) ajouté(s) entre-temps par un autre programme (une importation en même temps ?)</translation>
     </message>
+    <message>
+        <source>cannot connect to %1: the PostgreSQL client library libpq.so.5 is not installed or cannot be loaded (Debian package libpq5)</source>
+        <translation>connexion impossible à %1 : la bibliothèque cliente de PostgreSQL libpq.so.5 n’est pas installée ou ne peut pas être chargée (paquet Debian libpq5)</translation>
+    </message>
 </context>
 <context>
     <name>ExportFile</name>

@@ -1,14 +1,21 @@
 #include "PgConnection.h"
 
-#include <libpq-fe.h>
+#include "Libpq.h"
 
 #include <QByteArrayList>
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
+
+// Only reached once Libpq::load has succeeded: a connection or a result exists only after it.
+const Libpq& pq()
+{
+    return Libpq::functions();
+}
 
 // libpq goes on with a sentence on a new line after a tab; in a message box it reads as one line.
 QString libpqMessage(const char* text)
@@ -22,6 +29,7 @@ struct ConnInfo
 {
     QList<QPair<QString, QString>> options;
     QString parseError;
+    bool libraryMissing = false; // then parseError says so, and nothing was parsed
 
     QString value(const char* keyword) const
     {
@@ -36,19 +44,23 @@ struct ConnInfo
 ConnInfo parse(const QString& conninfo)
 {
     ConnInfo result;
+    if (!Libpq::load(&result.parseError)) {
+        result.libraryMissing = true;
+        return result;
+    }
     char* message = nullptr;
-    PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &message);
+    PQconninfoOption* options = pq().PQconninfoParse(conninfo.toUtf8().constData(), &message);
     if (!options) {
         result.parseError =
             message ? QString::fromUtf8(message).trimmed() : QStringLiteral("the connection string cannot be read");
-        PQfreemem(message);
+        pq().PQfreemem(message);
         return result;
     }
     for (PQconninfoOption* o = options; o->keyword; ++o) {
         if (o->val)
             result.options.append({QString::fromUtf8(o->keyword), QString::fromUtf8(o->val)});
     }
-    PQconninfoFree(options);
+    pq().PQconninfoFree(options);
     return result;
 }
 
@@ -68,40 +80,41 @@ PgResult& PgResult::operator=(PgResult&&) noexcept = default;
 
 void PgResult::Free::operator()(pg_result* result) const
 {
-    PQclear(result);
+    pq().PQclear(result);
 }
 
 int PgResult::rowCount() const
 {
-    return m_result ? PQntuples(m_result.get()) : 0;
+    return m_result ? pq().PQntuples(m_result.get()) : 0;
 }
 
 int PgResult::affectedRows() const
 {
-    return m_result ? QByteArray(PQcmdTuples(m_result.get())).toInt() : 0;
+    return m_result ? QByteArray(pq().PQcmdTuples(m_result.get())).toInt() : 0;
 }
 
 bool PgResult::isNull(int row, int column) const
 {
-    return PQgetisnull(m_result.get(), row, column) != 0;
+    return pq().PQgetisnull(m_result.get(), row, column) != 0;
 }
 
 QString PgResult::text(int row, int column) const
 {
     if (isNull(row, column))
         return {};
-    return QString::fromUtf8(PQgetvalue(m_result.get(), row, column), PQgetlength(m_result.get(), row, column));
+    return QString::fromUtf8(pq().PQgetvalue(m_result.get(), row, column),
+                             pq().PQgetlength(m_result.get(), row, column));
 }
 
 qint64 PgResult::integer(int row, int column) const
 {
-    return QByteArray(PQgetvalue(m_result.get(), row, column)).toLongLong();
+    return QByteArray(pq().PQgetvalue(m_result.get(), row, column)).toLongLong();
 }
 
 double PgResult::real(int row, int column) const
 {
     // The server writes the shortest text that reads back to the same double (extra_float_digits > 0).
-    return QByteArray(PQgetvalue(m_result.get(), row, column)).toDouble();
+    return QByteArray(pq().PQgetvalue(m_result.get(), row, column)).toDouble();
 }
 
 PgConnection::PgConnection(QString conninfo) : m_conninfo(std::move(conninfo)) {}
@@ -110,7 +123,7 @@ bool PgConnection::inTransaction() const
 {
     if (!m_conn)
         return false;
-    const PGTransactionStatusType status = PQtransactionStatus(m_conn);
+    const PGTransactionStatusType status = pq().PQtransactionStatus(m_conn);
     return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
 }
 
@@ -121,13 +134,13 @@ PgConnection::~PgConnection()
 
 bool PgConnection::isOpen() const
 {
-    return m_conn && PQstatus(m_conn) == CONNECTION_OK;
+    return m_conn && pq().PQstatus(m_conn) == CONNECTION_OK;
 }
 
 void PgConnection::close()
 {
     if (m_conn)
-        PQfinish(m_conn);
+        pq().PQfinish(m_conn);
     m_conn = nullptr;
 }
 
@@ -149,6 +162,10 @@ bool PgConnection::open(DbError* error)
 {
     close();
     const ConnInfo info = parse(m_conninfo);
+    if (info.libraryMissing) {
+        *error = {connectionError, DbProblem::LibpqMissing, {describe(m_conninfo)}, {}};
+        return false;
+    }
     if (!info.parseError.isEmpty()) {
         *error = {connectionError, DbProblem::ServerAddress, {describe(m_conninfo)}, withoutPassword(info.parseError)};
         return false;
@@ -158,15 +175,15 @@ bool PgConnection::open(DbError* error)
     const QByteArray conninfo = m_conninfo.toUtf8();
     const char* const keywords[] = {"connect_timeout", "application_name", "dbname", "client_encoding", nullptr};
     const char* const values[] = {"10", "gpl-attest", conninfo.constData(), "UTF8", nullptr};
-    m_conn = PQconnectdbParams(keywords, values, 1);
-    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
-        const QString message = m_conn ? libpqMessage(PQerrorMessage(m_conn)) : QStringLiteral("out of memory");
+    m_conn = pq().PQconnectdbParams(keywords, values, 1);
+    if (!m_conn || pq().PQstatus(m_conn) != CONNECTION_OK) {
+        const QString message = m_conn ? libpqMessage(pq().PQerrorMessage(m_conn)) : QStringLiteral("out of memory");
         close();
         *error = {connectionError, DbProblem::ServerUnreachable, {describe(m_conninfo)}, withoutPassword(message)};
         return false;
     }
     // The server's notices (such as "does not exist, skipping") are not errors: they are not printed.
-    PQsetNoticeProcessor(
+    pq().PQsetNoticeProcessor(
         m_conn, [](void*, const char*) {}, nullptr);
     // Dates are stored as doubles and must read back to the same bits.
     return exec(QStringLiteral("SET extra_float_digits = 3"), error);
@@ -198,31 +215,95 @@ bool PgConnection::exec(const QString& sql, const QList<Value>& values, PgResult
         pointers.push_back(value ? utf8.back().constData() : nullptr);
     }
     const QByteArray statement = sql.toUtf8();
-    PGresult* raw = values.isEmpty() ? PQexec(m_conn, statement.constData())
-                                     : PQexecParams(m_conn, statement.constData(), static_cast<int>(values.size()),
-                                                    nullptr, pointers.data(), nullptr, nullptr, 0);
+    PGresult* raw = values.isEmpty() ? pq().PQexec(m_conn, statement.constData())
+                                     : pq().PQexecParams(m_conn, statement.constData(), static_cast<int>(values.size()),
+                                                         nullptr, pointers.data(), nullptr, nullptr, 0);
     result->m_result.reset(raw);
-    const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
+    return succeeded(sql, result, error);
+}
+
+bool PgConnection::copyIn(const QString& sql, const QByteArray& rows, DbError* error)
+{
+    if (!ensureConnected(error))
+        return false;
+    PgResult result;
+    result.m_result.reset(pq().PQexec(m_conn, sql.toUtf8().constData()));
+    if (!result.m_result || pq().PQresultStatus(result.m_result.get()) != PGRES_COPY_IN)
+        return succeeded(sql, &result, error);
+    // In pieces, so that no single call is asked for more than an int's worth; blocking, each returns 1 once its
+    // piece is queued, or -1 when the connection fails, whose reason the final result then carries.
+    constexpr qsizetype piece = 1 << 20;
+    bool sent = true;
+    for (qsizetype start = 0; sent && start < rows.size(); start += piece) {
+        const int length = static_cast<int>(std::min(piece, rows.size() - start));
+        sent = pq().PQputCopyData(m_conn, rows.constData() + start, length) == 1;
+    }
+    // A failed send ends the copy with an error of our own, so that the server writes none of it.
+    if (pq().PQputCopyEnd(m_conn, sent ? nullptr : "the rows could not be sent") != 1)
+        sent = false;
+    result.m_result.reset(pq().PQgetResult(m_conn));
+    // The connection is ready for the next statement only once every result was read.
+    while (PGresult* extra = pq().PQgetResult(m_conn))
+        pq().PQclear(extra);
+    return succeeded(sql, &result, error);
+}
+
+bool PgConnection::succeeded(const QString& sql, PgResult* result, DbError* error)
+{
+    PGresult* raw = result->m_result.get();
+    const ExecStatusType status = raw ? pq().PQresultStatus(raw) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return true;
 
-    if (PQstatus(m_conn) != CONNECTION_OK) {
+    if (pq().PQstatus(m_conn) != CONNECTION_OK) {
         // Lost in the middle: this statement fails, the next one connects again.
-        const QString message = libpqMessage(PQerrorMessage(m_conn));
+        const QString message = libpqMessage(pq().PQerrorMessage(m_conn));
         close();
         *error = {connectionError, DbProblem::ServerLost, {describe(m_conninfo)}, withoutPassword(message)};
         result->m_result.reset();
         return false;
     }
     // The server's own sentence, without the DETAIL line that would repeat the whole row.
-    const char* primary = raw ? PQresultErrorField(raw, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    const QString message = primary ? QString::fromUtf8(primary) : libpqMessage(PQerrorMessage(m_conn));
-    const char* state = raw ? PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
+    const char* primary = raw ? pq().PQresultErrorField(raw, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const QString message = primary ? QString::fromUtf8(primary) : libpqMessage(pq().PQerrorMessage(m_conn));
+    const char* state = raw ? pq().PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
     const bool reading = sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
     *error = {
         statementError, problemOf(state ? QByteArray(state) : QByteArray(), reading), {}, withoutPassword(message)};
     result->m_result.reset();
     return false;
+}
+
+void PgConnection::appendCopyRow(const QList<Value>& values, QByteArray* rows)
+{
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            rows->append('\t');
+        if (!values.at(i)) {
+            rows->append("\\N");
+            continue;
+        }
+        // UTF-8's bytes beyond ASCII are never one of these, so the bytes can be escaped one by one.
+        for (const char c : values.at(i)->toUtf8()) {
+            switch (c) {
+            case '\\':
+                rows->append("\\\\");
+                break;
+            case '\t':
+                rows->append("\\t");
+                break;
+            case '\n':
+                rows->append("\\n");
+                break;
+            case '\r':
+                rows->append("\\r");
+                break;
+            default:
+                rows->append(c);
+            }
+        }
+    }
+    rows->append('\n');
 }
 
 QString PgConnection::describe(const QString& conninfo)
@@ -264,6 +345,10 @@ DbProblem PgConnection::problemOf(const QByteArray& sqlState, bool reading)
 bool PgConnection::checkConnectionString(const QString& conninfo, DbProblem* problem)
 {
     const ConnInfo info = parse(conninfo);
+    if (info.libraryMissing) {
+        *problem = DbProblem::LibpqMissing;
+        return false;
+    }
     if (!info.parseError.isEmpty()) {
         // libpq's message may quote the string, password and all.
         *problem = DbProblem::ServerAddressUnreadable;

@@ -62,6 +62,13 @@ public:
     /// when there are no values.
     [[nodiscard]] bool exec(const QString& sql, const QList<Value>& values, PgResult* result, DbError* error);
     [[nodiscard]] bool exec(const QString& sql, DbError* error);
+    /// Runs a COPY ... FROM STDIN statement with rows as its data (appendCopyRow's format), sent in one stream:
+    /// all of them are written, or none, with the server's refusal as for exec.
+    [[nodiscard]] bool copyIn(const QString& sql, const QByteArray& rows, DbError* error);
+    /// Appends one row in COPY's text format: the values apart by tabs, a newline after the last, NULL as \N, and
+    /// backslash, tab, newline and carriage return escaped, so that every text arrives as it was. A value must
+    /// hold no NUL character.
+    static void appendCopyRow(const QList<Value>& values, QByteArray* rows);
     /// Whether a transaction is open on this connection (also a failed one, awaiting its ROLLBACK).
     bool inTransaction() const;
 
@@ -81,6 +88,8 @@ public:
 
 private:
     [[nodiscard]] bool ensureConnected(DbError* error);
+    /// Whether the statement's result is a success; if not, error says why (a lost connection is closed).
+    [[nodiscard]] bool succeeded(const QString& sql, PgResult* result, DbError* error);
     QString withoutPassword(QString message) const;
 
     QString m_conninfo;

@@ -420,40 +420,28 @@ bool PostgresStore::insertStreamed(const RecordFeed& feed, int batchRows,
 
 bool PostgresStore::insertBatch(const QList<AttestationRecord>& records, int* failedIndex, DbError* error)
 {
-    // 11 values a row; the protocol allows 65535 bound values a statement.
-    constexpr qsizetype rowsPerStatement = 1000;
+    QByteArray rows;
     QList<PgConnection::Value> values;
-    QList<PgConnection::Value> rowValues;
-    for (qsizetype start = 0; start < records.size(); start += rowsPerStatement) {
-        const qsizetype end = std::min(records.size(), start + rowsPerStatement);
-        values.clear();
-        QStringList tuples;
-        for (qsizetype i = start; i < end; ++i) {
-            if (!recordValues(records.at(i), &rowValues, error)) {
-                *failedIndex = static_cast<int>(i);
-                return false;
-            }
-            QStringList placeholders;
-            for (qsizetype v = 0; v < rowValues.size(); ++v)
-                placeholders << QStringLiteral("$%1").arg(values.size() + v + 1);
-            tuples << QLatin1Char('(') + placeholders.join(QLatin1String(", ")) + QLatin1Char(')');
-            values.append(rowValues);
-        }
-        PgResult result;
-        // The rows of one VALUES list take their ids in the list's order. The server's refusal names the
-        // constraint, not the row: the savepoint lets the rows be tried again one by one to find it.
-        if (!m_connection.exec(QStringLiteral("SAVEPOINT batch"), error))
-            return false;
-        if (!m_connection.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                                   .arg(QLatin1String(RecordFields::tableName), RecordFields::columnList(),
-                                        tuples.join(QLatin1String(", "))),
-                               values, &result, error)) {
-            const int refused = refusedRow(records.mid(start, end - start));
-            *failedIndex = refused < 0 ? -1 : static_cast<int>(start) + refused;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (!recordValues(records.at(i), &values, error)) {
+            *failedIndex = static_cast<int>(i);
             return false;
         }
+        PgConnection::appendCopyRow(values, &rows);
     }
-    return true;
+    // COPY writes the rows in their order, so their ids follow it, and costs the server far less than INSERTs of
+    // as many rows. The server's refusal names the constraint, not the row: the savepoint lets the rows be tried
+    // again one by one to find it.
+    if (!m_connection.exec(QStringLiteral("SAVEPOINT batch"), error))
+        return false;
+    if (!m_connection.copyIn(QStringLiteral("COPY %1 (%2) FROM STDIN")
+                                 .arg(QLatin1String(RecordFields::tableName), RecordFields::columnList()),
+                             rows, error)) {
+        *failedIndex = refusedRow(records);
+        return false;
+    }
+    // Released, so that a long stream does not pile up one open savepoint per batch.
+    return m_connection.exec(QStringLiteral("RELEASE SAVEPOINT batch"), error);
 }
 
 int PostgresStore::refusedRow(const QList<AttestationRecord>& records)

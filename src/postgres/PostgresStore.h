@@ -50,7 +50,7 @@ public:
     [[nodiscard]] bool countPerDay(QMap<qint64, qint64>* counts, DbError* error) override;
     [[nodiscard]] bool fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
                                  QList<AttestationRecord>* rows, DbError* error) override;
-    /// Sends the rows many at a time (multi-row inserts), so that a million rows take seconds.
+    /// Sends the rows a batch at a time (one COPY each), so that a million rows take seconds.
     [[nodiscard]] bool insertStreamed(const RecordFeed& feed, int batchRows,
                                       const std::function<bool(DbError*)>& beforeInsert,
                                       const std::function<bool(DbError*)>& beforeCommit, qint64* failedIndex,
@@ -79,10 +79,10 @@ public:
 private:
     /// Refuses every write into a database of a newer version.
     [[nodiscard]] bool mayWrite(DbError* error);
-    /// After a refused multi-row insert of records[start, end), inside its transaction: the index of the first
-    /// record the server refuses on its own (-1 when none is).
+    /// After a refused COPY of records, inside its transaction: the index of the first record the server refuses
+    /// on its own (-1 when none is).
     int refusedRow(const QList<AttestationRecord>& records);
-    /// Inserts the batch with multi-row statements; on a refused row failedIndex is its index in records.
+    /// Inserts the batch with one COPY; on a refused row failedIndex is its index in records.
     [[nodiscard]] bool insertBatch(const QList<AttestationRecord>& records, int* failedIndex, DbError* error);
 
     QString m_conninfo;

@@ -47,6 +47,10 @@ QString pattern(DbProblem problem)
         return DbError::tr("%1 holds a NUL character, which the server cannot store");
     case DbProblem::ServerAddress:
         return DbError::tr("%1 is not a database address");
+    case DbProblem::LibpqMissing:
+        return DbError::tr(
+            "cannot connect to %1: the PostgreSQL client library libpq.so.5 is not installed or cannot be "
+            "loaded (Debian package libpq5)");
     case DbProblem::ServerUnreachable:
         return DbError::tr("cannot connect to %1");
     case DbProblem::ServerLost:

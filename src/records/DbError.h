@@ -29,6 +29,7 @@ enum class DbProblem {
     NulCharacter,    // column
     // The server.
     ServerAddress,     // address
+    LibpqMissing,      // address
     ServerUnreachable, // address
     ServerLost,        // address
     ServerRefused,

@@ -4,6 +4,7 @@
 
 #include "records/DayCount.h"
 #include "records/GuaranteeDue.h"
+#include "records/RecordFields.h"
 #include "records/SearchIndex.h"
 #include "records/YearSummary.h"
 #include "sqlcipher/Sqlite.h"
@@ -61,6 +62,8 @@ private Q_SLOTS:
     void everyLetterFoldsAsTheProgramFoldsIt();
     void recordRefusedInABulkInsertIsNamedAndNothingWritten_data();
     void recordRefusedInABulkInsertIsNamedAndNothingWritten();
+    void bulkInsertKeepsEveryCharacterOfEveryText_data();
+    void bulkInsertKeepsEveryCharacterOfEveryText();
 };
 
 void TestStoreEngines::numbersEndingWithSuffix()
@@ -665,7 +668,7 @@ void TestStoreEngines::recordRefusedInABulkInsertIsNamedAndNothingWritten_data()
         QTest::addRow("%s, first", qPrintable(engine)) << engine << 5 << 0 << Store::defaultBatchRows;
         QTest::addRow("%s, middle", qPrintable(engine)) << engine << 5 << 2 << Store::defaultBatchRows;
         QTest::addRow("%s, last", qPrintable(engine)) << engine << 5 << 4 << Store::defaultBatchRows;
-        // Beyond the first statement's thousand rows on the server.
+        // Deep in one batch: the server refuses the whole COPY, and the rows are tried again to find it.
         QTest::addRow("%s, in a later batch", qPrintable(engine)) << engine << 1500 << 1234 << Store::defaultBatchRows;
         // Streamed in batches of 2: the batches before the refused one are already written, and undone.
         QTest::addRow("%s, third of small batches", qPrintable(engine)) << engine << 7 << 5 << 2;
@@ -705,6 +708,69 @@ void TestStoreEngines::recordRefusedInABulkInsertIsNamedAndNothingWritten()
     QVERIFY2(store.insertAll(records, {}, {}, &failedIndex, &error), qPrintable(error.text()));
     QCOMPARE(failedIndex, -1);
     QCOMPARE(engine.rowCount(), count);
+}
+
+void TestStoreEngines::bulkInsertKeepsEveryCharacterOfEveryText_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QString>("text");
+    // Texts that a bulk format could take for its separators, its escapes, its NULL or its end of data.
+    const QList<QPair<const char*, QString>> texts{
+        {"tab", QStringLiteral("A\tB\t")},
+        {"newline", QStringLiteral("line 1\nline 2\n")},
+        {"carriage return", QStringLiteral("A\r\nB\r")},
+        {"backslashes, one last", QStringLiteral("C:\\dossier\\")},
+        {"backslash before a letter", QStringLiteral("\\t\\n\\r\\b\\x41\\101")},
+        {"NULL's spelling", QStringLiteral("\\N")},
+        {"end of data", QStringLiteral("\\.")},
+        {"empty", QString()},
+        {"control characters", QStringLiteral("\x01\x08\x0b\x0c\x1b\x7f")},
+    };
+    for (const QString& engine : StoreEngine::names()) {
+        for (const auto& [name, text] : texts)
+            QTest::addRow("%s, %s", qPrintable(engine), name) << engine << text;
+    }
+}
+
+void TestStoreEngines::bulkInsertKeepsEveryCharacterOfEveryText()
+{
+    QFETCH(QString, text);
+    GPL_FETCH_ENGINE(engine);
+    Store& store = engine.store();
+    // The text in every column, between two plain records, so that a shifted column or row shows too.
+    QList<AttestationRecord> records{TestDatabase::sampleRecord(1), TestDatabase::sampleRecord(2),
+                                     TestDatabase::sampleRecord(3)};
+    QStringList notNull;
+    for (const RecordField& field : RecordFields::all) {
+        if (field.isText()) {
+            records[1].*field.text = text;
+            notNull << QStringLiteral("%1 IS NULL").arg(QLatin1String(field.column));
+        }
+    }
+    DbError error;
+    int failedIndex = -7;
+    QVERIFY2(store.insertAll(records, {}, {}, &failedIndex, &error), qPrintable(error.text()));
+    QCOMPARE(failedIndex, -1);
+    QList<AttestationRecord> rows;
+    QVERIFY2(store.readFrom(
+                 0, Store::defaultBatchRows,
+                 [&rows](const AttestationRecord& row) {
+                     rows << row;
+                     return true;
+                 },
+                 &error),
+             qPrintable(error.text()));
+    QCOMPARE(rows.size(), records.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        records[i].id = rows[i].id;
+        QCOMPARE(rows[i], records[i]);
+    }
+    // An empty text stays a text: the records compare a null text equal to an empty one, the table does not.
+    QVERIFY2(engine.exec(QStringLiteral("DELETE FROM %1 WHERE %2")
+                             .arg(QLatin1String(RecordFields::tableName), notNull.join(QLatin1String(" OR "))),
+                         &error),
+             qPrintable(error.text()));
+    QCOMPARE(engine.rowCount(), 3);
 }
 
 GPL_TEST_MAIN(TestStoreEngines)

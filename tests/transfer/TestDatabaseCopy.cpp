@@ -11,7 +11,8 @@
 namespace {
 
 // Records that test what a copy must keep: right-to-left texts, texts at the 255-character limit (in
-// characters, not bytes), characters beyond the BMP, and more rows than one page of reading.
+// characters, not bytes), characters beyond the BMP, separators and escapes of bulk formats, and more rows than
+// one page of reading.
 QList<AttestationRecord> sourceRecords(int count)
 {
     QList<AttestationRecord> records;
@@ -23,6 +24,7 @@ QList<AttestationRecord> sourceRecords(int count)
     records[1].registration = QStringLiteral("12345-116-16 الجزائر");
     records[2].model = QString::fromUcs4(U"\U0001F697 é", 3);
     records[3].startDate = DayCount::fromDateTime(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 999)));
+    records[2].tankMake = QStringLiteral("tab\tnewline\nreturn\r\\N backslash\\");
     return records;
 }
 
@@ -174,12 +176,12 @@ void TestDatabaseCopy::refusedCheckWritesNothing()
         batchRows, {},
         [&](DbError* checkError) {
             seen = static_cast<int>(allRows(engine.store()).size());
-            *checkError = {0, QStringLiteral("refused by the check")};
+            *checkError = {0, DbProblem::Engine, {}, QStringLiteral("refused by the check")};
             return false;
         },
         &failed, &error);
     QVERIFY(!ok);
-    QCOMPARE(error.text(), QStringLiteral("refused by the check"));
+    QCOMPARE(error.detail, QStringLiteral("refused by the check"));
     QCOMPARE(seen, 7);
     QCOMPARE(engine.rowCount(), 1);
     // The store still works after the undone transaction.
