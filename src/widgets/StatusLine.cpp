@@ -15,7 +15,13 @@ void StatusLine::showMessage(const QString& text, const QColor& colour)
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, colour);
     setPalette(colours);
+    setWordWrap(false);
     adjustSize();
+    // A long message (a reason naming a file, then its Arabic line) would run under the next panel.
+    if (m_wrapWidth > 0 && width() > m_wrapWidth) {
+        setWordWrap(true);
+        resize(m_wrapWidth, heightForWidth(m_wrapWidth));
+    }
     show();
     m_timer->enable();
 }

@@ -13,8 +13,12 @@ class StatusLine : public QLabel
 public:
     explicit StatusLine(QWidget* parent = nullptr, int hideAfterMs = 3000);
 
-    /// Sets the text, then the colour, then makes the line visible and enables the timer.
+    /// Sets the text, then the colour, then makes the line visible and enables the timer. The line takes the
+    /// width of its text; a text wider than the wrap width breaks into lines of that width.
     void showMessage(const QString& text, const QColor& colour);
+
+    /// In pixels from the line's left edge; 0 (the default) never wraps.
+    void setWrapWidth(int pixels) { m_wrapWidth = pixels; }
 
     /// The timer that hides the line; the window gives it its name.
     OneShotTimer* timer() const { return m_timer; }
@@ -23,4 +27,5 @@ private:
     void hideMessage();
 
     OneShotTimer* m_timer = nullptr;
+    int m_wrapWidth = 0;
 };
