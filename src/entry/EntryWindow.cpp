@@ -119,8 +119,8 @@ void EntryWindow::buildLayout()
     m_numberEdit->setToolTip(tr("Ctrl+N: next number"));
 
     m_statusLine = place(new StatusLine(this, 3000), "Label14", 200, 508, 0, 0);
-    // The credits panel begins at 741: a long message breaks into lines before it.
-    m_statusLine->setWrapWidth(741 - 200 - 8);
+    // Left of the credits panel (741) and above the browse panel (564); two lines cover the rule between.
+    m_statusLine->setRoom(QSize(741 - 200 - 8, 564 - 508 - 2));
     m_statusLine->timer()->setObjectName(QStringLiteral("Timer1"));
     m_printLastTimer = new OneShotTimer(300000, this);
     m_printLastTimer->setObjectName(QStringLiteral("Timer2"));

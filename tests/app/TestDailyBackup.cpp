@@ -155,8 +155,7 @@ void TestDailyBackup::wrongClockKeepsEveryCopyAndSaysWhy()
     // Read whole on the status line, not cut at its right edge nor at its foot (a long text breaks into lines).
     const QRect textRect = status->fontMetrics().boundingRect(QRect(0, 0, status->contentsRect().width(), INT_MAX),
                                                               Qt::TextWordWrap, status->text());
-    QVERIFY2(textRect.width() <= status->contentsRect().width() &&
-                 textRect.height() <= status->contentsRect().height(),
+    QVERIFY2(textRect.width() <= status->contentsRect().width() && textRect.height() <= status->contentsRect().height(),
              qPrintable(QStringLiteral("%1 x %2 px of text on %3 x %4 px")
                             .arg(textRect.width())
                             .arg(textRect.height())

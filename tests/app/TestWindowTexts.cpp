@@ -155,16 +155,16 @@ Shown TestWindowTexts::backupFailure()
     }
     auto* line = app.entryWindow().findChild<QLabel*>(QStringLiteral("Label14"));
     auto* credits = app.entryWindow().findChild<QWidget*>(QStringLiteral("Panel2"));
-    auto* rule = app.entryWindow().findChild<QWidget*>(QStringLiteral("Splitter3"));
+    auto* browsePanel = app.entryWindow().findChild<QWidget*>(QStringLiteral("Panel4"));
     // The reason names a folder: the message is long, yet read whole, left of the credits panel and above the
-    // rule under the status line.
+    // browse button's panel, over the rule between them.
     const QRect shownRect = line->fontMetrics().boundingRect(QRect(0, 0, line->contentsRect().width(), INT_MAX),
-                                                              Qt::TextWordWrap, line->text());
+                                                             Qt::TextWordWrap, line->text());
     if (!line->isVisible() || line->geometry().right() >= credits->x() ||
         shownRect.width() > line->contentsRect().width() || shownRect.height() > line->contentsRect().height() ||
-        line->geometry().bottom() >= rule->y()) {
+        line->geometry().bottom() >= browsePanel->y() || !line->autoFillBackground()) {
         QTest::qFail(qPrintable(QStringLiteral("status line %1,%2 %3x%4 (text %5x%6) beside the credits at %7 and "
-                                               "the rule at %8")
+                                               "above the panel at %8, its background painted")
                                     .arg(line->x())
                                     .arg(line->y())
                                     .arg(line->width())
@@ -172,7 +172,7 @@ Shown TestWindowTexts::backupFailure()
                                     .arg(shownRect.width())
                                     .arg(shownRect.height())
                                     .arg(credits->x())
-                                    .arg(rule->y())),
+                                    .arg(browsePanel->y())),
                      __FILE__, __LINE__);
     }
     return {line->text(), failed.first().first().toString()};
