@@ -248,13 +248,6 @@ Enregistrer quand même ? / هذه المعلومات أطول من أن تطب�
     </message>
 </context>
 <context>
-    <name>PageReader</name>
-    <message>
-        <source>The database is not open</source>
-        <translation>La base de données n&apos;est pas ouverte</translation>
-    </message>
-</context>
-<context>
     <name>PageSettingsDialog</name>
     <message>
         <source>Page Settings</source>

@@ -21,9 +21,8 @@ void PageReader::read(const PageRequest& request)
     if (request.generation != m_latestGeneration->load())
         return; // the list has moved on; nobody waits for this page
     QList<AttestationRecord> rows;
-    DbError error;
+    DbError error{0, QStringLiteral("database is not open")};
     const bool ok =
         m_store && m_store->fetchPage(request.search, request.prefix, request.beforeId, request.limit, &rows, &error);
-    const QString failure = ok ? QString() : m_store ? error.text() : tr("The database is not open");
-    Q_EMIT pageRead(request, rows, ok, failure);
+    Q_EMIT pageRead(request, rows, ok, ok ? QString() : error.text());
 }
