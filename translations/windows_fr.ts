@@ -434,6 +434,10 @@ Enregistrer quand même ? / هذه المعلومات أطول من أن تطب�
         <source>certificate</source>
         <translation>certificat</translation>
     </message>
+    <message>
+        <source>Find</source>
+        <translation>Rechercher</translation>
+    </message>
 </context>
 <context>
     <name>RecordEditor</name>

@@ -130,8 +130,8 @@ void PreviewWindow::buildToolBar()
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("PreviewToolBar"));
     QStyle* s = style();
-    // The toolbar's names and hints stay the report engine's English, which the operators know; the status
-    // line and the dialogs behind the buttons are the program's own, translated.
+    // The toolbar's names and hints stay the report engine's English, which the operators know; the find box,
+    // the status line and the dialogs behind the buttons are the program's own, translated.
 
     QAction* printAction =
         addAction(QStringLiteral("PrintAction"), QStringLiteral("Print"), QKeySequence::Print, &PreviewWindow::print);
@@ -191,7 +191,7 @@ void PreviewWindow::buildToolBar()
 
     m_findEdit = new QLineEdit(this);
     m_findEdit->setObjectName(QStringLiteral("FindEdit"));
-    m_findEdit->setPlaceholderText(QStringLiteral("Find"));
+    m_findEdit->setPlaceholderText(tr("Find"));
     m_findEdit->setClearButtonEnabled(true);
     m_findEdit->setMaximumWidth(200);
     connect(m_findEdit, &QLineEdit::returnPressed, this, [this] {
