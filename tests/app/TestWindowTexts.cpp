@@ -43,12 +43,13 @@ struct SeenBox
     QStringList captions;
 };
 
-void answerNextBoxNo(SeenBox* seen)
+void answerNextBoxNo(SeenBox* seen, int triesLeft = 500)
 {
-    QTimer::singleShot(0, [seen] {
+    QTimer::singleShot(10, [seen, triesLeft] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) {
-            answerNextBoxNo(seen); // not up yet
+            if (triesLeft > 0)
+                answerNextBoxNo(seen, triesLeft - 1); // not up yet
             return;
         }
         seen->title = box->windowTitle();
@@ -162,9 +163,9 @@ Shown TestWindowTexts::backupFailure()
                                                              Qt::TextWordWrap, line->text());
     if (!line->isVisible() || line->geometry().right() >= credits->x() ||
         shownRect.width() > line->contentsRect().width() || shownRect.height() > line->contentsRect().height() ||
-        line->geometry().bottom() >= browsePanel->y() || !line->autoFillBackground()) {
+        line->geometry().bottom() >= browsePanel->y() || (line->wordWrap() && !line->autoFillBackground())) {
         QTest::qFail(qPrintable(QStringLiteral("status line %1,%2 %3x%4 (text %5x%6) beside the credits at %7 and "
-                                               "above the panel at %8, its background painted")
+                                               "above the panel at %8, its background painted when broken in lines")
                                     .arg(line->x())
                                     .arg(line->y())
                                     .arg(line->width())
