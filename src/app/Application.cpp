@@ -24,47 +24,85 @@
 #include <algorithm>
 #include <future>
 
+namespace {
+
+/// What the opening found of the database's structure. The opening's thread may finish before the program's
+/// catalogues are installed, so the sentence is made later, on the windows' thread (versionNotice).
+struct VersionCheck
+{
+    enum class Outcome { NothingToSay, Newer, ServerOlder, UpgradeFailed, Upgraded };
+    Outcome outcome = Outcome::NothingToSay;
+    int version = 0;
+    DbError error;    // UpgradeFailed
+    QString keptCopy; // Upgraded: the copy made before
+};
+
+// An older file is brought to this program's structure after a verified copy; an older server is only named,
+// so that one workstation never changes the structure under the others; a newer database is read, not written.
+VersionCheck checkVersion(const DatabaseChoice& choice, Store& store)
+{
+    using Outcome = VersionCheck::Outcome;
+    DbError error;
+    int version = 0;
+    if (!store.readSchemaVersion(&version, &error))
+        return {}; // a database that cannot be read says so at the first statement
+    if (version > Schema::currentVersion)
+        return {Outcome::Newer, version, {}, {}};
+    if (version == Schema::currentVersion)
+        return {};
+    if (!choice.capabilities().upgradedOnOpen)
+        return {Outcome::ServerOlder, version, {}, {}};
+    DatabaseChoice::Upgrade upgrade;
+    if (!choice.upgrade(Clock::now(), &upgrade, &error))
+        return {Outcome::UpgradeFailed, version, error, {}};
+    if (upgrade.from == Schema::currentVersion) // another program upgraded it meanwhile
+        return {};
+    return {Outcome::Upgraded, upgrade.from, {}, upgrade.keptCopy};
+}
+
+// For the status line: each sentence's French ends with its Arabic, as the window's other messages do.
+QString versionNotice(const VersionCheck& check)
+{
+    using Outcome = VersionCheck::Outcome;
+    switch (check.outcome) {
+    case Outcome::NothingToSay:
+        break;
+    case Outcome::Newer:
+        return QCoreApplication::translate("Application", "Database made by a newer program (version %1, this "
+                                                          "program: %2): nothing will be written to it; install "
+                                                          "the newer program")
+            .arg(check.version)
+            .arg(Schema::currentVersion);
+    case Outcome::ServerOlder:
+        return QCoreApplication::translate("Application", "The server's database is at version %1 (this program: "
+                                                          "%2): run \"gpl-attest-db upgrade\" once, with the "
+                                                          "programs of the other workstations stopped")
+            .arg(check.version)
+            .arg(Schema::currentVersion);
+    case Outcome::UpgradeFailed:
+        return QCoreApplication::translate("Application", "Database upgrade impossible: %1").arg(check.error.text());
+    case Outcome::Upgraded:
+        return QCoreApplication::translate("Application",
+                                           "Database upgraded from version %1 to version %2; copy from before: %3")
+            .arg(check.version)
+            .arg(Schema::currentVersion)
+            .arg(QFileInfo(check.keptCopy).fileName());
+    }
+    return {};
+}
+
+} // namespace
+
 struct OpenedStore
 {
     std::unique_ptr<Store> store;
     bool fileBackups = false;
     bool ok = false;
     DbError error;
-    QString versionNotice; // for the status line: the file upgraded, or a structure this program cannot write
+    VersionCheck version; // for the status line: the file upgraded, or a structure this program cannot write
 };
 
 namespace {
-
-// An older file is brought to this program's structure after a verified copy; an older server is only named,
-// so that one workstation never changes the structure under the others; a newer database is read, not written.
-QString checkVersion(const DatabaseChoice& choice, Store& store)
-{
-    DbError error;
-    int version = 0;
-    if (!store.readSchemaVersion(&version, &error))
-        return {}; // a database that cannot be read says so at the first statement
-    if (version > Schema::currentVersion)
-        return QStringLiteral("Base faite par un programme plus récent (version %1, ce programme : %2) : rien n'y "
-                              "sera écrit ; installez le programme récent")
-            .arg(version)
-            .arg(Schema::currentVersion);
-    if (version == Schema::currentVersion)
-        return {};
-    if (!choice.capabilities().upgradedOnOpen)
-        return QStringLiteral("La base du serveur est en version %1 (ce programme : %2) : faites « gpl-attest-db "
-                              "upgrade » une fois, les programmes des autres postes arrêtés")
-            .arg(version)
-            .arg(Schema::currentVersion);
-    DatabaseChoice::Upgrade upgrade;
-    if (!choice.upgrade(Clock::now(), &upgrade, &error))
-        return QStringLiteral("Mise à jour de la base impossible : %1").arg(error.text());
-    if (upgrade.from == Schema::currentVersion) // another program upgraded it meanwhile
-        return {};
-    return QStringLiteral("Base mise à jour de la version %1 à la version %2 ; copie d'avant : %3")
-        .arg(upgrade.from)
-        .arg(Schema::currentVersion)
-        .arg(QFileInfo(upgrade.keptCopy).fileName());
-}
 
 OpenedStore openStore(const QStringList& arguments)
 {
@@ -76,7 +114,7 @@ OpenedStore openStore(const QStringList& arguments)
     result.fileBackups = choice.capabilities().fileBackups;
     result.ok = choice.check(&result.error) && result.store->open(&result.error);
     if (result.ok)
-        result.versionNotice = checkVersion(choice, *result.store);
+        result.version = checkVersion(choice, *result.store);
     return result;
 }
 
@@ -141,8 +179,8 @@ Application::Application(StoreOpening opening)
     }
     if (!opened.ok) // start-up goes on; every statement tries to open it again
         MessageBoxes::showError(nullptr, opened.error.text());
-    if (!opened.versionNotice.isEmpty())
-        m_entryWindow->showBackupNotice(opened.versionNotice);
+    if (const QString notice = versionNotice(opened.version); !notice.isEmpty())
+        m_entryWindow->showBackupNotice(notice);
 
     m_entryWindow->setStore(m_store.get());
     connectEntryCertificates(*m_entryWindow, *m_store);

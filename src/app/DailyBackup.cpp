@@ -20,11 +20,10 @@ QString DailyBackup::failureText(const QString& reason, bool databaseDamaged, co
 {
     if (!databaseDamaged)
         return reason;
-    const QString restore =
-        newestGoodCopy.isEmpty()
-            ? QStringLiteral("aucune sauvegarde valide")
-            : QStringLiteral("dernière sauvegarde valide : %1").arg(QDir::current().relativeFilePath(newestGoodCopy));
-    return QStringLiteral("base de données endommagée (%1) ; %2").arg(reason, restore);
+    const QString restore = newestGoodCopy.isEmpty()
+                                ? tr("no valid backup")
+                                : tr("newest valid backup: %1").arg(QDir::current().relativeFilePath(newestGoodCopy));
+    return tr("database damaged (%1); %2").arg(reason, restore);
 }
 
 QString DailyBackup::keptAllText(BackupRotation::Clock clock, QDate today, QDate newestEarlierCopy)
@@ -34,10 +33,12 @@ QString DailyBackup::keptAllText(BackupRotation::Clock clock, QDate today, QDate
     case BackupRotation::Clock::Plausible:
         break;
     case BackupRotation::Clock::AfterAYearWithoutCopies:
-        return QStringLiteral("Horloge à vérifier : %1, dernière copie du %2 ; copies gardées")
+        //: A status line: the French, then " / " and the Arabic, as the window's other messages.
+        return tr("Check the clock: %1, newest copy from %2; copies kept")
             .arg(today.toString(format), newestEarlierCopy.toString(format));
     case BackupRotation::Clock::BeforeNewestCopy:
-        return QStringLiteral("Horloge à vérifier : %1, copie du %2 plus récente ; copies gardées")
+        //: A status line: the French, then " / " and the Arabic, as the window's other messages.
+        return tr("Check the clock: %1, the copy from %2 is newer; copies kept")
             .arg(today.toString(format), newestEarlierCopy.toString(format));
     }
     return {};

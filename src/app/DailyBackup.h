@@ -23,7 +23,8 @@ public:
     void start(const QString& databaseFile, QDate today);
     bool isRunning() const { return m_thread.joinable() && !m_finished.load(); }
 
-    /// The reason shown after "Sauvegarde impossible : " when a copy fails.
+    /// The reason the status line gives when a copy fails (translated on the copy's thread, which
+    /// QCoreApplication::translate allows).
     static QString failureText(const QString& reason, bool databaseDamaged, const QString& newestGoodCopy);
     /// Why the rotation kept every copy, for the status line; empty when the clock was plausible.
     static QString keptAllText(BackupRotation::Clock clock, QDate today, QDate newestEarlierCopy);

@@ -66,6 +66,11 @@ EntryWindow::EntryWindow(QWidget* parent)
 
 EntryWindow::~EntryWindow() = default;
 
+QString EntryWindow::identityCommandText()
+{
+    return tr("Workshop identity…");
+}
+
 void EntryWindow::buildLayout()
 {
     auto* title = label(this, "Label24", 200, 100, 441, 19,
@@ -111,9 +116,11 @@ void EntryWindow::buildLayout()
     auto* nextNumberShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
     nextNumberShortcut->setObjectName(QStringLiteral("NextNumberShortcut"));
     connect(nextNumberShortcut, &QShortcut::activated, this, &EntryWindow::proposeNextNumber);
-    m_numberEdit->setToolTip(QStringLiteral("Ctrl+N : numéro suivant / الرقم التالي"));
+    m_numberEdit->setToolTip(tr("Ctrl+N: next number"));
 
     m_statusLine = place(new StatusLine(this, 3000), "Label14", 200, 508, 0, 0);
+    // Left of the credits panel (741) and above the browse panel (564); two lines cover the rule between.
+    m_statusLine->setRoom(QSize(741 - 200 - 8, 564 - 508 - 2));
     m_statusLine->timer()->setObjectName(QStringLiteral("Timer1"));
     m_printLastTimer = new OneShotTimer(300000, this);
     m_printLastTimer->setObjectName(QStringLiteral("Timer2"));
@@ -245,7 +252,7 @@ void EntryWindow::buildCreditsPanel()
         m_creditTops.append(line.top);
         ++index;
     }
-    m_rightsLabel = label(credits, "CreditsRights", 37, 165, 210, 18, QStringLiteral("© 2026 Tous droits réservés"));
+    m_rightsLabel = label(credits, "CreditsRights", 37, 165, 210, 18, tr("© 2026 All rights reserved"));
     setTextColour(m_rightsLabel, Qt::white);
 
     auto* price = panel(credits, "Panel5", 0, 279, 249, 26, QColor(0, 255, 0));
@@ -257,7 +264,7 @@ void EntryWindow::buildCreditsPanel()
     connect(m_identityButton, &QToolButton::clicked, this, &EntryWindow::identityEditRequested);
     showIdentity(WorkshopIdentity());
 
-    m_identityAction = new QAction(QStringLiteral("Identité de l'atelier…"), this);
+    m_identityAction = new QAction(identityCommandText(), this);
     m_identityAction->setObjectName(QStringLiteral("IdentityAction"));
     m_identityAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     m_identityAction->setShortcutContext(Qt::WindowShortcut);
@@ -270,8 +277,8 @@ void EntryWindow::buildCreditsPanel()
 void EntryWindow::showIdentity(const WorkshopIdentity& identity)
 {
     const QString phone = identity.phone();
-    const QString texts[] = {identity.name(), identity.town(),
-                             phone.isEmpty() ? QString() : QStringLiteral("Tél : ") + phone, identity.email()};
+    const QString texts[] = {identity.name(), identity.town(), phone.isEmpty() ? QString() : tr("Phone: %1").arg(phone),
+                             identity.email()};
     int bottom = 0;
     for (qsizetype i = 0; i < m_creditLines.size(); ++i) {
         QLabel* line = m_creditLines[i];
@@ -286,10 +293,11 @@ void EntryWindow::showIdentity(const WorkshopIdentity& identity)
     m_rightsLabel->move(m_rightsLabel->x(), std::max(165, bottom + 8));
     m_priceLabel->setText(QStringLiteral("PRIX : ") + identity.price());
     if (identity.isSaved()) {
-        m_identityButton->setText(QStringLiteral("Identité de l'atelier…"));
+        m_identityButton->setText(identityCommandText());
         setColours(m_identityButton, palette().color(QPalette::Button), Qt::black);
     } else {
-        m_identityButton->setText(QStringLiteral("Identité de l'atelier à enregistrer\nهوية الورشة غير مسجلة بعد"));
+        //: The French line, then the Arabic one.
+        m_identityButton->setText(tr("Workshop identity to be saved"));
         setColours(m_identityButton, Qt::yellow, Qt::red);
     }
 }
@@ -435,7 +443,8 @@ void EntryWindow::printLastSaved()
 
 void EntryWindow::showBackupFailure(const QString& reason)
 {
-    m_statusLine->showMessage(QStringLiteral("Sauvegarde impossible : ") + reason, Qt::red);
+    //: Ends with the Arabic of "backup impossible", as the window's other status messages do.
+    m_statusLine->showMessage(tr("Backup impossible: %1").arg(reason), Qt::red);
     m_statusLine->timer()->disable();
 }
 

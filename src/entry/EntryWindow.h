@@ -46,8 +46,8 @@ public Q_SLOTS:
     void saveRecord();
     /// Ctrl+N: fills the number with the one after this year's highest (NextNumber); nothing else changes.
     void proposeNextNumber();
-    /// Shows "Sauvegarde impossible : " and the reason in red on the status line (Label14); it stays until
-    /// the next message, since the operator may not be looking when the start-up copy fails.
+    /// Shows "Backup impossible" (French and Arabic) with the reason in red on the status line (Label14); it
+    /// stays until the next message, since the operator may not be looking when the start-up copy fails.
     void showBackupFailure(const QString& reason);
     /// A start-up copy that went well but calls for the operator's eye (a clock that looks wrong): the text in
     /// dark orange on the status line, staying like a failure.
@@ -57,7 +57,7 @@ public Q_SLOTS:
     void showIdentity(const WorkshopIdentity& identity);
 
 Q_SIGNALS:
-    /// "Identité de l'atelier…" was chosen: its button in the credits panel, a right click there, or Ctrl+I.
+    /// "Workshop identity…" was chosen: its button in the credits panel, a right click there, or Ctrl+I.
     void identityEditRequested();
 
 Q_SIGNALS:
@@ -70,6 +70,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static QString identityCommandText();
     void buildLayout();
     void buildCreditsPanel();
     void runShowAction();

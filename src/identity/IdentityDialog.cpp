@@ -18,33 +18,38 @@ struct FieldTitle
     bool rightToLeft;
 };
 
+// The titles are translated where they are shown (title()).
 const FieldTitle fieldTitles[] = {
-    {"name", "Nom de l'installateur", false},
-    {"name_ar", "Nom en arabe", true},
-    {"approval", "N° d'agrément", false},
-    {"town", "Ville", false},
-    {"address_ar", "Adresse (arabe)", true},
-    {"phone", "Téléphone", false},
-    {"email", "E-mail", false},
-    {"web", "Site web (pied de page)", false},
-    {"price", "Prix", false},
+    {"name", QT_TRANSLATE_NOOP("IdentityDialog", "Installer's name"), false},
+    {"name_ar", QT_TRANSLATE_NOOP("IdentityDialog", "Name in Arabic"), true},
+    {"approval", QT_TRANSLATE_NOOP("IdentityDialog", "Approval number"), false},
+    {"town", QT_TRANSLATE_NOOP("IdentityDialog", "Town"), false},
+    {"address_ar", QT_TRANSLATE_NOOP("IdentityDialog", "Address (Arabic)"), true},
+    {"phone", QT_TRANSLATE_NOOP("IdentityDialog", "Telephone"), false},
+    {"email", QT_TRANSLATE_NOOP("IdentityDialog", "E-mail"), false},
+    {"web", QT_TRANSLATE_NOOP("IdentityDialog", "Web site (page footer)"), false},
+    {"price", QT_TRANSLATE_NOOP("IdentityDialog", "Price"), false},
 };
+
+QString title(const FieldTitle& entry)
+{
+    return IdentityDialog::tr(entry.title);
+}
 
 } // namespace
 
 QString IdentityDialog::purposeText()
 {
-    return QStringLiteral(
-        "Ces informations sont imprimées sur chaque certificat : enregistrez celles de votre atelier, "
-        "sinon les certificats portent celles d'un autre atelier.\n"
-        // The Arabic sentence is embedded right to left, so that its final stop ends it on the left.
-        "\u202Bهذه المعلومات تطبع على كل شهادة : سجلوا معلومات ورشتكم، وإلا حملت الشهادات معلومات ورشة أخرى.\u202C");
+    //: The French sentence, then on its own line the Arabic one, embedded right to left (U+202B ... U+202C) so
+    //: that its final stop ends it on the left.
+    return tr("This information is printed on every certificate: save your workshop's, otherwise the certificates "
+              "carry another workshop's.");
 }
 
 IdentityDialog::IdentityDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("IdentityDialog"));
-    setWindowTitle(QStringLiteral("Identité de l'atelier"));
+    setWindowTitle(tr("Workshop identity"));
     // Until the identity is saved once, the dialog says why it is there: the operator may never have heard of it.
     m_purpose = new QLabel(purposeText(), this);
     m_purpose->setObjectName(QStringLiteral("IdentityPurpose"));
@@ -61,7 +66,7 @@ IdentityDialog::IdentityDialog(QWidget* parent) : QDialog(parent)
         edit->setMinimumWidth(320);
         if (entry.rightToLeft)
             edit->setLayoutDirection(Qt::RightToLeft);
-        form->addRow(QString::fromUtf8(entry.title), edit);
+        form->addRow(title(entry), edit);
         m_fields.insert(key, edit);
         connect(edit, &QLineEdit::textChanged, this, &IdentityDialog::markValuesCutShort);
     }
@@ -75,8 +80,8 @@ IdentityDialog::IdentityDialog(QWidget* parent) : QDialog(parent)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("IdentityButtons"));
     buttons->button(QDialogButtonBox::Save)->setObjectName(QStringLiteral("IdentitySave"));
-    buttons->button(QDialogButtonBox::Save)->setText(QStringLiteral("Enregistrer"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
+    buttons->button(QDialogButtonBox::Save)->setText(tr("Save"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &IdentityDialog::requestSave);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -126,11 +131,11 @@ QString IdentityDialog::cutShortMessage(const WorkshopIdentity& identity)
     for (const QString& key : Certificate::identityKeysCutShort(identity)) {
         for (const FieldTitle& entry : fieldTitles) {
             if (key == QLatin1String(entry.key))
-                titles.append(QString::fromUtf8(entry.title));
+                titles.append(title(entry));
         }
     }
-    return QStringLiteral("Trop long pour être imprimé en entier sur le certificat : %1 (cadre %2).\n"
-                          "أطول من أن يطبع كاملا على الشهادة.")
+    //: %1 the fields, %2 the certificate's boxes; then the Arabic on its own line.
+    return tr("Too long to be printed whole on the certificate: %1 (box %2).")
         .arg(titles.join(QStringLiteral(", ")), boxes.join(QStringLiteral(", ")));
 }
 

@@ -24,11 +24,11 @@
 GuaranteeDueDialog::GuaranteeDueDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DueDialog"));
-    setWindowTitle(QStringLiteral("Garanties à échéance / الضمانات التي تنتهي قريبا"));
+    setWindowTitle(tr("Guarantees coming due"));
     resize(760, 480);
 
     auto* daysRow = new QHBoxLayout;
-    auto* daysLabel = new QLabel(QStringLiteral("Fin de garantie dans les prochains jours :"), this);
+    auto* daysLabel = new QLabel(tr("Guarantee ending within the next days:"), this);
     m_days = new QSpinBox(this);
     m_days->setObjectName(QStringLiteral("DueDaysSpin"));
     m_days->setRange(0, 3650);
@@ -43,9 +43,9 @@ GuaranteeDueDialog::GuaranteeDueDialog(QWidget* parent) : QDialog(parent)
         QString text;
         std::function<void()> run;
     } buttons[] = {
-        {"DueExportCsvButton", QStringLiteral("Exporter (CSV)…"), [this] { exportList(false); }},
-        {"DueExportXlsxButton", QStringLiteral("Exporter (Excel)…"), [this] { exportList(true); }},
-        {"DuePrintButton", QStringLiteral("Imprimer…"), [this] { printList(); }},
+        {"DueExportCsvButton", tr("Export (CSV)…"), [this] { exportList(false); }},
+        {"DueExportXlsxButton", tr("Export (Excel)…"), [this] { exportList(true); }},
+        {"DuePrintButton", tr("Print…"), [this] { printList(); }},
     };
     for (const auto& b : buttons) {
         auto* button = new QPushButton(b.text, this);
@@ -57,7 +57,8 @@ GuaranteeDueDialog::GuaranteeDueDialog(QWidget* parent) : QDialog(parent)
 
     m_grid = new QTableWidget(0, 5, this);
     m_grid->setObjectName(QStringLiteral("DueGrid"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("Fin de garantie"), QStringLiteral("N° (SINCERE)"),
+    // The record's columns keep the entry window's labels.
+    m_grid->setHorizontalHeaderLabels({tr("Guarantee ends"), QStringLiteral("N° (SINCERE)"),
                                        QStringLiteral("Appartenant"), QStringLiteral("Véhicule N°"),
                                        QStringLiteral("Date")});
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -129,7 +130,7 @@ ListPages GuaranteeDueDialog::listPages(const QString& workshopName) const
             texts << m_grid->item(row, column)->text();
         rows.append(texts);
     }
-    const QString title = QStringLiteral("Garanties à échéance dans les %1 jours — liste du %2")
+    const QString title = tr("Guarantees coming due within %1 days — list of %2")
                               .arg(m_days->value())
                               .arg(DateText::dateText(Clock::now().date(), QLocale()));
     return ListPages(workshopName, title, columns, rows);

@@ -12,11 +12,14 @@ void run(QWidget* parent, RecordExport::Format format, const Writer& write)
 {
     const bool workbook = format == RecordExport::Format::Xlsx;
     PreviewDialogs::FileRequest request;
-    request.caption =
-        workbook ? QStringLiteral("Exporter la liste (Excel)") : QStringLiteral("Exporter la liste (CSV)");
+    request.caption = workbook ? QCoreApplication::translate("ListExport", "Export the list (Excel)")
+                               : QCoreApplication::translate("ListExport", "Export the list (CSV)");
     request.proposedPath =
-        QDir::current().filePath(workbook ? QStringLiteral("liste.xlsx") : QStringLiteral("liste.csv"));
-    request.filter = workbook ? QStringLiteral("Classeur Excel (*.xlsx)") : QStringLiteral("CSV (*.csv)");
+        //: The proposed file name, without its suffix.
+        QDir::current().filePath(QCoreApplication::translate("ListExport", "list") +
+                                 (workbook ? QStringLiteral(".xlsx") : QStringLiteral(".csv")));
+    request.filter =
+        workbook ? QCoreApplication::translate("ListExport", "Excel workbook (*.xlsx)") : QStringLiteral("CSV (*.csv)");
     request.defaultSuffix = workbook ? QStringLiteral("xlsx") : QStringLiteral("csv");
     const QString path = PreviewDialogs::current().askSaveFile(parent, request);
     if (path.isEmpty())

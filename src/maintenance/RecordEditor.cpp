@@ -59,14 +59,14 @@ QString RecordEditor::deleteQuestion()
 
 QString RecordEditor::vanishedMessage()
 {
-    // French and Arabic on lines of their own, so that the box never breaks either in the middle.
-    return QStringLiteral("Cet enregistrement n'existe plus : rien n'a été modifié\nهذا التسجيل لم يعد موجودا");
+    //: French and Arabic on lines of their own, so that the box never breaks either in the middle.
+    return tr("This record no longer exists: nothing was changed");
 }
 
 QString RecordEditor::dropChangesQuestion()
 {
-    return QStringLiteral(
-        "Abandonner les modifications non enregistrées ?\nهل تريد التخلي عن التعديلات غير المحفوظة ؟");
+    //: French and Arabic on lines of their own.
+    return tr("Discard the unsaved changes?");
 }
 
 void RecordEditor::buildLayout()
@@ -142,8 +142,8 @@ void RecordEditor::buildLayout()
     m_deleteButton->setFont(UiFonts::sans(11));
     setColours(m_deleteButton, Qt::red, Qt::white);
 
-    m_historyButton = button(this, "HistoryButton", 24, 508, 110, 23, QStringLiteral("Historique"), QIcon());
-    m_historyButton->setToolTip(QStringLiteral("Les valeurs remplacées par chaque correction de cet enregistrement"));
+    m_historyButton = button(this, "HistoryButton", 24, 508, 110, 23, tr("History"), QIcon());
+    m_historyButton->setToolTip(tr("The values that each correction of this record replaced"));
 
     connect(m_saveButton, &QToolButton::clicked, this, &RecordEditor::saveRecord);
     connect(m_historyButton, &QToolButton::clicked, this, &RecordEditor::showHistory);
@@ -237,6 +237,7 @@ void RecordEditor::saveRecord()
     bool isNumber = false;
     const qint64 id = m_idEdit->text().toLongLong(&isNumber);
     if (!isNumber) {
+        // The runtime's own conversion message, kept in English as it always read.
         MessageBoxes::showError(this, QStringLiteral("'%1' is not a valid integer value").arg(m_idEdit->text()));
         return;
     }
@@ -251,7 +252,7 @@ void RecordEditor::saveRecord()
     int changedRows = 0;
     DbError error;
     if (!m_store || !m_store->updateRecord(record, &changedRows, &error)) {
-        MessageBoxes::showError(this, m_store ? error.text() : QStringLiteral("database is not open"));
+        MessageBoxes::showError(this, m_store ? error.text() : tr("The database is not open"));
         return;
     }
     if (changedRows == 0) { // deleted meanwhile by another program: nothing was saved
@@ -272,7 +273,7 @@ void RecordEditor::deleteRecord()
         return;
     DbError error;
     if (!m_store || !m_store->deleteRecord(m_idEdit->text(), &error)) {
-        MessageBoxes::showError(this, m_store ? error.text() : QStringLiteral("database is not open"));
+        MessageBoxes::showError(this, m_store ? error.text() : tr("The database is not open"));
         return;
     }
     Q_EMIT recordDeleted(m_idEdit->text());

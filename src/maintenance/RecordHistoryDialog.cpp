@@ -23,7 +23,7 @@ RecordHistoryDialog::RecordHistoryDialog(QWidget* parent) : QDialog(parent)
     m_note = new QLabel(this);
     m_note->setObjectName(QStringLiteral("HistoryNote"));
     m_note->setWordWrap(true);
-    QStringList titles{QStringLiteral("Modifié le"), QStringLiteral("Nature")};
+    QStringList titles{tr("Changed on"), tr("Kind")};
     for (const RecordField& field : RecordFields::all)
         titles << QString::fromUtf8(field.label).trimmed(); // the windows' labels may end in a blank
     m_grid = new QTableWidget(0, static_cast<int>(titles.size()), this);
@@ -39,23 +39,21 @@ RecordHistoryDialog::RecordHistoryDialog(QWidget* parent) : QDialog(parent)
 
 QString RecordHistoryDialog::noHistoryText()
 {
-    return QStringLiteral("Aucune correction ni suppression de cet enregistrement n'a été gardée.");
+    return tr("No correction or deletion of this record was kept.");
 }
 
 void RecordHistoryDialog::showHistory(Store& store, qint64 id, const QString& number)
 {
-    setWindowTitle(QStringLiteral("Historique du N° %1").arg(number));
+    setWindowTitle(tr("History of number %1").arg(number));
     m_grid->setRowCount(0);
     QList<RecordHistory::Entry> entries;
     DbError error;
     if (!store.readHistory(RecordHistory::Key::ofRecord(id), &entries, &error)) {
-        m_note->setText(QStringLiteral("Historique illisible : %1").arg(error.text()));
+        m_note->setText(tr("History unreadable: %1").arg(error.text()));
         return;
     }
-    m_note->setText(entries.isEmpty()
-                        ? noHistoryText()
-                        : QStringLiteral("Valeurs remplacées par chaque modification, de la plus ancienne "
-                                         "à la plus récente :"));
+    m_note->setText(entries.isEmpty() ? noHistoryText()
+                                      : tr("Values replaced by each change, from the oldest to the newest:"));
     m_grid->setRowCount(static_cast<int>(entries.size()));
     for (int row = 0; row < entries.size(); ++row) {
         const RecordHistory::Entry& entry = entries[row];

@@ -110,17 +110,16 @@ void RecordsBrowser::addExportActions()
         m_grid->addAction(action);
         connect(action, &QAction::triggered, this, [this, format] { exportList(format); });
     };
-    add(QStringLiteral("Exporter la liste (CSV)…"), QStringLiteral("ExportListAction"), RecordExport::Format::Csv);
-    add(QStringLiteral("Exporter la liste (Excel)…"), QStringLiteral("ExportListXlsxAction"),
-        RecordExport::Format::Xlsx);
+    add(tr("Export the list (CSV)…"), QStringLiteral("ExportListAction"), RecordExport::Format::Csv);
+    add(tr("Export the list (Excel)…"), QStringLiteral("ExportListXlsxAction"), RecordExport::Format::Xlsx);
     // The guarantees coming due are a list of their own, opened from here (and by Ctrl+G).
-    auto* due = new QAction(QStringLiteral("Garanties à échéance…"), m_grid);
+    auto* due = new QAction(tr("Guarantees coming due…"), m_grid);
     due->setObjectName(QStringLiteral("DueListAction"));
     due->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     due->setShortcutContext(Qt::WindowShortcut);
     m_grid->addAction(due);
     connect(due, &QAction::triggered, this, &RecordsBrowser::openDueList);
-    auto* chart = new QAction(QStringLiteral("L'année en un coup d'œil…"), m_grid);
+    auto* chart = new QAction(tr("The year at a glance…"), m_grid);
     chart->setObjectName(QStringLiteral("YearChartAction"));
     chart->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     chart->setShortcutContext(Qt::WindowShortcut);

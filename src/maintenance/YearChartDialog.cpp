@@ -20,13 +20,13 @@
 YearChartDialog::YearChartDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("YearChartDialog"));
-    setWindowTitle(QStringLiteral("L'année en un coup d'œil / حصيلة السنة"));
+    setWindowTitle(tr("The year at a glance"));
     resize(1040, 480);
 
     auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("Attestations par mois (12 derniers mois)"));
+    chart->setTitle(tr("Attestations per month (last 12 months)"));
     chart->legend()->hide();
-    m_monthBars = new QBarSet(QStringLiteral("Attestations"));
+    m_monthBars = new QBarSet(tr("Attestations"));
     m_monthBars->setLabelColor(Qt::black);
     auto* series = new QBarSeries;
     series->append(m_monthBars);
@@ -46,7 +46,7 @@ YearChartDialog::YearChartDialog(QWidget* parent) : QDialog(parent)
 
     m_yearTable = new QTableWidget(0, 2, this);
     m_yearTable->setObjectName(QStringLiteral("YearTotals"));
-    m_yearTable->setHorizontalHeaderLabels({QStringLiteral("Année"), QStringLiteral("Total")});
+    m_yearTable->setHorizontalHeaderLabels({tr("Year"), tr("Total")});
     m_yearTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_yearTable->verticalHeader()->hide();
     m_yearTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);

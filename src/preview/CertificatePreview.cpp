@@ -6,6 +6,7 @@
 #include "sqlcipher/SqlCipherStore.h"
 #include "widgets/MessageBoxes.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace CertificatePreview {
@@ -36,16 +37,16 @@ bool printsWithDefaultIdentity(QWidget* parent)
     if (identityQuestionAsked())
         return true;
     identityQuestionAsked() = true;
+    //: The French lines, then each Arabic line embedded right to left (U+202B ... U+202C): its stops end it on
+    //: the left.
     const QString question =
-        QStringLiteral("L'identité de l'atelier n'a jamais été enregistrée : ce certificat porte celle de l'atelier "
-                       "par défaut (%1, %2).\nOui : l'imprimer ainsi. Non : renseigner l'identité d'abord.\n"
-                       // Each Arabic line embedded right to left: its stops end it on the left.
-                       "\u202Bلم تسجل هوية الورشة بعد : تحمل هذه الشهادة هوية الورشة الافتراضية.\u202C\n"
-                       "\u202Bنعم : طباعتها هكذا. لا : إدخال هوية الورشة أولا.\u202C")
+        QCoreApplication::translate("CertificatePreview",
+                                    "The workshop identity was never saved: this certificate carries the default "
+                                    "workshop's (%1, %2).\nYes: print it so. No: fill in the identity first.")
             .arg(WorkshopIdentity::defaultValue(QStringLiteral("name")),
                  WorkshopIdentity::defaultValue(QStringLiteral("approval")));
-    return MessageBoxes::askWarning(parent, QStringLiteral("Identité de l'atelier"), question,
-                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    return MessageBoxes::askWarning(parent, QCoreApplication::translate("CertificatePreview", "Workshop identity"),
+                                    question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 QPointer<PreviewWindow>& openPreview()

@@ -4,6 +4,8 @@
 #include "records/RecordFields.h"
 #include "widgets/MessageBoxes.h"
 
+#include <QCoreApplication>
+
 namespace CutValuesWarning {
 
 namespace {
@@ -21,9 +23,9 @@ QString question(const QStringList& columns)
     QStringList titles;
     for (const QString& column : columns)
         titles.append(fieldTitle(column));
-    return QStringLiteral("Trop long pour être imprimé en entier sur le certificat : %1.\n"
-                          "Enregistrer quand même ? / هذه المعلومات أطول من أن تطبع كاملة على الشهادة. "
-                          "هل تريد الحفظ رغم ذلك ؟")
+    //: %1 the fields, by the labels of the windows; the French, then " / " and the Arabic.
+    return QCoreApplication::translate("CutValuesWarning",
+                                       "Too long to be printed whole on the certificate: %1.\nSave anyway?")
         .arg(titles.join(QStringLiteral(", ")));
 }
 

@@ -130,15 +130,17 @@ void PreviewWindow::buildToolBar()
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("PreviewToolBar"));
     QStyle* s = style();
+    // The toolbar's names and hints stay the report engine's English, which the operators know; the find box,
+    // the status line and the dialogs behind the buttons are the program's own, translated.
 
     QAction* printAction =
-        addAction(QStringLiteral("PrintAction"), tr("Print"), QKeySequence::Print, &PreviewWindow::print);
+        addAction(QStringLiteral("PrintAction"), QStringLiteral("Print"), QKeySequence::Print, &PreviewWindow::print);
     printAction->setIcon(Glyphs::printer());
-    QAction* openAction =
-        addAction(QStringLiteral("OpenAction"), tr("Open"), QKeySequence::Open, &PreviewWindow::openPreparedReport);
+    QAction* openAction = addAction(QStringLiteral("OpenAction"), QStringLiteral("Open"), QKeySequence::Open,
+                                    &PreviewWindow::openPreparedReport);
     openAction->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
-    QAction* saveAction =
-        addAction(QStringLiteral("SaveAction"), tr("Save"), QKeySequence::Save, &PreviewWindow::savePreparedReport);
+    QAction* saveAction = addAction(QStringLiteral("SaveAction"), QStringLiteral("Save"), QKeySequence::Save,
+                                    &PreviewWindow::savePreparedReport);
     saveAction->setIcon(Glyphs::floppy());
 
     auto* exportMenu = new QMenu(this);
@@ -154,7 +156,7 @@ void PreviewWindow::buildToolBar()
     m_exportButton->setObjectName(QStringLiteral("ExportButton"));
     // Named beside its icon: a bare disk picture did not say that this is where the PDF comes from.
     m_exportButton->setText(QStringLiteral("PDF"));
-    m_exportButton->setToolTip(tr("Export"));
+    m_exportButton->setToolTip(QStringLiteral("Export"));
     m_exportButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_exportButton->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
     m_exportButton->setMenu(exportMenu);
@@ -162,25 +164,28 @@ void PreviewWindow::buildToolBar()
     m_toolBar->addWidget(m_exportButton);
     m_toolBar->addSeparator();
 
-    QAction* zoomInAction =
-        addAction(QStringLiteral("ZoomInAction"), tr("Zoom In"), QKeySequence::ZoomIn, &PreviewWindow::zoomIn);
+    QAction* zoomInAction = addAction(QStringLiteral("ZoomInAction"), QStringLiteral("Zoom In"), QKeySequence::ZoomIn,
+                                      &PreviewWindow::zoomIn);
     zoomInAction->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    addAction(QStringLiteral("ZoomOutAction"), tr("Zoom Out"), QKeySequence::ZoomOut, &PreviewWindow::zoomOut);
-    addAction(QStringLiteral("WholePageAction"), tr("Whole Page"), QKeySequence(), &PreviewWindow::zoomWholePage);
-    addAction(QStringLiteral("PageWidthAction"), tr("Page Width"), QKeySequence(), &PreviewWindow::zoomPageWidth);
+    addAction(QStringLiteral("ZoomOutAction"), QStringLiteral("Zoom Out"), QKeySequence::ZoomOut,
+              &PreviewWindow::zoomOut);
+    addAction(QStringLiteral("WholePageAction"), QStringLiteral("Whole Page"), QKeySequence(),
+              &PreviewWindow::zoomWholePage);
+    addAction(QStringLiteral("PageWidthAction"), QStringLiteral("Page Width"), QKeySequence(),
+              &PreviewWindow::zoomPageWidth);
     m_toolBar->addSeparator();
 
-    QAction* first = addAction(QStringLiteral("FirstPageAction"), tr("First Page"),
+    QAction* first = addAction(QStringLiteral("FirstPageAction"), QStringLiteral("First Page"),
                                QKeySequence(Qt::CTRL | Qt::Key_Home), &PreviewWindow::firstPage);
     first->setIcon(s->standardIcon(QStyle::SP_MediaSkipBackward));
-    QAction* previous = addAction(QStringLiteral("PreviousPageAction"), tr("Previous Page"),
+    QAction* previous = addAction(QStringLiteral("PreviousPageAction"), QStringLiteral("Previous Page"),
                                   QKeySequence(Qt::Key_PageUp), &PreviewWindow::previousPage);
     previous->setIcon(s->standardIcon(QStyle::SP_MediaSeekBackward));
-    QAction* next = addAction(QStringLiteral("NextPageAction"), tr("Next Page"), QKeySequence(Qt::Key_PageDown),
-                              &PreviewWindow::nextPage);
+    QAction* next = addAction(QStringLiteral("NextPageAction"), QStringLiteral("Next Page"),
+                              QKeySequence(Qt::Key_PageDown), &PreviewWindow::nextPage);
     next->setIcon(s->standardIcon(QStyle::SP_MediaSeekForward));
-    QAction* last = addAction(QStringLiteral("LastPageAction"), tr("Last Page"), QKeySequence(Qt::CTRL | Qt::Key_End),
-                              &PreviewWindow::lastPage);
+    QAction* last = addAction(QStringLiteral("LastPageAction"), QStringLiteral("Last Page"),
+                              QKeySequence(Qt::CTRL | Qt::Key_End), &PreviewWindow::lastPage);
     last->setIcon(s->standardIcon(QStyle::SP_MediaSkipForward));
     m_toolBar->addSeparator();
 
@@ -204,14 +209,14 @@ void PreviewWindow::buildToolBar()
         m_findEdit->selectAll();
     });
     QWidget::addAction(focusFind);
-    QAction* findNextAction =
-        addAction(QStringLiteral("FindNextAction"), tr("Find Next"), QKeySequence::FindNext, &PreviewWindow::findNext);
+    QAction* findNextAction = addAction(QStringLiteral("FindNextAction"), QStringLiteral("Find Next"),
+                                        QKeySequence::FindNext, &PreviewWindow::findNext);
     findNextAction->setIcon(Glyphs::magnifier());
     m_toolBar->addSeparator();
 
-    addAction(QStringLiteral("PageSettingsAction"), tr("Page Settings"), QKeySequence(),
+    addAction(QStringLiteral("PageSettingsAction"), QStringLiteral("Page Settings"), QKeySequence(),
               &PreviewWindow::editPageSettings);
-    QAction* fullScreenAction = addAction(QStringLiteral("FullScreenAction"), tr("Full Screen"),
+    QAction* fullScreenAction = addAction(QStringLiteral("FullScreenAction"), QStringLiteral("Full Screen"),
                                           QKeySequence(Qt::Key_F11), &PreviewWindow::toggleFullScreen);
     QList<QKeySequence> fullScreenKeys{QKeySequence(Qt::Key_F11)};
     for (const QKeySequence& platformKey : QKeySequence::keyBindings(QKeySequence::FullScreen)) {
@@ -219,14 +224,14 @@ void PreviewWindow::buildToolBar()
             fullScreenKeys.append(platformKey);
     }
     fullScreenAction->setShortcuts(fullScreenKeys);
-    m_thumbnailsAction = new QAction(tr("Thumbnails"), this);
+    m_thumbnailsAction = new QAction(QStringLiteral("Thumbnails"), this);
     m_thumbnailsAction->setObjectName(QStringLiteral("ThumbnailsAction"));
     m_thumbnailsAction->setCheckable(true);
     connect(m_thumbnailsAction, &QAction::toggled, this, &PreviewWindow::setThumbnailsVisible);
     m_toolBar->addAction(m_thumbnailsAction);
     m_toolBar->addSeparator();
     QAction* closeAction =
-        addAction(QStringLiteral("CloseAction"), tr("Close"), QKeySequence(), &PreviewWindow::reject);
+        addAction(QStringLiteral("CloseAction"), QStringLiteral("Close"), QKeySequence(), &PreviewWindow::reject);
     closeAction->setIcon(s->standardIcon(QStyle::SP_DialogCloseButton));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // The page arrows and the file buttons speak for themselves: pictures only, so the whole bar fits.
@@ -469,8 +474,9 @@ void PreviewWindow::savePreparedReport()
         return;
     const QString suffix = PreparedDocument::fileSuffix();
     QString path = PreviewDialogs::current().askSaveFile(
-        this, {tr("Save Prepared Report"), QDir::current().absoluteFilePath(QStringLiteral("certificate.") + suffix),
-               PreparedDocument::fileFilter(), suffix});
+        this,
+        {tr("Save Prepared Report"), QDir::current().absoluteFilePath(tr("certificate") + QLatin1Char('.') + suffix),
+         PreparedDocument::fileFilter(), suffix});
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())

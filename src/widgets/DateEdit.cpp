@@ -211,7 +211,7 @@ QCalendarWidget* DateEdit::calendar()
         m_calendar = new QCalendarWidget(popup);
         m_calendar->setObjectName(QStringLiteral("Calendar"));
         m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-        auto* todayButton = new QPushButton(QStringLiteral("Aujourd'hui"), popup);
+        auto* todayButton = new QPushButton(tr("Today"), popup);
         todayButton->setObjectName(QStringLiteral("TodayButton"));
         auto* layout = new QVBoxLayout(popup);
         layout->setContentsMargins(2, 2, 2, 2);

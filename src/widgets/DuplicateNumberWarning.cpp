@@ -6,6 +6,7 @@
 #include "records/DayCount.h"
 #include "records/Store.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 namespace DuplicateNumberWarning {
@@ -13,8 +14,8 @@ namespace DuplicateNumberWarning {
 QString question(const AttestationRecord& other)
 {
     const QString date = DateText::dateText(DayCount::toDateTime(other.startDate).date(), QLocale());
-    return QStringLiteral("Le numéro %1 est déjà celui de %2 (%3). Enregistrer quand même ?\n"
-                          "الرقم %1 مسجل من قبل باسم %2 (%3). هل تريد الحفظ رغم ذلك ؟")
+    //: The French sentence, then the Arabic one on a line of its own.
+    return QCoreApplication::translate("DuplicateNumberWarning", "Number %1 already belongs to %2 (%3). Save anyway?")
         .arg(other.certificateNumber, other.owner, date);
 }
 

@@ -31,6 +31,12 @@ QString MessageBoxes::errorText(const QString& message)
     return message;
 }
 
+QString MessageBoxes::questionTitle()
+{
+    //: Title of the program's own yes/no questions (the delete box keeps its own English title).
+    return tr("Warning");
+}
+
 void MessageBoxes::showError(QWidget* parent, const QString& message)
 {
     run(parent, {QMessageBox::Critical, programTitle(QCoreApplication::applicationFilePath()), errorText(message),
@@ -51,12 +57,12 @@ QMessageBox::StandardButton MessageBoxes::run(QWidget* parent, const Request& re
     QMessageBox box(request.icon, request.title, request.text, request.buttons, parent);
     box.setDefaultButton(request.defaultButton);
     box.setTextFormat(Qt::PlainText); // database messages quote stored values
-    // Our own captions with access keys, whatever the toolkit's translation.
+    // Our own captions with access keys, whatever the toolkit's translation; the English pair is fixed.
     const bool french = request.captions == Captions::French;
     if (auto* yes = box.button(QMessageBox::Yes))
-        yes->setText(french ? QStringLiteral("&Oui") : QStringLiteral("&Yes"));
+        yes->setText(french ? tr("&Yes") : QStringLiteral("&Yes"));
     if (auto* no = box.button(QMessageBox::No))
-        no->setText(french ? QStringLiteral("&Non") : QStringLiteral("&No"));
+        no->setText(french ? tr("&No") : QStringLiteral("&No"));
     box.exec();
     auto* clicked = box.clickedButton();
     return clicked ? box.standardButton(clicked) : QMessageBox::NoButton;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QString>
 
@@ -10,6 +11,8 @@ class QWidget;
 /// Every message box of the program goes through here, so that tests can answer them without a person.
 class MessageBoxes
 {
+    Q_DECLARE_TR_FUNCTIONS(MessageBoxes)
+
 public:
     /// The captions of Yes and No: the program's questions ask in French; the delete box keeps the English
     /// captions it always had, which operators know.
@@ -40,7 +43,7 @@ public:
     static QString programTitle(const QString& programFilePath);
     static QString errorText(const QString& message);
     /// The title of the program's own questions.
-    static QString questionTitle() { return QStringLiteral("Attention"); }
+    static QString questionTitle();
 
     /// Test seam: while set, boxes are not shown; the handler sees each request and gives the answer.
     static void setHandler(Handler handler);

@@ -15,7 +15,25 @@ void StatusLine::showMessage(const QString& text, const QColor& colour)
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, colour);
     setPalette(colours);
+    setToolTip(QString());
+    setWordWrap(false);
+    setAutoFillBackground(false);
     adjustSize();
+    // A long message (a reason naming a file, then its Arabic line) would run under the next panel.
+    if (m_room.isValid() && width() > m_room.width()) {
+        setWordWrap(true);
+        setAutoFillBackground(true);
+        raise();
+        const int roomWidth = m_room.width();
+        int budget = fontMetrics().horizontalAdvance(text);
+        while (heightForWidth(roomWidth) > m_room.height() && budget > roomWidth) {
+            budget = budget * 9 / 10;
+            setText(fontMetrics().elidedText(text, Qt::ElideMiddle, budget));
+        }
+        if (this->text() != text)
+            setToolTip(text);
+        resize(roomWidth, heightForWidth(roomWidth));
+    }
     show();
     m_timer->enable();
 }

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
+#include <climits>
 #include <optional>
 
 class TestDailyBackup : public QObject
@@ -115,10 +116,10 @@ void TestDailyBackup::wrongClockKeepsEveryCopyAndSaysWhy_data()
     QTest::newRow("ten years ahead") << QDate(2036, 12, 11)
                                      << QStringLiteral(
                                             "Horloge à vérifier : 11/12/2036, dernière copie du 10/12/2026 ; "
-                                            "copies gardées");
+                                            "copies gardées / تحقق من ساعة الجهاز، لم تحذف أي نسخة");
     QTest::newRow("one year back") << QDate(2025, 12, 11)
                                    << QStringLiteral("Horloge à vérifier : 11/12/2025, copie du 10/12/2026 plus "
-                                                     "récente ; copies gardées");
+                                                     "récente ; copies gardées / تحقق من ساعة الجهاز، لم تحذف أي نسخة");
 }
 
 void TestDailyBackup::wrongClockKeepsEveryCopyAndSaysWhy()
@@ -151,11 +152,15 @@ void TestDailyBackup::wrongClockKeepsEveryCopyAndSaysWhy()
     auto* status = app.entryWindow().findChild<QLabel*>(QStringLiteral("Label14"));
     QVERIFY(status->isVisible());
     QCOMPARE(status->text(), expected);
-    // Read whole on the status line, not cut at its right edge.
-    QVERIFY2(status->fontMetrics().horizontalAdvance(status->text()) <= status->contentsRect().width(),
-             qPrintable(QStringLiteral("%1 px of text on %2 px")
-                            .arg(status->fontMetrics().horizontalAdvance(status->text()))
-                            .arg(status->contentsRect().width())));
+    // Read whole on the status line, not cut at its right edge nor at its foot (a long text breaks into lines).
+    const QRect textRect = status->fontMetrics().boundingRect(QRect(0, 0, status->contentsRect().width(), INT_MAX),
+                                                              Qt::TextWordWrap, status->text());
+    QVERIFY2(textRect.width() <= status->contentsRect().width() && textRect.height() <= status->contentsRect().height(),
+             qPrintable(QStringLiteral("%1 x %2 px of text on %3 x %4 px")
+                            .arg(textRect.width())
+                            .arg(textRect.height())
+                            .arg(status->contentsRect().width())
+                            .arg(status->contentsRect().height())));
 }
 
 void TestDailyBackup::restoreIsRefusedWhileTheProgramRuns()

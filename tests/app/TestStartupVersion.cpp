@@ -9,7 +9,24 @@
 #include "sqlcipher/SqlCipherStore.h"
 
 #include <QLabel>
+#include <QTranslator>
 #include <optional>
+
+namespace {
+
+/// Marks every text of the start-up's own messages, to tell when they were worded.
+class MarkingTranslator : public QTranslator
+{
+public:
+    static QString marker() { return QStringLiteral("[marked] "); }
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char*, int) const override
+    {
+        return qstrcmp(context, "Application") == 0 ? marker() + QString::fromUtf8(sourceText) : QString();
+    }
+};
+
+} // namespace
 
 /// What the program does at start-up with a database file of another structure version.
 class TestStartupVersion : public QObject
@@ -19,6 +36,7 @@ class TestStartupVersion : public QObject
 private Q_SLOTS:
     void fileOfAnotherVersion_data();
     void fileOfAnotherVersion();
+    void noticeIsWordedWhenTheWindowsAreUp();
 };
 
 void TestStartupVersion::fileOfAnotherVersion_data()
@@ -75,6 +93,34 @@ void TestStartupVersion::fileOfAnotherVersion()
              qPrintable(error.text()));
     QCOMPARE(version, versionAfter);
     QCOMPARE(QDir(db.directory()).entryList({QStringLiteral("gpl_database.mdb.before-upgrade-*")}).size(), copies);
+}
+
+void TestStartupVersion::noticeIsWordedWhenTheWindowsAreUp()
+{
+    // main() starts the opening before Qt and its catalogues are there: what the opening found is worded
+    // later, in the catalogue the windows got.
+    BoxRecorder boxes;
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    DbError error;
+    {
+        Connection connection;
+        QVERIFY2(connection.open(db.path(), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
+                     connection.exec(QStringLiteral("PRAGMA user_version = 9;"), &error),
+                 qPrintable(error.text()));
+    }
+    StoreOpening opening(QCoreApplication::arguments());
+    QTest::qWait(3000); // time for the opening's thread to read the version
+    MarkingTranslator marking;
+    QVERIFY(QCoreApplication::installTranslator(&marking));
+    {
+        Application app(std::move(opening));
+        app.entryWindow().show();
+        auto* line = app.entryWindow().findChild<QLabel*>(QStringLiteral("Label14"));
+        QVERIFY2(line->isVisible() && line->text().startsWith(MarkingTranslator::marker() + QStringLiteral("Database")),
+                 qPrintable(line->text()));
+    }
+    QCoreApplication::removeTranslator(&marking);
 }
 
 GPL_TEST_MAIN(TestStartupVersion)

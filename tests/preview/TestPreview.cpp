@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -390,6 +391,12 @@ void TestPreview::findMarksMatchesAcrossPages()
         QCOMPARE(window->currentMatch(), 0);
         QCOMPARE(window->currentPage(), 0);
         QVERIFY(!window->matches().at(0).rects.first().isEmpty());
+        auto* status = window->findChild<QLabel*>(QStringLiteral("PreviewStatusLabel"));
+        QVERIFY(status);
+        // The program's own words, in French through its catalogue.
+        QVERIFY2(status->text().startsWith(QStringLiteral("Page 1 sur 2")) &&
+                     status->text().endsWith(QStringLiteral("Occurrence 1 sur 2")),
+                 qPrintable(status->text()));
         auto* findNext = action(window, "FindNextAction");
         QVERIFY(findNext);
         findNext->trigger();
@@ -408,6 +415,8 @@ void TestPreview::findMarksMatchesAcrossPages()
 
         window->find(QStringLiteral("no such words here"));
         QVERIFY(window->matches().isEmpty());
+        QVERIFY2(status->text().endsWith(QStringLiteral("« no such words here » introuvable")),
+                 qPrintable(status->text()));
     });
     QVERIFY(ran);
 }

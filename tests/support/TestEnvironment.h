@@ -4,6 +4,14 @@
 
 #include <cstdlib>
 
+// The windows' tests see the windows as the program shows them: in French through the program's catalogues.
+#if defined(GPL_TEST_WINDOWS)
+#include "i18n/Translations.h"
+#define GPL_TEST_INSTALL_CATALOGUES(app) Translations::installProgramFrench(app)
+#else
+#define GPL_TEST_INSTALL_CATALOGUES(app) static_cast<void>(app)
+#endif
+
 // The application object of the lowest layer the test links: store tests run without Qt Gui.
 #if defined(QT_WIDGETS_LIB)
 using GplTestApplication = QApplication;
@@ -14,7 +22,8 @@ using GplTestApplication = QCoreApplication;
 #endif
 
 /// Runs a QtTest class with the offscreen platform, a French locale and a fixed time zone, whatever the
-/// machine, so that dates and windows do not depend on where the tests run.
+/// machine, so that dates and windows do not depend on where the tests run; the windows' tests also get the
+/// program's French catalogues, which main() installs.
 #define GPL_TEST_MAIN(TestClass)                                                                                       \
     int main(int argc, char* argv[])                                                                                   \
     {                                                                                                                  \
@@ -24,6 +33,7 @@ using GplTestApplication = QCoreApplication;
         qputenv("TZ", "Africa/Algiers");                                                                               \
         GplTestApplication app(argc, argv);                                                                            \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        GPL_TEST_INSTALL_CATALOGUES(app);                                                                              \
         TestClass test;                                                                                                \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return QTest::qExec(&test, argc, argv);                                                                        \

@@ -13,6 +13,8 @@ private Q_SLOTS:
     void timerEnableKeepsRunningCountdown();
     void messageShownThenHiddenAtTick();
     void secondMessageKeepsFirstCountdown();
+    void longMessageKeepsToItsRoom_data();
+    void longMessageKeepsToItsRoom();
 };
 
 void TestStatusLine::timerEnableKeepsRunningCountdown()
@@ -69,6 +71,62 @@ void TestStatusLine::secondMessageKeepsFirstCountdown()
     QCOMPARE(line.text(), QStringLiteral("Enregistré avec success"));
     QCOMPARE(line.palette().color(QPalette::WindowText), QColor(0, 128, 0));
     QVERIFY2(line.timer()->remainingTime() <= first - 90, "the second message is hidden at the first tick");
+}
+
+void TestStatusLine::longMessageKeepsToItsRoom_data()
+{
+    const QString arabic = QStringLiteral(" / تعذر إنشاء النسخة الاحتياطية");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shownWhole");
+    QTest::newRow("one line") << QStringLiteral("Enregistré avec success / تم حفظ البيانات بنجاح") << true;
+    QTest::newRow("two lines") << QStringLiteral(
+                                      "Sauvegarde impossible : cannot create the folder /tmp/tmp.1uTOZC5LFR/backups") +
+                                      arabic
+                               << true;
+    QTest::newRow("more than the room holds")
+        << QStringLiteral("Sauvegarde impossible : base de données endommagée (file is not a database) ; dernière "
+                          "sauvegarde valide : backups/gpl_database-2026-12-10.mdb, in a folder with a rather long "
+                          "name under the home folder of the user, on a disk mounted far away under a path that "
+                          "nobody would type twice, /media/workshop/shared/attestations/2026/decembre") +
+               arabic
+        << false;
+}
+
+void TestStatusLine::longMessageKeepsToItsRoom()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, shownWhole);
+    QWidget form;
+    form.resize(700, 200);
+    StatusLine line(&form, 10000);
+    line.move(20, 10);
+    const QSize room(533, 54); // the entry window's
+    line.setRoom(room);
+    line.showMessage(text, Qt::red);
+    QVERIFY2(line.width() <= room.width() && line.height() <= room.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(line.width()).arg(line.height())));
+    // Every character shown is drawn inside the line.
+    const QRect drawn =
+        line.fontMetrics().boundingRect(QRect(QPoint(), line.contentsRect().size()), Qt::TextWordWrap, line.text());
+    QVERIFY2(drawn.width() <= line.contentsRect().width() && drawn.height() <= line.contentsRect().height(),
+             qPrintable(QStringLiteral("%1 x %2 drawn").arg(drawn.width()).arg(drawn.height())));
+    // A line broken in several hides what the window draws under it.
+    QCOMPARE(line.autoFillBackground(), line.wordWrap());
+    if (shownWhole) {
+        QCOMPARE(line.text(), text);
+        QVERIFY(line.toolTip().isEmpty());
+    } else {
+        // Shortened in the middle: the lead and the Arabic line stay, the tooltip has it all.
+        QVERIFY(line.text().size() < text.size());
+        QVERIFY2(line.text().startsWith(QStringLiteral("Sauvegarde impossible")), qPrintable(line.text()));
+        QVERIFY2(line.text().endsWith(QStringLiteral("النسخة الاحتياطية")), qPrintable(line.text()));
+        QCOMPARE(line.toolTip(), text);
+    }
+    // The next short message is whole again, on one line.
+    line.showMessage(QStringLiteral("Enregistré avec success"), QColor(0, 128, 0));
+    QCOMPARE(line.text(), QStringLiteral("Enregistré avec success"));
+    QVERIFY(line.toolTip().isEmpty());
+    QVERIFY(!line.wordWrap());
 }
 
 GPL_TEST_MAIN(TestStatusLine)
