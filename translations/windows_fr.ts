@@ -461,10 +461,6 @@ Enregistrer quand même ? / هذه المعلومات أطول من أن تطب�
         <source>The values that each correction of this record replaced</source>
         <translation>Les valeurs remplacées par chaque correction de cet enregistrement</translation>
     </message>
-    <message>
-        <source>The database is not open</source>
-        <translation>La base de données n&apos;est pas ouverte</translation>
-    </message>
 </context>
 <context>
     <name>RecordHistoryDialog</name>

@@ -250,9 +250,9 @@ void RecordEditor::saveRecord()
     if (!CutValuesWarning::confirmSave(this, record))
         return; // the operator chose to shorten a value first: the form keeps what was typed
     int changedRows = 0;
-    DbError error;
+    DbError error{0, DbProblem::NotOpen, {}, {}};
     if (!m_store || !m_store->updateRecord(record, &changedRows, &error)) {
-        MessageBoxes::showError(this, m_store ? error.text() : tr("The database is not open"));
+        MessageBoxes::showError(this, error.text());
         return;
     }
     if (changedRows == 0) { // deleted meanwhile by another program: nothing was saved
@@ -271,9 +271,9 @@ void RecordEditor::deleteRecord()
                                  QMessageBox::Yes, MessageBoxes::Captions::English);
     if (answer != QMessageBox::Yes)
         return;
-    DbError error;
+    DbError error{0, DbProblem::NotOpen, {}, {}};
     if (!m_store || !m_store->deleteRecord(m_idEdit->text(), &error)) {
-        MessageBoxes::showError(this, m_store ? error.text() : tr("The database is not open"));
+        MessageBoxes::showError(this, error.text());
         return;
     }
     Q_EMIT recordDeleted(m_idEdit->text());
