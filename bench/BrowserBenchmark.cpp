@@ -258,7 +258,7 @@ int main(int argc, char* argv[])
             DatabaseCopy::Result copied;
             QString message;
             if (!DatabaseCopy::copy(generated, store, false, &copied, &message))
-                fail(QStringLiteral("copy"), {0, message});
+                fail(QStringLiteral("copy"), {0, DbProblem::Engine, {}, message});
             out << "copied in " << clock.elapsed() / 1000.0 << " s (checksum " << copied.checksum << ")" << Qt::endl;
         }
     }
