@@ -88,7 +88,7 @@ void TestDailyBackup::failureIsShownInRedAndStays()
     QVERIFY(failed.wait(20000));
     auto* status = app.entryWindow().findChild<QLabel*>(QStringLiteral("Label14"));
     QVERIFY(status->isVisible());
-    QVERIFY2(status->text().startsWith(QStringLiteral("Sauvegarde impossible : cannot create the folder")),
+    QVERIFY2(status->text().startsWith(QStringLiteral("Sauvegarde impossible : impossible de créer le dossier ")),
              qPrintable(status->text()));
     QCOMPARE(status->palette().color(QPalette::WindowText), QColor(Qt::red));
     QTest::qWait(3300); // longer than the status line's usual three seconds
@@ -182,7 +182,7 @@ void TestDailyBackup::restoreIsRefusedWhileTheProgramRuns()
         app.entryWindow().show();
         QVERIFY(!Backup::restore(db.path(), copy, SqlCipherStore::password(), QDateTime::currentDateTime(), &result,
                                  &error));
-        QVERIFY2(error.text().contains(QStringLiteral("close the program first")), qPrintable(error.text()));
+        QVERIFY2(error.text().contains(QStringLiteral("fermez d’abord le programme")), qPrintable(error.text()));
         QVERIFY2(error.text().contains(DatabaseLock::lockPathFor(db.path())), qPrintable(error.text()));
         QVERIFY(result.keptAs.isEmpty());
         QCOMPARE(QDir(db.directory()).entryList({QStringLiteral("*before-restore*")}, QDir::Files), QStringList());

@@ -69,7 +69,9 @@ void TestStartup::withoutDatabaseTwoErrorBoxesThenTheWindow()
     QCOMPARE(m_boxes->boxes().size(), 2); // the last-record read failed too
     for (const auto& box : m_boxes->boxes()) {
         QCOMPARE(box.icon, QMessageBox::Critical);
-        QCOMPARE(box.text, QStringLiteral("unable to open database file."));
+        // The program's French sentence; SQLite's own words only as the detail.
+        QCOMPARE(box.text, QStringLiteral("le fichier de la base de données ne peut pas être ouvert "
+                                          "(unable to open database file)"));
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
     auto& window = app.entryWindow();
@@ -96,8 +98,8 @@ void TestStartup::accessFileInPlaceOfTheDatabaseIsNamed()
     Application app;
     QCOMPARE(m_boxes->boxes().size(), 1);
     const QString text = m_boxes->boxes().first().text;
-    QVERIFY2(text.contains(QStringLiteral("Microsoft Access file")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("\"Coming from the old program\" in the README")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("fichier Microsoft Access")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("« Coming from the old program » dans le README")), qPrintable(text));
     QVERIFY(!app.store().isOpen());
     QVERIFY(access.open(QIODevice::ReadOnly));
     QCOMPARE(access.readAll(), page);

@@ -219,7 +219,7 @@ void TestWorkshopIdentity::readOnlyAccountIsToldSo()
     QVERIFY2(identityError.text().startsWith(QStringLiteral("this account may not change this database on the "
                                                              "server")),
              qPrintable(identityError.text()));
-    QVERIFY2(identityError.text().endsWith(QStringLiteral("permission denied for table workshop_identity")),
+    QVERIFY2(identityError.text().endsWith(QStringLiteral("(permission denied for table workshop_identity)")),
              qPrintable(identityError.text()));
     QVERIFY(!recordWritten);
     QVERIFY2(recordError.text().startsWith(QStringLiteral("this account may not change this database")),
