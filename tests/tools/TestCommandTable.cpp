@@ -439,7 +439,7 @@ QStringList tableSynopses()
 {
     QStringList synopses;
     for (const Command& command : Commands::all()) {
-        for (const QString& form : command.usage)
+        for (const QString& form : Commands::formsOf(command))
             synopses << (command.name + QLatin1Char(' ') + form).trimmed();
     }
     return synopses;
