@@ -16,13 +16,31 @@ QString formLine(const Command& command, const QString& form)
                           : QStringLiteral("%1 %2 %3").arg(programName, command.name, form);
 }
 
+// The words of a text as a line breaks them: French sets a space before ':', ';', '!', '?' and '»' and after '«',
+// and the sign must not begin or end a line apart from its word.
+QStringList unbreakableWords(const QString& text)
+{
+    static const QStringList before{QStringLiteral(":"), QStringLiteral(";"), QStringLiteral("!"), QStringLiteral("?"),
+                                    QStringLiteral("\u00bb")};
+    QStringList words;
+    bool glueNext = false;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!words.isEmpty() && (glueNext || before.contains(word)))
+            words.last() += QLatin1Char(' ') + word;
+        else
+            words << word;
+        glueNext = word == QStringLiteral("\u00ab");
+    }
+    return words;
+}
+
 // The summary under a command's forms, indented and folded to stay within a terminal's 80 columns.
 QString summaryLines(const Command& command)
 {
     const QString indent = QStringLiteral("      ");
     QString text;
     QString line = indent;
-    for (const QString& word : Tool::tr(command.summary).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString& word : unbreakableWords(Tool::tr(command.summary))) {
         if (line.size() > indent.size() && line.size() + 1 + word.size() > 80) {
             text += line + QLatin1Char('\n');
             line = indent;

@@ -54,7 +54,11 @@ int initCommand(const QStringList& arguments, CommandIo& io)
     DbError error;
     if (!choice.createDatabase(&made, &error))
         return failOn(io, choice, error.text());
-    io.out << Tool::tr("created %1").arg(made) << '\n';
+    // The sentence is the tool's, in the user's language; the store's own words only name the file.
+    io.out << (choice.engine() == DatabaseChoice::Engine::Server
+                   ? Tool::tr("created the tables on %1").arg(choice.description())
+                   : Tool::tr("created %1").arg(made))
+           << '\n';
     return 0;
 }
 
