@@ -1,27 +1,15 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
+#include "ToolCatalogues.h"
 #include "files/DatabaseFile.h"
 #include "gpl-attest-db/Commands.h"
-#include "i18n/Translations.h"
 #include "sqlcipher/SqlCipherStore.h"
 
 #include <QTemporaryDir>
-#include <QTranslator>
 
 namespace {
 
 const QString server = QStringLiteral("postgresql://atelier@localhost/gpl");
-
-/// The tool's catalogues in or out of the application, as a French or another system language would have them.
-void speak(bool french)
-{
-    for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
-        QCoreApplication::removeTranslator(translator);
-        delete translator;
-    }
-    if (french)
-        Translations::installToolFrench(*qApp);
-}
 
 } // namespace
 
@@ -65,7 +53,7 @@ void TestToolLanguage::initTestCase()
 
 void TestToolLanguage::cleanup()
 {
-    speak(false);
+    useToolFrench(false);
 }
 
 void TestToolLanguage::messagesInTheUsersLanguage_data()
@@ -164,7 +152,7 @@ void TestToolLanguage::messagesInTheUsersLanguage()
     QFETCH(int, exitCode);
     QFETCH(QString, expected);
     QFETCH(QString, otherLanguage);
-    speak(french);
+    useToolFrench(french);
 
     QString output;
     QString errors;
