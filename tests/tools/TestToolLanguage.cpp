@@ -3,6 +3,7 @@
 #include "ToolCatalogues.h"
 #include "files/DatabaseFile.h"
 #include "gpl-attest-db/Commands.h"
+#include "sqlcipher/Schema.h"
 #include "sqlcipher/SqlCipherStore.h"
 
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@ class TestToolLanguage : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanup();
+    void cleanupTestCase();
     void messagesInTheUsersLanguage_data();
     void messagesInTheUsersLanguage();
 
@@ -47,6 +49,8 @@ void TestToolLanguage::initTestCase()
         DatabaseFile::create(live, SqlCipherStore::password(), &error) &&
             store.insertAll({TestDatabase::sampleRecord(1), TestDatabase::sampleRecord(2)}, {}, {}, &failed, &error),
         qPrintable(error.text()));
+    // A name holding a placeholder, printed as it is whatever the sentence's own placeholders.
+    QVERIFY(QFile::copy(live, QDir(m_folder.path()).filePath(QStringLiteral("v%2.mdb"))));
     m_previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_folder.path()));
 }
@@ -54,6 +58,11 @@ void TestToolLanguage::initTestCase()
 void TestToolLanguage::cleanup()
 {
     useToolFrench(false);
+}
+
+void TestToolLanguage::cleanupTestCase()
+{
+    QDir::setCurrent(m_previous);
 }
 
 void TestToolLanguage::messagesInTheUsersLanguage_data()
@@ -131,6 +140,11 @@ void TestToolLanguage::messagesInTheUsersLanguage_data()
          0,
          "exported 0 records to out.csv in ",
          "0 enregistrement exporté dans out.csv en "},
+        {"a database named with a placeholder",
+         {"upgrade", "v%2.mdb"},
+         0,
+         "v%2.mdb is already at version " + QString::number(Schema::currentVersion) + "\n",
+         "v%2.mdb est déjà en version " + QString::number(Schema::currentVersion) + "\n"},
         // The database layer's own words follow in its catalogue's language; the tool's are asserted here.
         {"a missing database file", {"due", "--database", "missing.mdb"}, 1, "missing.mdb: ", "missing.mdb : "},
         {"a copy from a missing database file",

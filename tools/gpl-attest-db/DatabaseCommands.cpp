@@ -94,13 +94,14 @@ int upgradeCommand(const QStringList& arguments, CommandIo& io)
     if (!choice.upgrade(io.now, &result, &error))
         return failOn(io, choice, error.text());
     if (result.from == Schema::currentVersion) {
-        io.out << Tool::tr("%1 is already at version %2").arg(choice.description()).arg(result.from) << '\n';
+        io.out << Tool::tr("%1 is already at version %2").arg(choice.description(), QString::number(result.from))
+               << '\n';
         return 0;
     }
-    const QString upgraded = Tool::tr("upgraded %1 from version %2 to %3")
-                                 .arg(choice.description())
-                                 .arg(result.from)
-                                 .arg(Schema::currentVersion);
+    // One arg() for every value: a database name holding "%2" is printed as it is.
+    const QString upgraded =
+        Tool::tr("upgraded %1 from version %2 to %3")
+            .arg(choice.description(), QString::number(result.from), QString::number(Schema::currentVersion));
     if (result.keptCopy.isEmpty())
         io.out << upgraded << '\n';
     else
