@@ -10,6 +10,22 @@
 
 namespace {
 
+/// A catalogue of one text: the summary a test wants folded.
+class OneText : public QTranslator
+{
+public:
+    OneText(const char* source, const QString& translation) : m_source(source), m_translation(translation) {}
+    QString translate(const char*, const char* source, const char*, int) const override
+    {
+        return qstrcmp(source, m_source) == 0 ? m_translation : QString();
+    }
+    bool isEmpty() const override { return false; }
+
+private:
+    const char* m_source;
+    QString m_translation;
+};
+
 const QString server = QStringLiteral("postgresql://atelier@localhost/gpl");
 
 } // namespace
@@ -26,6 +42,8 @@ private Q_SLOTS:
     void cleanupTestCase();
     void messagesInTheUsersLanguage_data();
     void messagesInTheUsersLanguage();
+    void foldedSummaryKeepsFrenchSignsWithTheirWords_data();
+    void foldedSummaryKeepsFrenchSignsWithTheirWords();
 
 private:
     QTemporaryDir m_home;
@@ -180,6 +198,43 @@ void TestToolLanguage::messagesInTheUsersLanguage()
     QVERIFY2(status == exitCode, qPrintable(QStringLiteral("exit %1: %2").arg(status).arg(written)));
     QVERIFY2(written.contains(expected), qPrintable(written));
     QVERIFY2(!written.contains(otherLanguage), qPrintable(written));
+}
+
+void TestToolLanguage::foldedSummaryKeepsFrenchSignsWithTheirWords_data()
+{
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("secondLine"); // after the indent
+    // The sign would come just past the 80th column, or "«" just before it: it goes to the next line with its word.
+    const QString word(70, QLatin1Char('w'));
+    QTest::newRow("colon") << "aa " + word + " :" << word + " :";
+    QTest::newRow("semicolon") << "aa " + word + " ;" << word + " ;";
+    QTest::newRow("closing guillemet") << "aa « " + word.left(68) + " »"
+                                       << "« " + word.left(68) + " »";
+    QTest::newRow("opening guillemet") << "aa " + word.left(68) + " « mot »"
+                                       << "« mot »";
+}
+
+void TestToolLanguage::foldedSummaryKeepsFrenchSignsWithTheirWords()
+{
+    QFETCH(QString, summary);
+    QFETCH(QString, secondLine);
+    const Command* history = Commands::find(QStringLiteral("history"));
+    QVERIFY(history);
+    OneText catalogue(history->summary, summary);
+    QCoreApplication::installTranslator(&catalogue);
+    QString output;
+    QString errors;
+    QTextStream out(&output);
+    QTextStream err(&errors);
+    CommandIo io(out, err);
+    const int status = Commands::run({QStringLiteral("history"), QStringLiteral("--help")}, io);
+    QCoreApplication::removeTranslator(&catalogue);
+
+    QCOMPARE(status, 0);
+    const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(2), QStringLiteral("      ") + secondLine);
+    QVERIFY(lines.at(1).size() <= 80);
 }
 
 GPL_TEST_MAIN(TestToolLanguage)
