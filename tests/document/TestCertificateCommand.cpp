@@ -326,7 +326,8 @@ void TestCertificateCommand::unknownNumberWritesNothing()
     const QString pdfPath = database.directory() + QStringLiteral("/certificate.pdf");
     // Numbers are compared exactly: a trailing space makes another number.
     for (const QString& number : {QStringLiteral("404-2020"), QStringLiteral("12-2020 ")}) {
-        const CommandResult result = runCertificateCommand(number, pdfPath);
+        // Under an English system language: the tool's English message is the one read here.
+        const CommandResult result = runCertificateCommand(number, pdfPath, {}, QStringLiteral("en_US.UTF-8"));
         QVERIFY2(result.exitCode > 0, qPrintable(number));
         QVERIFY2(result.errorOutput.contains(QStringLiteral("no record with the number ") + number),
                  qPrintable(result.errorOutput));

@@ -18,6 +18,7 @@ set(expected
     usr/share/icons/hicolor/256x256/apps/gpl-attest.png
     usr/share/icons/hicolor/48x48/apps/gpl-attest.png
     usr/share/icons/hicolor/scalable/apps/gpl-attest.svg
+    usr/share/man/fr/man1/gpl-attest-db.1.gz
     usr/share/man/man1/gpl-attest-db.1.gz
     usr/share/man/man1/gpl-attest.1.gz
     usr/share/metainfo/dz.gplattest.GplAttest.metainfo.xml)

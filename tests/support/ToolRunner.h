@@ -31,10 +31,9 @@ struct ToolRun
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("fr_FR.UTF-8"));
-        // French dates and numbers, English messages: the tests read the tool's English texts unless they
-        // name another language here (LANGUAGE is what the messages follow first).
-        env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+        // A fixed system language: English, the language of the tool's messages the tests look for (under a
+        // French one it speaks French; a test of that sets LC_ALL itself).
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
         for (auto it = environment.constBegin(); it != environment.constEnd(); ++it) {
             if (it.value().isEmpty())
                 env.remove(it.key());

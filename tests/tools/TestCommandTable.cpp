@@ -1,6 +1,7 @@
 #include "PgTestDatabase.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
+#include "ToolCatalogues.h"
 #include "files/DatabaseCheck.h"
 #include "files/DatabaseFile.h"
 #include "gpl-attest-db/Commands.h"
@@ -416,8 +417,9 @@ QString plainSynopsis(const QString& line)
     return text.simplified();
 }
 
-/// The commands a man page describes: the synopsis line after each ".TP" of its COMMANDS section.
-QStringList manPageSynopses(const QString& path)
+/// The commands a man page describes: the synopsis line after each ".TP" of its section of commands (COMMANDS,
+/// or COMMANDES in French).
+QStringList manPageSynopses(const QString& path, const QString& section)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -427,7 +429,7 @@ QStringList manPageSynopses(const QString& path)
     bool inCommands = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines.at(i).startsWith(QLatin1String(".SH ")))
-            inCommands = lines.at(i) == QLatin1String(".SH COMMANDS");
+            inCommands = lines.at(i) == QStringLiteral(".SH ") + section;
         else if (inCommands && lines.at(i) == QLatin1String(".TP") && i + 1 < lines.size())
             synopses << plainSynopsis(lines.at(i + 1));
     }
@@ -439,7 +441,7 @@ QStringList tableSynopses()
 {
     QStringList synopses;
     for (const Command& command : Commands::all()) {
-        for (const QString& form : command.usage)
+        for (const QString& form : Commands::formsOf(command))
             synopses << (command.name + QLatin1Char(' ') + form).trimmed();
     }
     return synopses;
@@ -664,27 +666,38 @@ void TestCommandTable::commandsOnAServer()
 
 void TestCommandTable::helpAndManPageNameTheTablesCommands_data()
 {
+    QTest::addColumn<bool>("french");
     QTest::addColumn<QStringList>("synopses");
-    QString help;
-    QTextStream out(&help);
-    QString errors;
-    QTextStream err(&errors);
-    CommandIo io(out, err);
-    QCOMPARE(Commands::run({QStringLiteral("--help")}, io), 0);
-    // --help: one line per form, "  gpl-attest-db NAME ARGUMENTS".
-    QStringList helpLines;
-    for (const QString& line : help.split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("  gpl-attest-db ")))
-            helpLines << line.mid(16).trimmed();
+    for (const bool french : {false, true}) {
+        useToolFrench(french);
+        QString help;
+        QTextStream out(&help);
+        QString errors;
+        QTextStream err(&errors);
+        CommandIo io(out, err);
+        QCOMPARE(Commands::run({QStringLiteral("--help")}, io), 0);
+        // --help: one line per form, "  gpl-attest-db NAME ARGUMENTS".
+        QStringList helpLines;
+        for (const QString& line : help.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("  gpl-attest-db ")))
+                helpLines << line.mid(16).trimmed();
+        }
+        QTest::addRow("--help%s", french ? ", French" : "") << french << helpLines;
     }
-    QTest::newRow("--help") << helpLines;
-    QTest::newRow("man page") << manPageSynopses(QStringLiteral(GPL_MAN_PAGE));
+    useToolFrench(false);
+    QTest::newRow("man page") << false << manPageSynopses(QStringLiteral(GPL_MAN_PAGE), QStringLiteral("COMMANDS"));
+    QTest::newRow("French man page") << true
+                                     << manPageSynopses(QStringLiteral(GPL_MAN_PAGE_FR), QStringLiteral("COMMANDES"));
 }
 
 void TestCommandTable::helpAndManPageNameTheTablesCommands()
 {
+    QFETCH(bool, french);
     QFETCH(QStringList, synopses);
+    // The forms in the page's language: the French page writes the French help's arguments.
+    useToolFrench(french);
     QStringList expected = tableSynopses();
+    useToolFrench(false);
     expected.sort();
     synopses.sort();
     // Each command with its arguments as the table writes them: none missing, none that the table lacks.

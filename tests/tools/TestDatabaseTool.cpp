@@ -92,6 +92,8 @@ private Q_SLOTS:
     void backupWithACopyDatedAfterTodayRemovesNothing();
     void upgradeAndVerifyNameTheVersion();
     void backupRemovesTheCopiesTheRotationDrops();
+    void helpFollowsTheSystemLanguage_data();
+    void helpFollowsTheSystemLanguage();
 };
 
 void TestDatabaseTool::addressIsServerFileOrRefused_data()
@@ -491,6 +493,35 @@ void TestDatabaseTool::backupRemovesTheCopiesTheRotationDrops()
     QVERIFY(!QFileInfo::exists(folder.filePath(copyOf(dropped))));
     QVERIFY(QFileInfo::exists(folder.filePath(copyOf(now.addDays(-29)))));
     QCOMPARE(rowsOf(folder.filePath(copyOf(now))), 2);
+}
+
+void TestDatabaseTool::helpFollowsTheSystemLanguage_data()
+{
+    QTest::addColumn<QString>("language"); // LANG, with nothing in LC_ALL or LC_MESSAGES
+    QTest::addColumn<QString>("firstLine");
+    const QString english = QStringLiteral("usage: gpl-attest-db COMMAND [ARGUMENT ...] [--database FILE-OR-URL]");
+    QTest::newRow("English") << QStringLiteral("en_US.UTF-8") << english;
+    QTest::newRow("French") << QStringLiteral("fr_FR.UTF-8")
+                            << QStringLiteral("utilisation : gpl-attest-db COMMANDE [ARGUMENT ...] [--database "
+                                              "FICHIER-OU-URL]");
+    // No Arabic catalogue: the English of the sources.
+    QTest::newRow("Arabic") << QStringLiteral("ar_DZ.UTF-8") << english;
+}
+
+void TestDatabaseTool::helpFollowsTheSystemLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, firstLine);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    ToolRun run = toolIn(folder.path(), {QStringLiteral("--help")});
+    run.environment.insert(QStringLiteral("LC_ALL"), QString());
+    run.environment.insert(QStringLiteral("LC_MESSAGES"), QString());
+    run.environment.insert(QStringLiteral("LANGUAGE"), QString());
+    run.environment.insert(QStringLiteral("LANG"), language);
+    const ToolResult result = run.run();
+    QVERIFY2(result.exitCode == 0 && result.errorOutput.isEmpty(), qPrintable(result.all()));
+    QCOMPARE(result.output.section(QLatin1Char('\n'), 0, 0), firstLine);
 }
 
 GPL_TEST_MAIN(TestDatabaseTool)

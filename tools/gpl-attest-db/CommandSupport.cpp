@@ -4,23 +4,33 @@
 
 namespace CommandSupport {
 
+const QString programName = QStringLiteral("gpl-attest-db");
+
 int fail(CommandIo& io, const QString& message)
 {
-    io.err << "gpl-attest-db: " << message << '\n';
+    // The program's name leads, untranslated, as in every tool's messages: scripts and logs look for it.
+    io.err << programName << ": " << message << '\n';
     io.err.flush();
     return 1;
+}
+
+QString about(const QString& name, const QString& message)
+{
+    //: A file or database's name, then what went wrong with it.
+    return Tool::tr("%1: %2").arg(name, message);
 }
 
 int failOn(CommandIo& io, const DatabaseChoice& choice, const QString& message)
 {
     const QString name = choice.description();
-    return fail(io, message.contains(name) ? message : QStringLiteral("%1: %2").arg(name, message));
+    return fail(io, message.contains(name) ? message : about(name, message));
 }
 
 int usage(CommandIo& io)
 {
     if (io.command)
-        io.err << Commands::usageOf(*io.command) << "(gpl-attest-db --help lists every command)\n";
+        io.err << Commands::usageOf(*io.command) << Tool::tr("(%1 --help lists every command)").arg(programName)
+               << '\n';
     else
         io.err << Commands::helpText();
     io.err.flush();
@@ -52,8 +62,8 @@ bool keepsFileBackups(CommandIo& io, const DatabaseChoice& choice)
 {
     if (choice.capabilities().fileBackups)
         return true;
-    fail(io, QStringLiteral("%1 works on a database file only, not on %2: the server's own tools (pg_dump, "
-                            "pg_restore) keep and check its copies; gpl-attest-db copy makes a file of it")
+    fail(io, Tool::tr("%1 works on a database file only, not on %2: the server's own tools (pg_dump, "
+                      "pg_restore) keep and check its copies; gpl-attest-db copy makes a file of it")
                  .arg(io.command ? io.command->name : QString(), choice.description()));
     return false;
 }

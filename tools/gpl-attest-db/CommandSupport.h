@@ -12,6 +12,10 @@ class Store;
 /// What the command handlers share: their messages, and the database they work on.
 namespace CommandSupport {
 
+extern const QString programName;
+
+/// "NAME: message" in the user's language: what went wrong with a file or a database.
+QString about(const QString& name, const QString& message);
 /// "gpl-attest-db: message" on io.err; gives 1.
 int fail(CommandIo& io, const QString& message);
 /// The same for a failure on a database, which the message names: the user may not know which one the rule chose.

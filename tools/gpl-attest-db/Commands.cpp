@@ -1,18 +1,37 @@
 #include "Commands.h"
 
 #include "CommandHandlers.h"
+#include "CommandSupport.h"
 #include "store/DatabaseChoice.h"
 
 namespace Commands {
 
 namespace {
 
-const QString program = QStringLiteral("gpl-attest-db");
+using CommandSupport::programName;
 
 QString formLine(const Command& command, const QString& form)
 {
-    return form.isEmpty() ? QStringLiteral("%1 %2").arg(program, command.name)
-                          : QStringLiteral("%1 %2 %3").arg(program, command.name, form);
+    return form.isEmpty() ? QStringLiteral("%1 %2").arg(programName, command.name)
+                          : QStringLiteral("%1 %2 %3").arg(programName, command.name, form);
+}
+
+// The words of a text as a line breaks them: French sets a space before ':', ';', '!', '?' and '»' and after '«',
+// and the sign must not begin or end a line apart from its word.
+QStringList unbreakableWords(const QString& text)
+{
+    static const QStringList before{QStringLiteral(":"), QStringLiteral(";"), QStringLiteral("!"), QStringLiteral("?"),
+                                    QStringLiteral("\u00bb")};
+    QStringList words;
+    bool glueNext = false;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!words.isEmpty() && (glueNext || before.contains(word)))
+            words.last() += QLatin1Char(' ') + word;
+        else
+            words << word;
+        glueNext = word == QStringLiteral("\u00ab");
+    }
+    return words;
 }
 
 // The summary under a command's forms, indented and folded to stay within a terminal's 80 columns.
@@ -21,7 +40,7 @@ QString summaryLines(const Command& command)
     const QString indent = QStringLiteral("      ");
     QString text;
     QString line = indent;
-    for (const QString& word : command.summary.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString& word : unbreakableWords(Tool::tr(command.summary))) {
         if (line.size() > indent.size() && line.size() + 1 + word.size() > 80) {
             text += line + QLatin1Char('\n');
             line = indent;
@@ -37,66 +56,70 @@ const QList<Command>& all()
 {
     static const QList<Command> table{
         {QStringLiteral("init"),
-         {QStringLiteral("[FILE]")},
-         QStringLiteral("create a new database with its table and search index (never over an existing file), "
-                        "or the tables on a server's empty database"),
+         {QT_TRANSLATE_NOOP("Tool", "[FILE]")},
+         QT_TRANSLATE_NOOP("Tool",
+                           "create a new database with its table and search index (never over an existing file), "
+                           "or the tables on a server's empty database"),
          &initCommand},
         {QStringLiteral("index"),
-         {QStringLiteral("[FILE]")},
-         QStringLiteral("build the search index of a database file made without it"),
+         {QT_TRANSLATE_NOOP("Tool", "[FILE]")},
+         QT_TRANSLATE_NOOP("Tool", "build the search index of a database file made without it"),
          &indexCommand},
         {QStringLiteral("upgrade"),
-         {QStringLiteral("[FILE]")},
-         QStringLiteral("bring a database made by an older program to the current structure (a file after a "
-                        "checked copy beside it)"),
+         {QT_TRANSLATE_NOOP("Tool", "[FILE]")},
+         QT_TRANSLATE_NOOP("Tool", "bring a database made by an older program to the current structure (a file after a "
+                                   "checked copy beside it)"),
          &upgradeCommand},
         {QStringLiteral("certificate"),
-         {QStringLiteral("NUMBER FILE.pdf")},
-         QStringLiteral("write the certificate of a number as a PDF file, without a window"),
+         {QT_TRANSLATE_NOOP("Tool", "NUMBER FILE.pdf")},
+         QT_TRANSLATE_NOOP("Tool", "write the certificate of a number as a PDF file, without a window"),
          &certificateCommand,
          true},
         {QStringLiteral("identity"),
-         {QStringLiteral("[KEY=VALUE ...]")},
-         QStringLiteral("print the workshop identity, or set keys together (all or none)"),
+         {QT_TRANSLATE_NOOP("Tool", "[KEY=VALUE ...]")},
+         QT_TRANSLATE_NOOP("Tool", "print the workshop identity, or set keys together (all or none)"),
          &identityCommand,
          true},
         {QStringLiteral("backup"),
-         {QStringLiteral("[FILE]")},
-         QStringLiteral("copy the database file and check the copy: today's copy in backups/ followed by the "
-                        "rotation, or into FILE"),
+         {QT_TRANSLATE_NOOP("Tool", "[FILE]")},
+         QT_TRANSLATE_NOOP("Tool",
+                           "copy the database file and check the copy: today's copy in backups/ followed by the "
+                           "rotation, or into FILE"),
          &backupCommand},
         {QStringLiteral("verify"),
-         {QStringLiteral("[FILE]")},
-         QStringLiteral("check a database file or a backup (key, integrity, table, search index) and name its "
-                        "version"),
+         {QT_TRANSLATE_NOOP("Tool", "[FILE]")},
+         QT_TRANSLATE_NOOP("Tool",
+                           "check a database file or a backup (key, integrity, table, search index) and name its "
+                           "version"),
          &verifyCommand},
         {QStringLiteral("restore"),
-         {QStringLiteral("BACKUP")},
-         QStringLiteral("write a checked backup's records into the database file, keeping the file as it was "
-                        "beside it"),
+         {QT_TRANSLATE_NOOP("Tool", "BACKUP")},
+         QT_TRANSLATE_NOOP("Tool",
+                           "write a checked backup's records into the database file, keeping the file as it was "
+                           "beside it"),
          &restoreCommand},
         {QStringLiteral("export"),
-         {QStringLiteral("FILE.csv|FILE.xlsx [--from DD/MM/YYYY] [--to DD/MM/YYYY]")},
-         QStringLiteral("write the records, newest first, as a CSV file or an Excel workbook"),
+         {QT_TRANSLATE_NOOP("Tool", "FILE.csv|FILE.xlsx [--from DD/MM/YYYY] [--to DD/MM/YYYY]")},
+         QT_TRANSLATE_NOOP("Tool", "write the records, newest first, as a CSV file or an Excel workbook"),
          &exportCommand},
         {QStringLiteral("import"),
-         {QStringLiteral("FILE.csv [--apply] [--allow-duplicates] [--allow-empty] [--encoding NAME]")},
-         QStringLiteral("check a CSV file's records and, with --apply, add them all or none"),
+         {QT_TRANSLATE_NOOP("Tool", "FILE.csv [--apply] [--allow-duplicates] [--allow-empty] [--encoding NAME]")},
+         QT_TRANSLATE_NOOP("Tool", "check a CSV file's records and, with --apply, add them all or none"),
          &importCommand},
         {QStringLiteral("copy"),
-         {QStringLiteral("SOURCE TARGET [--append]")},
-         QStringLiteral("copy every record from one database to another, file or server, checked before it "
-                        "commits"),
+         {QT_TRANSLATE_NOOP("Tool", "SOURCE TARGET [--append]")},
+         QT_TRANSLATE_NOOP("Tool", "copy every record from one database to another, file or server, checked before it "
+                                   "commits"),
          &copyCommand},
         {QStringLiteral("due"),
-         {QStringLiteral("[--days N]")},
-         QStringLiteral("list the records whose guarantee ends from today to N days ahead (30 by default), "
-                        "soonest first"),
+         {QT_TRANSLATE_NOOP("Tool", "[--days N]")},
+         QT_TRANSLATE_NOOP("Tool", "list the records whose guarantee ends from today to N days ahead (30 by default), "
+                                   "soonest first"),
          &dueCommand},
         {QStringLiteral("history"),
-         {QStringLiteral("NUMBER")},
-         QStringLiteral("print what each correction or deletion of the records with that certificate number "
-                        "replaced, oldest first"),
+         {QT_TRANSLATE_NOOP("Tool", "NUMBER")},
+         QT_TRANSLATE_NOOP("Tool", "print what each correction or deletion of the records with that certificate number "
+                                   "replaced, oldest first"),
          &historyCommand},
     };
     return table;
@@ -111,26 +134,38 @@ const Command* find(const QString& name)
     return nullptr;
 }
 
+QStringList formsOf(const Command& command)
+{
+    QStringList forms;
+    for (const char* form : command.usage)
+        forms << Tool::tr(form);
+    return forms;
+}
+
 QString helpText()
 {
     QString text =
-        QStringLiteral("usage: %1 COMMAND [ARGUMENT ...] [--database FILE-OR-URL]\n\ncommands:\n").arg(program);
+        Tool::tr("usage: %1 COMMAND [ARGUMENT ...] [--database FILE-OR-URL]\n\ncommands:\n").arg(programName);
     for (const Command& command : all()) {
-        for (const QString& form : command.usage)
+        for (const QString& form : formsOf(command))
             text += QStringLiteral("  ") + formLine(command, form) + QLatin1Char('\n');
         text += summaryLines(command);
     }
-    return text + QStringLiteral("\nevery command takes --database FILE-OR-URL; without it: GPL_ATTEST_DATABASE, else\n"
-                                 "[Database] url= in the settings, else the program's file (gpl_database.mdb in the\n"
-                                 "working directory if it is there, else in the data folder). A postgresql:// URL or\n"
-                                 "key=value text is a server.\n");
+    //: Folded by hand to stay within 80 columns.
+    return text + Tool::tr("\nevery command takes --database FILE-OR-URL; without it: GPL_ATTEST_DATABASE, else\n"
+                           "[Database] url= in the settings, else the program's file (gpl_database.mdb in the\n"
+                           "working directory if it is there, else in the data folder). A postgresql:// URL or\n"
+                           "key=value text is a server.\n");
 }
 
 QString usageOf(const Command& command)
 {
+    // The other forms line up under the first, whatever the length of the translated word.
+    //: Before the command's first form; the other forms are indented to the same width.
+    const QString lead = Tool::tr("usage: ");
     QString text;
-    for (const QString& form : command.usage)
-        text += (text.isEmpty() ? QStringLiteral("usage: ") : QStringLiteral("       ")) + formLine(command, form) +
+    for (const QString& form : formsOf(command))
+        text += (text.isEmpty() ? lead : QString(lead.size(), QLatin1Char(' '))) + formLine(command, form) +
                 QLatin1Char('\n');
     return text;
 }
@@ -151,7 +186,7 @@ int run(const QStringList& arguments, CommandIo& io)
     io.command = find(name);
     if (!io.command) {
         if (!name.isEmpty())
-            io.err << program << ": unknown command \"" << name << "\"\n";
+            io.err << programName << ": " << Tool::tr("unknown command \"%1\"").arg(name) << '\n';
         io.err << helpText();
         io.err.flush();
         return 2;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -7,6 +8,13 @@
 #include <QTextStream>
 
 struct Command;
+
+/// The tool's own texts: English in the code, in the user's language through the tool's catalogue. Command names,
+/// option names, key=value lines, data rows and dates are read by scripts and stay as they are.
+class Tool
+{
+    Q_DECLARE_TR_FUNCTIONS(Tool)
+};
 
 /// What a command gets besides its arguments: where it writes, the --database value and the time it runs at.
 /// main gives it the process's own streams; a test gives it strings.
@@ -28,8 +36,8 @@ using CommandHandler = int (*)(const QStringList& arguments, CommandIo& io);
 struct Command
 {
     QString name;
-    QStringList usage; ///< each form's arguments, after "gpl-attest-db NAME"
-    QString summary;   ///< one line for --help
+    QList<const char*> usage; ///< each form's arguments, after "gpl-attest-db NAME"; a Tool text
+    const char* summary;      ///< one line for --help; a Tool text
     CommandHandler handler;
     bool drawsPages = false; ///< measures or draws certificate pages: needs fonts and a paint system
 };
@@ -41,6 +49,9 @@ namespace Commands {
 const QList<Command>& all();
 /// The row of that name; nullptr for none.
 const Command* find(const QString& name);
+
+/// The command's forms (its arguments after its name) in the user's language.
+QStringList formsOf(const Command& command);
 
 /// The whole usage, as --help prints it.
 QString helpText();

@@ -27,14 +27,20 @@ QString keptAllText(const Backup::DailyResult& result, QDate today)
     case BackupRotation::Clock::Plausible:
         break;
     case BackupRotation::Clock::AfterAYearWithoutCopies:
-        return QStringLiteral("no old copy removed: today (%1) is more than a year after the newest copy (%2); "
-                              "check the clock")
+        return Tool::tr("no old copy removed: today (%1) is more than a year after the newest copy (%2); "
+                        "check the clock")
             .arg(today.toString(Qt::ISODate), result.newestEarlierCopy.toString(Qt::ISODate));
     case BackupRotation::Clock::BeforeNewestCopy:
-        return QStringLiteral("no old copy removed: today (%1) is before the copy of %2; check the clock")
+        return Tool::tr("no old copy removed: today (%1) is before the copy of %2; check the clock")
             .arg(today.toString(Qt::ISODate), result.newestEarlierCopy.toString(Qt::ISODate));
     }
     return {};
+}
+
+QString backedUp(qint64 rows, const QString& copy, const QElapsedTimer& timer)
+{
+    return Tool::tr("backed up %n records to %1 in %2 ms", nullptr, int(rows))
+        .arg(copy, QString::number(timer.elapsed()));
 }
 
 } // namespace
@@ -48,7 +54,11 @@ int initCommand(const QStringList& arguments, CommandIo& io)
     DbError error;
     if (!choice.createDatabase(&made, &error))
         return failOn(io, choice, error.text());
-    io.out << "created " << made << '\n';
+    // The sentence is the tool's, in the user's language; the store's own words only name the file.
+    io.out << (choice.engine() == DatabaseChoice::Engine::Server
+                   ? Tool::tr("created the tables on %1").arg(choice.description())
+                   : Tool::tr("created %1").arg(made))
+           << '\n';
     return 0;
 }
 
@@ -59,8 +69,8 @@ int indexCommand(const QStringList& arguments, CommandIo& io)
         return usage(io);
     const DatabaseChoice choice = chooseDatabase(io, arguments.value(0));
     if (!choice.capabilities().searchIndexBuiltLater)
-        return fail(io, QStringLiteral("index works on a database file only, not on %1: a server indexes its "
-                                       "records from the start (its tables are made by gpl-attest-db init)")
+        return fail(io, Tool::tr("index works on a database file only, not on %1: a server indexes its records "
+                                 "from the start (its tables are made by gpl-attest-db init)")
                             .arg(choice.description()));
     const QString path = choice.description();
     Connection connection;
@@ -68,7 +78,7 @@ int indexCommand(const QStringList& arguments, CommandIo& io)
     if (!connection.open(path, SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
         !Schema::ensureSearchIndex(connection, &error))
         return failOn(io, choice, error.text());
-    io.out << "search index of " << path << " is current\n";
+    io.out << Tool::tr("search index of %1 is current").arg(path) << '\n';
     return 0;
 }
 
@@ -84,14 +94,20 @@ int upgradeCommand(const QStringList& arguments, CommandIo& io)
     if (!choice.upgrade(io.now, &result, &error))
         return failOn(io, choice, error.text());
     if (result.from == Schema::currentVersion) {
-        io.out << choice.description() << " is already at version " << result.from << '\n';
+        io.out << Tool::tr("%1 is already at version %2").arg(choice.description(), QString::number(result.from))
+               << '\n';
         return 0;
     }
-    io.out << "upgraded " << choice.description() << " from version " << result.from << " to "
-           << Schema::currentVersion;
-    if (!result.keptCopy.isEmpty())
-        io.out << "; the database as it was is kept as " << QDir::current().relativeFilePath(result.keptCopy);
-    io.out << '\n';
+    // One arg() for every value: a database name holding "%2" is printed as it is.
+    const QString upgraded =
+        Tool::tr("upgraded %1 from version %2 to %3")
+            .arg(choice.description(), QString::number(result.from), QString::number(Schema::currentVersion));
+    if (result.keptCopy.isEmpty())
+        io.out << upgraded << '\n';
+    else
+        io.out << Tool::tr("%1; the database as it was is kept as %2")
+                      .arg(upgraded, QDir::current().relativeFilePath(result.keptCopy))
+               << '\n';
     return 0;
 }
 
@@ -113,21 +129,20 @@ int backupCommand(const QStringList& arguments, CommandIo& io)
         if (!Backup::makeDailyCopy(database, SqlCipherStore::password(), today, Backup::When::Now, &result, nullptr,
                                    &error))
             return failOn(io, choice, error.text());
-        io.out << "backed up " << result.rows << " records to " << QDir::current().relativeFilePath(result.copyPath)
-               << " in " << timer.elapsed() << " ms\n";
+        io.out << backedUp(result.rows, QDir::current().relativeFilePath(result.copyPath), timer) << '\n';
         for (const QString& old : std::as_const(result.removed))
-            io.out << "removed " << QDir::current().relativeFilePath(old) << '\n';
+            io.out << Tool::tr("removed %1").arg(QDir::current().relativeFilePath(old)) << '\n';
         io.out.flush();
         for (const QString& old : std::as_const(result.removeFailures))
-            io.err << "gpl-attest-db: cannot remove " << old << '\n';
+            fail(io, Tool::tr("cannot remove %1").arg(old));
         if (const QString keptAll = keptAllText(result, today); !keptAll.isEmpty())
-            io.err << "gpl-attest-db: " << keptAll << '\n';
+            fail(io, keptAll);
         return 0;
     }
     qint64 rows = 0;
     if (!Backup::copyTo(database, arguments.first(), SqlCipherStore::password(), &rows, nullptr, &error))
         return failOn(io, choice, error.text());
-    io.out << "backed up " << rows << " records to " << arguments.first() << " in " << timer.elapsed() << " ms\n";
+    io.out << backedUp(rows, arguments.first(), timer) << '\n';
     return 0;
 }
 
@@ -146,8 +161,9 @@ int verifyCommand(const QStringList& arguments, CommandIo& io)
     if (!DatabaseCheck::verify(path, SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required, &report,
                                &error))
         return failOn(io, choice, error.text());
-    io.out << path << ": ok, version " << report.version << ", " << report.rows << " records, search index consistent ("
-           << timer.elapsed() << " ms)\n";
+    io.out << Tool::tr("%1: ok, version %2, %n records, search index consistent (%3 ms)", nullptr, int(report.rows))
+                  .arg(path, QString::number(report.version), QString::number(timer.elapsed()))
+           << '\n';
     return 0;
 }
 
@@ -165,9 +181,11 @@ int restoreCommand(const QStringList& arguments, CommandIo& io)
     if (!Backup::restore(choice.description(), arguments.first(), SqlCipherStore::password(), io.now, &result, &error))
         return failOn(io, choice, error.text());
     if (!result.keptAs.isEmpty())
-        io.out << "kept the previous database as " << QDir::current().relativeFilePath(result.keptAs) << '\n';
-    io.out << "restored " << result.rows << " records from " << arguments.first() << " in " << timer.elapsed()
-           << " ms\n";
+        io.out << Tool::tr("kept the previous database as %1").arg(QDir::current().relativeFilePath(result.keptAs))
+               << '\n';
+    io.out << Tool::tr("restored %n records from %1 in %2 ms", nullptr, int(result.rows))
+                  .arg(arguments.first(), QString::number(timer.elapsed()))
+           << '\n';
     return 0;
 }
 
@@ -203,10 +221,13 @@ int copyCommand(const QStringList& arguments, CommandIo& io)
         copied = DatabaseCopy::copy(*source, *target, append, &result, &message);
     } // the stores close their files here
     if (!copied)
-        return fail(io, QStringLiteral("cannot copy %1 to %2: %3").arg(from.description(), to.description(), message));
+        return fail(io, Tool::tr("cannot copy %1 to %2: %3").arg(from.description(), to.description(), message));
     if (newFile && !newFile->commit(PendingFile::Replace::Never, &error))
         return failOn(io, to, error.text());
-    io.out << "copied " << result.rows << " records from " << from.description() << " to " << to.description()
-           << " (checksum " << result.checksum << ", ids renumbered) in " << timer.elapsed() << " ms\n";
+    io.out << Tool::tr("copied %n records from %1 to %2 (checksum %3, ids renumbered) in %4 ms", nullptr,
+                       int(result.rows))
+                  .arg(from.description(), to.description(), QString::fromLatin1(result.checksum),
+                       QString::number(timer.elapsed()))
+           << '\n';
     return 0;
 }

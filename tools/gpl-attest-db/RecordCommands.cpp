@@ -33,28 +33,29 @@ bool parseDay(const QString& text, QDate* date)
 // What a dry run shows beyond the count: how the dates were read and which record becomes the newest.
 QString importSummary(const RecordCsv::ImportReport& report)
 {
-    QString text = QStringLiteral("dates read day first (dd/mm/yyyy)\n");
+    QString text = Tool::tr("dates read day first (dd/mm/yyyy)") + QLatin1Char('\n');
     if (report.separatorRows > 0)
-        text += QStringLiteral("skipped %1 row(s) made only of separators\n").arg(report.separatorRows);
+        text += Tool::tr("skipped %n row(s) made only of separators", nullptr, int(report.separatorRows)) +
+                QLatin1Char('\n');
     if (report.newestLine == 0)
         return text;
     const auto order = [&] {
         switch (report.order) {
         case RecordCsv::Order::NewestFirst:
-            return QStringLiteral("the file lists the newest first");
+            return Tool::tr("the file lists the newest first");
         case RecordCsv::Order::OldestFirst:
-            return QStringLiteral("the file lists the oldest first");
+            return Tool::tr("the file lists the oldest first");
         case RecordCsv::Order::ByDate:
-            return QStringLiteral("the file is in no date order: numbered by date, equal dates in the file's order");
+            return Tool::tr("the file is in no date order: numbered by date, equal dates in the file's order");
         case RecordCsv::Order::ById:
-            return QStringLiteral("numbered in the order of the file's id column");
+            return Tool::tr("numbered in the order of the file's id column");
         }
         return QString();
     }();
-    return text +
-           QStringLiteral("%1; the newest record %2 %3 (line %4)\n")
-               .arg(order, report.applied ? QStringLiteral("is") : QStringLiteral("will be"), report.newestNumber)
-               .arg(report.newestLine);
+    // Whole sentences, each translated as one: "is" and "will be" do not translate apart from their sentence.
+    const QString newest = report.applied ? Tool::tr("%1; the newest record is %2 (line %3)")
+                                          : Tool::tr("%1; the newest record will be %2 (line %3)");
+    return text + newest.arg(order, report.newestNumber, QString::number(report.newestLine)) + QLatin1Char('\n');
 }
 
 // One record per line, its values apart by tabs: a tab or a line break inside a value would split it.
@@ -66,6 +67,12 @@ QString oneLine(const QString& value)
             c = QLatin1Char(' ');
     }
     return text;
+}
+
+// "FILE:LINE: ", the place of a problem in the form editors and terminals jump to.
+QString lineOf(const QString& path, qsizetype line)
+{
+    return QStringLiteral("%1:%2: ").arg(path, QString::number(line));
 }
 
 } // namespace
@@ -85,16 +92,17 @@ int certificateCommand(const QStringList& arguments, CommandIo& io)
         return failOn(io, choice, error.text());
     // A script asked for one certificate: a blank one for a mistyped number would pass for the real thing.
     if (!record)
-        return fail(io, QStringLiteral("no record with the number %1").arg(arguments.at(0)));
+        return fail(io, Tool::tr("no record with the number %1").arg(arguments.at(0)));
     QString errorText;
     if (!PdfWriter::writeFile(arguments.at(1), PreparedDocument(record, identity).pageSource(), PdfExportOptions(),
                               io.now, &errorText))
-        return fail(io, arguments.at(1) + QStringLiteral(": ") + errorText);
+        return fail(io, about(arguments.at(1), errorText));
     // Written all the same (a script may only test it), but nobody should hand it out unaware.
     if (!identity.isSaved())
-        io.err << "warning: the workshop identity was never saved in this database; " << arguments.at(1)
-               << " names the default workshop (" << identity.name()
-               << "); set yours with: gpl-attest-db identity name=...\n";
+        io.err << Tool::tr("warning: the workshop identity was never saved in this database; %1 names the default "
+                           "workshop (%2); set yours with: gpl-attest-db identity name=...")
+                      .arg(arguments.at(1), identity.name())
+               << '\n';
     return 0;
 }
 
@@ -111,7 +119,7 @@ int identityCommand(const QStringList& arguments, CommandIo& io)
         for (const QString& argument : arguments) {
             const qsizetype equals = argument.indexOf(QLatin1Char('='));
             if (equals <= 0)
-                return fail(io, QStringLiteral("\"%1\" is not KEY=VALUE; keys: %2")
+                return fail(io, Tool::tr("\"%1\" is not KEY=VALUE; keys: %2")
                                     .arg(argument, WorkshopIdentity::keys().join(QStringLiteral(", "))));
             changes.insert(argument.left(equals), argument.mid(equals + 1));
         }
@@ -126,7 +134,7 @@ int identityCommand(const QStringList& arguments, CommandIo& io)
         // Nothing is written that the certificate would print cut short.
         const QStringList boxes = Certificate::identityCutShort(changed);
         if (!boxes.isEmpty())
-            return fail(io, QStringLiteral("%1 cannot print whole on the certificate (box %2); nothing was changed")
+            return fail(io, Tool::tr("%1 cannot print whole on the certificate (box %2); nothing was changed")
                                 .arg(Certificate::identityKeysCutShort(changed).join(QStringLiteral(", ")),
                                      boxes.join(QStringLiteral(", "))));
         if (!store->writeIdentity(changes, &error))
@@ -154,10 +162,10 @@ int exportCommand(const QStringList& arguments, CommandIo& io)
             return usage(io);
         const QString value = args.takeFirst();
         if (!parseDay(value, option == QLatin1String("--from") ? &from : &to))
-            return fail(io, QStringLiteral("impossible date \"%1\" (expected DD/MM/YYYY)").arg(value));
+            return fail(io, Tool::tr("impossible date \"%1\" (expected DD/MM/YYYY)").arg(value));
     }
     if (from.isValid() && to.isValid() && from > to)
-        return fail(io, QStringLiteral("--from is after --to"));
+        return fail(io, Tool::tr("--from is after --to"));
     QElapsedTimer timer;
     timer.start();
     const DatabaseChoice choice = chooseDatabase(io);
@@ -168,7 +176,9 @@ int exportCommand(const QStringList& arguments, CommandIo& io)
     QString error;
     if (!RecordExport::exportStore(*store, path, from, to, &written, &error))
         return failOn(io, choice, error);
-    io.out << "exported " << written << " records to " << path << " in " << timer.elapsed() << " ms\n";
+    io.out << Tool::tr("exported %n records to %1 in %2 ms", nullptr, int(written))
+                  .arg(path, QString::number(timer.elapsed()))
+           << '\n';
     return 0;
 }
 
@@ -203,16 +213,17 @@ int importCommand(const QStringList& arguments, CommandIo& io)
     QString error;
     const bool ok = RecordCsv::importFile(*store, path, options, &report, &error);
     for (const RecordCsv::Problem& problem : std::as_const(report.refused))
-        io.err << path << ":" << problem.line << ": refused: " << problem.reason << '\n';
+        io.err << lineOf(path, problem.line) << Tool::tr("refused: %1").arg(problem.reason) << '\n';
     for (const RecordCsv::Problem& problem : std::as_const(report.duplicates))
-        io.err << path << ":" << problem.line << ": duplicate: " << problem.reason << '\n';
+        io.err << lineOf(path, problem.line) << Tool::tr("duplicate: %1").arg(problem.reason) << '\n';
     io.err.flush();
     if (!ok)
         return failOn(io, choice, error);
     if (report.applied)
-        io.out << "imported " << report.accepted << " records in " << timer.elapsed() << " ms\n";
+        io.out << Tool::tr("imported %n records in %1 ms", nullptr, int(report.accepted)).arg(timer.elapsed()) << '\n';
     else
-        io.out << "would import " << report.accepted << " records (dry run; --apply imports them)\n";
+        io.out << Tool::tr("would import %n records (dry run; --apply imports them)", nullptr, int(report.accepted))
+               << '\n';
     io.out << importSummary(report);
     return 0;
 }
@@ -228,9 +239,8 @@ int dueCommand(const QStringList& arguments, CommandIo& io)
         bool number = false;
         days = arguments.at(1).toInt(&number);
         if (!number || days < 0 || days > GuaranteeDue::maxDays)
-            return fail(io, QStringLiteral("--days takes a whole number of days from 0 to %1, not \"%2\"")
-                                .arg(GuaranteeDue::maxDays)
-                                .arg(arguments.at(1)));
+            return fail(io, Tool::tr("--days takes a whole number of days from 0 to %1, not \"%2\"")
+                                .arg(QString::number(GuaranteeDue::maxDays), arguments.at(1)));
     }
     const DatabaseChoice choice = chooseDatabase(io);
     const std::unique_ptr<Store> store = openStore(io, choice);
@@ -241,8 +251,9 @@ int dueCommand(const QStringList& arguments, CommandIo& io)
     DbError error;
     if (!GuaranteeDue::read(*store, today, days, &rows, &error))
         return failOn(io, choice, error.text());
-    io.out << "guarantees ending from " << today.toString(dayFormat) << " to "
-           << today.addDays(days).toString(dayFormat) << ": " << rows.size() << " records\n";
+    io.out << Tool::tr("guarantees ending from %1 to %2: %n records", nullptr, int(rows.size()))
+                  .arg(today.toString(dayFormat), today.addDays(days).toString(dayFormat))
+           << '\n';
     for (const AttestationRecord& record : std::as_const(rows))
         io.out << GuaranteeDue::endDate(record.startDate).toString(dayFormat) << '\t'
                << oneLine(record.certificateNumber) << '\t' << oneLine(record.owner) << '\t'
