@@ -6,7 +6,6 @@
 #include "sqlcipher/Schema.h"
 #include "sqlcipher/SqlCipherStore.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -119,15 +118,12 @@ bool DatabaseChoice::isMissingFile() const
     return m_engine == Engine::File && !QFileInfo::exists(m_address);
 }
 
-bool DatabaseChoice::createDatabase(QString* made, DbError* error) const
+bool DatabaseChoice::createDatabase(DbError* error) const
 {
     if (!check(error))
         return false;
     if (m_engine == Engine::Server) {
-        if (!PostgresStore::createSchema(m_address, error))
-            return false;
-        *made = QCoreApplication::translate("DatabaseChoice", "the tables on %1").arg(description());
-        return true;
+        return PostgresStore::createSchema(m_address, error);
     }
     const QString path = description();
     // The data folder's database, as the program would make it, may need its folder.
@@ -136,10 +132,7 @@ bool DatabaseChoice::createDatabase(QString* made, DbError* error) const
         *error = DbError::fileError(DbProblem::CannotCreateFolder, {folder});
         return false;
     }
-    if (!DatabaseFile::create(path, SqlCipherStore::password(), error))
-        return false;
-    *made = path;
-    return true;
+    return DatabaseFile::create(path, SqlCipherStore::password(), error);
 }
 
 bool DatabaseChoice::upgrade(const QDateTime& now, Upgrade* result, DbError* error) const

@@ -60,8 +60,8 @@ public:
     /// A file that is not there yet, which a copy makes (a server's database is made ready by createDatabase).
     bool isMissingFile() const;
     /// A new database: a keyed file with its table and search index, its folder made if needed and never over
-    /// an existing file; or the tables on a server's empty database. *made says what was made, for a message.
-    [[nodiscard]] bool createDatabase(QString* made, DbError* error) const;
+    /// an existing file; or the tables on a server's empty database (description() names it).
+    [[nodiscard]] bool createDatabase(DbError* error) const;
 
     struct Upgrade
     {

@@ -50,14 +50,12 @@ int initCommand(const QStringList& arguments, CommandIo& io)
     if (arguments.size() > 1)
         return usage(io);
     const DatabaseChoice choice = chooseDatabase(io, arguments.value(0));
-    QString made;
     DbError error;
-    if (!choice.createDatabase(&made, &error))
+    if (!choice.createDatabase(&error))
         return failOn(io, choice, error.text());
-    // The sentence is the tool's, in the user's language; the store's own words only name the file.
     io.out << (choice.engine() == DatabaseChoice::Engine::Server
                    ? Tool::tr("created the tables on %1").arg(choice.description())
-                   : Tool::tr("created %1").arg(made))
+                   : Tool::tr("created %1").arg(choice.description()))
            << '\n';
     return 0;
 }
