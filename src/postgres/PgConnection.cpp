@@ -3,6 +3,7 @@
 #include "Libpq.h"
 
 #include <QByteArrayList>
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -309,8 +310,8 @@ void PgConnection::appendCopyRow(const QList<Value>& values, QByteArray* rows)
 QString PgConnection::describe(const QString& conninfo)
 {
     const ConnInfo info = parse(conninfo);
-    if (!info.parseError.isEmpty())
-        return QStringLiteral("the database address");
+    if (!info.parseError.isEmpty()) // the text itself may hold a password
+        return QCoreApplication::translate("PgConnection", "PostgreSQL (address not readable)");
     QString host = info.value("host");
     if (host.isEmpty())
         host = info.value("hostaddr");

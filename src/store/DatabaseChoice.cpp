@@ -74,8 +74,10 @@ QStringList DatabaseChoice::withoutDatabaseOption(const QStringList& arguments)
 bool DatabaseChoice::isServer(const QString& address)
 {
     const QString text = address.trimmed();
-    // libpq reads only these two prefixes, in lower case.
-    if (text.startsWith(QLatin1String("postgresql://")) || text.startsWith(QLatin1String("postgres://")))
+    // libpq reads only "postgresql://" and "postgres://"; a mistyped one ("postgresql:/db", "PostgreSQL://")
+    // is still meant for a server, and is refused as an address instead of making a file of that name.
+    static const QRegularExpression uri(QStringLiteral("^postgres(ql)?:"), QRegularExpression::CaseInsensitiveOption);
+    if (uri.match(text).hasMatch())
         return true;
     // Any first word followed by "=" is read as libpq's key=value form, whatever the keyword: a list of known
     // keywords sends the others (password=..., options=...) to a file of that name. A file whose name looks so

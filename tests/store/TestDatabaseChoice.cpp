@@ -90,6 +90,9 @@ void TestDatabaseChoice::engineFollowsTheText_data()
     QTest::newRow("postgresql URI") << QStringLiteral("postgresql://u@h:5433/db?sslmode=require") << true;
     QTest::newRow("postgres URI") << QStringLiteral("postgres://u@h/db") << true;
     QTest::newRow("URI with a socket folder") << QStringLiteral("postgresql:///db?host=/run/postgresql") << true;
+    QTest::newRow("URI missing a slash") << QStringLiteral("postgresql:/atelier?host=/run/postgresql") << true;
+    QTest::newRow("URI in capitals") << QStringLiteral("PostgreSQL://u@h/db") << true;
+    QTest::newRow("file named like a URI, given as ./") << QStringLiteral("./postgres:notes.mdb") << false;
     QTest::newRow("key=value from host") << QStringLiteral("host=10.0.0.2 dbname=atelier") << true;
     QTest::newRow("key=value from dbname") << QStringLiteral("dbname=atelier") << true;
     QTest::newRow("key=value from service") << QStringLiteral("service=atelier") << true;
