@@ -169,6 +169,17 @@ std::optional<qint64> idFromText(const QString& idText)
     return std::nullopt;
 }
 
+// Whether a table of ours (a name from the code, never the user's) is in the database: those of a later version
+// are missing from a database that was not upgraded.
+bool tableExists(PgConnection& connection, const QString& table, bool* exists, DbError* error)
+{
+    PgResult result;
+    if (!connection.exec(QStringLiteral("SELECT to_regclass('%1') IS NOT NULL").arg(table), {}, &result, error))
+        return false;
+    *exists = result.rowCount() == 1 && result.text(0, 0) == QLatin1String("t");
+    return true;
+}
+
 } // namespace
 
 PostgresStore::PostgresStore(QString conninfo) : m_conninfo(conninfo), m_connection(std::move(conninfo)) {}
@@ -279,11 +290,11 @@ QString PostgresStore::versionTableDefinition()
 bool PostgresStore::readSchemaVersion(PgConnection& connection, int* version, DbError* error)
 {
     // A database made before versions were counted has no such table: it is a 1.
-    PgResult exists;
-    if (!connection.exec(QStringLiteral("SELECT to_regclass('schema_version') IS NOT NULL"), {}, &exists, error))
+    bool exists = false;
+    if (!tableExists(connection, QStringLiteral("schema_version"), &exists, error))
         return false;
     *version = 1;
-    if (exists.rowCount() != 1 || exists.text(0, 0) != QLatin1String("t"))
+    if (!exists)
         return true;
     PgResult rows;
     if (!connection.exec(QStringLiteral("SELECT max(version) FROM schema_version"), {}, &rows, error))
@@ -376,36 +387,12 @@ bool PostgresStore::insertStreamed(const RecordFeed& feed, int batchRows,
         undo();
         return false;
     }
-    QList<AttestationRecord> batch;
-    batch.reserve(batchRows);
-    qint64 written = 0;
-    DbError putError;
-    bool refused = false;
-    const auto flush = [&] {
-        int failed = -1;
-        if (!insertBatch(batch, &failed, &putError)) {
-            if (failed >= 0)
-                *failedIndex = written + failed;
-            return false;
-        }
-        written += batch.size();
-        batch.clear();
-        return true;
-    };
-    const RecordPut put = [&](const AttestationRecord& record) {
-        batch.append(record);
-        if (batch.size() < batchRows)
-            return true;
-        refused = !flush();
-        return !refused;
-    };
-    bool ok = feed(put, error);
-    if (!ok && refused)
-        *error = putError;
-    if (ok && !batch.isEmpty() && !flush()) {
-        *error = putError;
-        ok = false;
-    }
+    const bool ok = writeInBatches(
+        feed, batchRows,
+        [this](const QList<AttestationRecord>& batch, int* failed, DbError* batchError) {
+            return insertBatch(batch, failed, batchError);
+        },
+        failedIndex, error);
     if (!ok || (beforeCommit && !beforeCommit(error)) || !m_connection.exec(QStringLiteral("COMMIT"), error)) {
         undo();
         return false;
@@ -709,10 +696,10 @@ QString PostgresStore::identityTableDefinition()
 bool PostgresStore::readIdentity(WorkshopIdentity* identity, DbError* error)
 {
     *identity = WorkshopIdentity();
-    PgResult exists;
-    if (!m_connection.exec(QStringLiteral("SELECT to_regclass('workshop_identity') IS NOT NULL"), {}, &exists, error))
+    bool exists = false;
+    if (!tableExists(m_connection, QStringLiteral("workshop_identity"), &exists, error))
         return false;
-    if (exists.rowCount() != 1 || exists.text(0, 0) != QLatin1String("t"))
+    if (!exists)
         return true;
     PgResult rows;
     if (!m_connection.exec(QStringLiteral("SELECT key, value FROM workshop_identity"), {}, &rows, error))
@@ -737,13 +724,12 @@ bool PostgresStore::writeIdentity(const QMap<QString, QString>& changes, DbError
     if (!mayWrite(error))
         return false;
     PgResult result;
-    PgResult exists;
+    bool exists = false;
     // init makes the table; only a database made before it needs it here. Even "IF NOT EXISTS" asks for the
     // right to create in the schema, which an account that may only change rows does not have.
-    bool ok =
-        m_connection.exec(QStringLiteral("BEGIN"), {}, &result, error) &&
-        m_connection.exec(QStringLiteral("SELECT to_regclass('workshop_identity') IS NULL"), {}, &exists, error) &&
-        (exists.text(0, 0) != QLatin1String("t") || m_connection.exec(identityTableDefinition(), {}, &result, error));
+    bool ok = m_connection.exec(QStringLiteral("BEGIN"), {}, &result, error) &&
+              tableExists(m_connection, QStringLiteral("workshop_identity"), &exists, error) &&
+              (exists || m_connection.exec(identityTableDefinition(), {}, &result, error));
     for (auto it = changes.constBegin(); ok && it != changes.constEnd(); ++it) {
         ok = m_connection.exec(QStringLiteral("INSERT INTO workshop_identity (key, value) VALUES ($1, $2) "
                                               "ON CONFLICT (key) DO UPDATE SET value = excluded.value"),
@@ -794,13 +780,11 @@ QStringList PostgresStore::historyDefinition()
 bool PostgresStore::readHistory(const RecordHistory::Key& key, QList<RecordHistory::Entry>* entries, DbError* error)
 {
     entries->clear();
-    PgResult exists;
-    if (!m_connection.exec(
-            QStringLiteral("SELECT to_regclass('%1') IS NOT NULL").arg(QLatin1String(RecordHistory::tableName)), {},
-            &exists, error))
+    bool exists = false;
+    if (!tableExists(m_connection, QLatin1String(RecordHistory::tableName), &exists, error))
         return false;
     // A server still at an older version keeps no history.
-    if (exists.rowCount() != 1 || exists.text(0, 0) != QLatin1String("t"))
+    if (!exists)
         return true;
     // By number: the whole history of every record that has it now or had it before a change.
     const QString filter =

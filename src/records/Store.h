@@ -91,6 +91,13 @@ public:
                                               const std::function<bool(DbError*)>& beforeInsert,
                                               const std::function<bool(DbError*)>& beforeCommit, qint64* failedIndex,
                                               DbError* error) = 0;
+    /// Writes one batch of a streamed insert; a refused record's index in the batch goes to *failed (else -1).
+    using BatchWrite = std::function<bool(const QList<AttestationRecord>& batch, int* failed, DbError* error)>;
+    /// The batching the engines' insertStreamed share: feed's records gathered batchRows at a time (no more held
+    /// here) and handed to write; a refused record's place in the feed's order goes to failedIndex. Leaves the
+    /// transaction to the caller.
+    [[nodiscard]] static bool writeInBatches(const RecordFeed& feed, int batchRows, const BatchWrite& write,
+                                             qint64* failedIndex, DbError* error);
     /// insertStreamed of a list held in memory; failedIndex is its index in records.
     [[nodiscard]] bool insertAll(const QList<AttestationRecord>& records,
                                  const std::function<bool(DbError*)>& beforeInsert,

@@ -227,39 +227,14 @@ bool insertStreamed(SqlCipherStore& store, const Store::RecordFeed& feed, int ba
         return false;
     }
     // Each batch's rows, then their index entries in key order: only one batch is held here.
-    QList<AttestationRecord> batch;
-    batch.reserve(batchRows);
-    qint64 written = 0;
-    DbError putError;
-    bool refused = false;
-    const auto flush = [&] {
-        std::vector<qint64> ids;
-        int failed = -1;
-        if (!insertRows(store, batch, &ids, &failed, &putError)) {
-            if (failed >= 0)
-                *failedIndex = written + failed;
-            return false;
-        }
-        if (bulkIndex && !insertIndexEntries(store, indexEntries(batch, ids), &putError))
-            return false;
-        written += batch.size();
-        batch.clear();
-        return true;
-    };
-    const Store::RecordPut put = [&](const AttestationRecord& record) {
-        batch.append(record);
-        if (batch.size() < batchRows)
-            return true;
-        refused = !flush();
-        return !refused;
-    };
-    bool ok = feed(put, error);
-    if (!ok && refused)
-        *error = putError;
-    if (ok && !batch.isEmpty() && !flush()) {
-        *error = putError;
-        ok = false;
-    }
+    bool ok = Store::writeInBatches(
+        feed, batchRows,
+        [&](const QList<AttestationRecord>& batch, int* failed, DbError* batchError) {
+            std::vector<qint64> ids;
+            return insertRows(store, batch, &ids, failed, batchError) &&
+                   (!bulkIndex || insertIndexEntries(store, indexEntries(batch, ids), batchError));
+        },
+        failedIndex, error);
     ok = ok && (!bulkIndex || store.connection().exec(triggerSql, error)) && (!beforeCommit || beforeCommit(error)) &&
          store.connection().exec(QStringLiteral("COMMIT"), error);
     if (!ok) {
