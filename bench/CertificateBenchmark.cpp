@@ -107,8 +107,8 @@ int main(int argc, char* argv[])
     const int rows = DatabaseGenerator::rowsArgument(args, 1000000);
     const int small = intArgument(args, QStringLiteral("--small"), 10000);
     const int runs = intArgument(args, QStringLiteral("--runs"), 5);
-    const QString tool = QDir(QCoreApplication::applicationDirPath())
-                             .absoluteFilePath(QStringLiteral("../tools/gpl-attest-db/gpl-attest-db"));
+    const QString tool =
+        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../bin/gpl-attest-db"));
     if (!QFile::exists(tool))
         fail(QStringLiteral("tool"), tool + QStringLiteral(" is not built"));
     const double smallMs = medianMs(args, small, runs, tool);

@@ -155,8 +155,8 @@ int main(int argc, char* argv[])
     const QString url = urlAt > 0 && urlAt + 1 < args.size() ? args.at(urlAt + 1) : QString();
     const qsizetype onlyAt = args.indexOf(QStringLiteral("--only"));
     const QString only = onlyAt > 0 && onlyAt + 1 < args.size() ? args.at(onlyAt + 1) : QString();
-    const QString tool = QDir(QCoreApplication::applicationDirPath())
-                             .absoluteFilePath(QStringLiteral("../tools/gpl-attest-db/gpl-attest-db"));
+    const QString tool =
+        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../bin/gpl-attest-db"));
     if (!QFile::exists(tool))
         fail(QStringLiteral("tool"), tool + QStringLiteral(" is not built"));
     DbError error;

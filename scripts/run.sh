@@ -6,6 +6,6 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
 "$here/scripts/build.sh"
 if [ ! -e gpl_database.mdb ]; then
-  "$here/build/tools/gpl-attest-db/gpl-attest-db" init gpl_database.mdb
+  "$here/build/bin/gpl-attest-db" init gpl_database.mdb
 fi
-exec "$here/build/src/gpl-attest"
+exec "$here/build/bin/gpl-attest"

@@ -82,7 +82,7 @@
         <translation>le moteur de base de données ne peut pas démarrer</translation>
     </message>
     <message>
-        <source>this is a Microsoft Access file (the old program's database?), not a database of this program: to bring its records over, see "Coming from the old program" in the README</source>
+        <source>this is a Microsoft Access file (the old program&apos;s database?), not a database of this program: to bring its records over, see &quot;Coming from the old program&quot; in the README</source>
         <translation>c’est un fichier Microsoft Access (la base de l’ancien programme ?), pas une base de ce programme : pour en reprendre les enregistrements, voyez « Coming from the old program » dans le README</translation>
     </message>
     <message>
@@ -126,8 +126,8 @@
         <translation>ce compte n’a pas le droit de modifier cette base sur le serveur (demandez à son administrateur le droit d’écrire)</translation>
     </message>
     <message>
-        <source>the database %1 does not store UTF8 texts; create it with ENCODING 'UTF8'</source>
-        <translation>la base %1 n’enregistre pas les textes en UTF8 ; créez-la avec ENCODING 'UTF8'</translation>
+        <source>the database %1 does not store UTF8 texts; create it with ENCODING &apos;UTF8&apos;</source>
+        <translation>la base %1 n’enregistre pas les textes en UTF8 ; créez-la avec ENCODING &apos;UTF8&apos;</translation>
     </message>
     <message>
         <source>cannot use the database %1: it is not a PostgreSQL connection URI or key=value string</source>
@@ -222,7 +222,7 @@
         <translation>%1 : la table ne peut pas être lue</translation>
     </message>
     <message>
-        <source>%1 has no current search index (build it with "gpl-attest-db index")</source>
+        <source>%1 has no current search index (build it with &quot;gpl-attest-db index&quot;)</source>
         <translation>%1 n’a pas d’index de recherche à jour (construisez-le avec « gpl-attest-db index »)</translation>
     </message>
     <message>
@@ -305,6 +305,13 @@
     </message>
 </context>
 <context>
+    <name>PdfWriter</name>
+    <message>
+        <source>the program&apos;s PDF module cannot be loaded; reinstall the program (%1)</source>
+        <translation>le module PDF du programme ne peut pas être chargé ; réinstallez le programme (%1)</translation>
+    </message>
+</context>
+<context>
     <name>PgConnection</name>
     <message>
         <source>PostgreSQL (address not readable)</source>
@@ -345,11 +352,11 @@
 <context>
     <name>RecordCsv</name>
     <message>
-        <source>%1 is not UTF-8 text; save it from the spreadsheet as "CSV UTF-8", or name its encoding with --encoding (--encoding WINDOWS-1252 for a French Excel, --encoding WINDOWS-1256 for an Arabic one)</source>
+        <source>%1 is not UTF-8 text; save it from the spreadsheet as &quot;CSV UTF-8&quot;, or name its encoding with --encoding (--encoding WINDOWS-1252 for a French Excel, --encoding WINDOWS-1256 for an Arabic one)</source>
         <translation>%1 n’est pas un texte UTF-8 ; enregistrez-le depuis le tableur en « CSV UTF-8 », ou nommez son codage avec --encoding (--encoding WINDOWS-1252 pour un Excel français, --encoding WINDOWS-1256 pour un Excel arabe)</translation>
     </message>
     <message>
-        <source>unknown encoding "%1"</source>
+        <source>unknown encoding &quot;%1&quot;</source>
         <translation>codage inconnu « %1 »</translation>
     </message>
     <message>
@@ -357,15 +364,15 @@
         <translation>%1 n’est pas un texte %2 (octet %3)</translation>
     </message>
     <message>
-        <source>line %1: the column "%2" appears twice</source>
+        <source>line %1: the column &quot;%2&quot; appears twice</source>
         <translation>ligne %1 : la colonne « %2 » apparaît deux fois</translation>
     </message>
     <message>
-        <source>line %1: unknown column "%2" (the columns are: %3)</source>
+        <source>line %1: unknown column &quot;%2&quot; (the columns are: %3)</source>
         <translation>ligne %1 : colonne inconnue « %2 » (les colonnes sont : %3)</translation>
     </message>
     <message>
-        <source>line %1: the header has no column "%2"</source>
+        <source>line %1: the header has no column &quot;%2&quot;</source>
         <translation>ligne %1 : l’en-tête n’a pas de colonne « %2 »</translation>
     </message>
     <message>
@@ -385,31 +392,31 @@
         <translation>trop de champs : %1 au lieu de %2</translation>
     </message>
     <message>
-        <source>text over %1 characters in "%2"</source>
+        <source>text over %1 characters in &quot;%2&quot;</source>
         <translation>texte de plus de %1 caractères dans « %2 »</translation>
     </message>
     <message>
-        <source>empty "%1" (--allow-empty imports it)</source>
+        <source>empty &quot;%1&quot; (--allow-empty imports it)</source>
         <translation>« %1 » vide (--allow-empty l’importe)</translation>
     </message>
     <message>
-        <source>NUL character in "%1"</source>
+        <source>NUL character in &quot;%1&quot;</source>
         <translation>caractère NUL dans « %1 »</translation>
     </message>
     <message>
-        <source>impossible date "%1" (expected day first: dd/MM/yyyy HH:mm:ss)</source>
+        <source>impossible date &quot;%1&quot; (expected day first: dd/MM/yyyy HH:mm:ss)</source>
         <translation>date impossible « %1 » (le jour d’abord : dd/MM/yyyy HH:mm:ss)</translation>
     </message>
     <message>
-        <source>date "%1" with a two-digit year in the old table's export: mdb-export writes the month first unless it is run with -T '%d/%m/%Y %H:%M:%S'</source>
-        <translation>date « %1 » avec une année à deux chiffres dans l’export de l’ancienne table : mdb-export écrit le mois d’abord, sauf lancé avec -T '%d/%m/%Y %H:%M:%S'</translation>
+        <source>date &quot;%1&quot; with a two-digit year in the old table&apos;s export: mdb-export writes the month first unless it is run with -T &apos;%d/%m/%Y %H:%M:%S&apos;</source>
+        <translation>date « %1 » avec une année à deux chiffres dans l’export de l’ancienne table : mdb-export écrit le mois d’abord, sauf lancé avec -T &apos;%d/%m/%Y %H:%M:%S&apos;</translation>
     </message>
     <message>
-        <source>date "%1" is more than a year after today</source>
+        <source>date &quot;%1&quot; is more than a year after today</source>
         <translation>la date « %1 » est plus d’un an après aujourd’hui</translation>
     </message>
     <message>
-        <source>impossible id "%1"</source>
+        <source>impossible id &quot;%1&quot;</source>
         <translation>identifiant impossible « %1 »</translation>
     </message>
     <message>
@@ -505,7 +512,7 @@
 <context>
     <name>WorkshopIdentity</name>
     <message>
-        <source>unknown identity key "%1" (known: %2)</source>
+        <source>unknown identity key &quot;%1&quot; (known: %2)</source>
         <translation>clé d’identité inconnue « %1 » (connues : %2)</translation>
     </message>
     <message>

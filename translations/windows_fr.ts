@@ -530,5 +530,9 @@ Enregistrer quand même ? / هذه المعلومات أطول من أن تطب�
         <source>Total</source>
         <translation>Total</translation>
     </message>
+    <message>
+        <source>The chart cannot be drawn: the program&apos;s chart module cannot be loaded; reinstall the program (%1)</source>
+        <translation>Le graphique ne peut pas être dessiné : le module graphique du programme ne peut pas être chargé ; réinstallez le programme (%1)</translation>
+    </message>
 </context>
 </TS>

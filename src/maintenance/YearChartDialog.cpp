@@ -3,17 +3,14 @@
 #include "widgets/Clock.h"
 #include "widgets/MessageBoxes.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
+#include "platform/Platform.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLocale>
 #include <QShowEvent>
 #include <QTableWidget>
-#include <QValueAxis>
 
 #include <algorithm>
 
@@ -23,26 +20,23 @@ YearChartDialog::YearChartDialog(QWidget* parent) : QDialog(parent)
     setWindowTitle(tr("The year at a glance"));
     resize(1040, 480);
 
-    auto* chart = new QChart;
-    chart->setTitle(tr("Attestations per month (last 12 months)"));
-    chart->legend()->hide();
-    m_monthBars = new QBarSet(tr("Attestations"));
-    m_monthBars->setLabelColor(Qt::black);
-    auto* series = new QBarSeries;
-    series->append(m_monthBars);
-    series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    chart->addSeries(series);
-    m_monthAxis = new QBarCategoryAxis;
-    chart->addAxis(m_monthAxis, Qt::AlignBottom);
-    series->attachAxis(m_monthAxis);
-    m_countAxis = new QValueAxis;
-    m_countAxis->setLabelFormat(QStringLiteral("%d"));
-    chart->addAxis(m_countAxis, Qt::AlignLeft);
-    series->attachAxis(m_countAxis);
-    m_chartView = new QChartView(chart, this);
-    m_chartView->setObjectName(QStringLiteral("MonthChart"));
-    m_chartView->setRenderHint(QPainter::Antialiasing);
+    QString failure;
+    const auto makeChart =
+        Platform::moduleFunction<MonthChart::Make>(MonthChart::moduleFile, MonthChart::makeEntryName, &failure);
+    m_showMonths =
+        Platform::moduleFunction<MonthChart::Show>(MonthChart::moduleFile, MonthChart::showEntryName, &failure);
+    if (makeChart && m_showMonths) {
+        m_monthChart = makeChart(tr("Attestations per month (last 12 months)"), tr("Attestations"), this);
+    } else {
+        m_showMonths = nullptr;
+        auto* missing = new QLabel(tr("The chart cannot be drawn: the program's chart module cannot be loaded; "
+                                      "reinstall the program (%1)")
+                                       .arg(failure),
+                                   this);
+        missing->setWordWrap(true);
+        missing->setAlignment(Qt::AlignCenter);
+        m_monthChart = missing;
+    }
 
     m_yearTable = new QTableWidget(0, 2, this);
     m_yearTable->setObjectName(QStringLiteral("YearTotals"));
@@ -53,7 +47,7 @@ YearChartDialog::YearChartDialog(QWidget* parent) : QDialog(parent)
     m_yearTable->setFixedWidth(200);
 
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(m_chartView, 1);
+    layout->addWidget(m_monthChart, 1);
     layout->addWidget(m_yearTable);
 }
 
@@ -84,18 +78,16 @@ void YearChartDialog::showSummary()
 {
     const QLocale french(QLocale::French);
     QStringList months;
-    m_monthBars->remove(0, m_monthBars->count());
+    QList<double> counts;
     qint64 highest = 0;
     for (const auto& [month, count] : m_summary.months) {
         months << french.toString(month, QStringLiteral("MM/yy")); // short enough not to be cut
-        m_monthBars->append(double(count));
+        counts << double(count);
         highest = std::max(highest, count);
     }
-    m_monthAxis->clear();
-    m_monthAxis->append(months);
     // Room above the highest bar for its label.
-    m_countAxis->setRange(0, double(std::max<qint64>(highest + highest / 8 + 1, 5)));
-    m_countAxis->applyNiceNumbers();
+    if (m_showMonths)
+        m_showMonths(m_monthChart, months, counts, double(std::max<qint64>(highest + highest / 8 + 1, 5)));
 
     m_yearTable->setRowCount(int(m_summary.years.size()));
     int row = 0;

@@ -1,18 +1,17 @@
 #pragma once
 
+#include "MonthChart.h"
 #include "records/YearSummary.h"
 
 #include <QDialog>
 
-class QBarSet;
-class QBarCategoryAxis;
-class QChartView;
 class QTableWidget;
-class QValueAxis;
 class Store;
 
 /// The year at a glance (object name YearChartDialog): a bar chart of the attestations per month for the
-/// last twelve months, and the totals per year beside it. Read again at each opening.
+/// last twelve months, and the totals per year beside it. Read again at each opening. The chart is drawn by the
+/// program's chart module (MonthChart.h); without it, the dialog says why in the chart's place and shows the
+/// totals.
 class YearChartDialog : public QDialog
 {
     Q_OBJECT
@@ -35,9 +34,7 @@ private:
 
     Store* m_store = nullptr;
     YearSummary::Summary m_summary;
-    QChartView* m_chartView = nullptr;
-    QBarSet* m_monthBars = nullptr;
-    QBarCategoryAxis* m_monthAxis = nullptr;
-    QValueAxis* m_countAxis = nullptr;
+    QWidget* m_monthChart = nullptr;
+    MonthChart::Show* m_showMonths = nullptr; // null when the module could not be loaded
     QTableWidget* m_yearTable = nullptr;
 };

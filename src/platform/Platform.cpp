@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -118,6 +119,20 @@ void syncFolder(const QString& folder)
         return;
     (void)::fsync(fd);
     ::close(fd);
+}
+
+void* moduleEntry(const char* fileName, const char* symbol, QString* reason)
+{
+    // Called from the program's own code (not through Qt's library), so the loader searches the program's run path.
+    void* module = dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        *reason = QString::fromLocal8Bit(dlerror());
+        return nullptr;
+    }
+    void* entry = dlsym(module, symbol);
+    if (!entry)
+        *reason = QString::fromLocal8Bit(dlerror());
+    return entry;
 }
 
 } // namespace Platform

@@ -9,7 +9,8 @@ class QFile;
 
 /// The few calls on files that Qt does not offer, in one place: an open handle held under an advisory lock
 /// (whole-file, released by the system when the handle closes or the process ends), a file's identity on its
-/// device, a rename that never replaces, and forcing data and folder entries to disk.
+/// device, a rename that never replaces, forcing data and folder entries to disk, and loading the program's own
+/// modules.
 namespace Platform {
 
 /// An open file of the system; noHandle when none.
@@ -45,5 +46,16 @@ RenameResult rename(const QString& from, const QString& to, Replace replace, QSt
 bool syncFile(QFile& file);
 /// Forces the folder's entries (a file renamed into it) onto the disk; a failure is not reported.
 void syncFolder(const QString& folder);
+
+/// The entry named symbol of the program's module fileName ("libgpl-attest-pdf.so"), loaded on the first call and
+/// kept while the process lives. The module is looked for along the program's run path (the build's module
+/// folder, or the installed package's private one) before the system's folders. nullptr with the loader's reason.
+void* moduleEntry(const char* fileName, const char* symbol, QString* reason);
+
+/// moduleEntry as the function it is.
+template <typename Function> Function* moduleFunction(const char* fileName, const char* symbol, QString* reason)
+{
+    return reinterpret_cast<Function*>(moduleEntry(fileName, symbol, reason));
+}
 
 } // namespace Platform

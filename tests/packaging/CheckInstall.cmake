@@ -1,5 +1,8 @@
-# Installs the build into an empty staging folder and compares what lands there with the package's file list.
-# Run as: cmake -DBUILD_DIR=... -DSTAGE=... -P CheckInstall.cmake
+# Installs the build into an empty staging folder and compares what lands there with the package's file list; then
+# the staged tool writes a certificate from RECORDS (a CSV file whose first record is number 000759), which loads
+# the PDF module from the staged folder, never from the build.
+# Run as: cmake -DBUILD_DIR=... -DSTAGE=... -DRECORDS=... -P CheckInstall.cmake
+
 file(REMOVE_RECURSE "${STAGE}")
 set(ENV{DESTDIR} "${STAGE}")
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix /usr
@@ -11,6 +14,8 @@ endif()
 set(expected
     usr/bin/gpl-attest
     usr/bin/gpl-attest-db
+    usr/lib/gpl-attest/libgpl-attest-chart.so
+    usr/lib/gpl-attest/libgpl-attest-pdf.so
     usr/share/applications/dz.gplattest.GplAttest.desktop
     usr/share/doc/gpl-attest/changelog.gz
     usr/share/doc/gpl-attest/copyright
@@ -43,5 +48,21 @@ endforeach()
 file(READ "${STAGE}/usr/share/metainfo/dz.gplattest.GplAttest.metainfo.xml" metainfo)
 if(metainfo MATCHES "@PROJECT_VERSION@")
   message(FATAL_ERROR "the metainfo's release version was not filled in")
+endif()
+set(work "${STAGE}/work")
+file(MAKE_DIRECTORY "${work}")
+set(ENV{LC_ALL} C.UTF-8)
+set(ENV{HOME} "${work}")
+set(tool "${STAGE}/usr/bin/gpl-attest-db")
+foreach(step "init;${work}/records.mdb" "import;${RECORDS};--apply" "certificate;000759;${work}/certificate.pdf")
+  execute_process(COMMAND "${tool}" ${step} --database "${work}/records.mdb" WORKING_DIRECTORY "${work}"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the installed gpl-attest-db ${step} failed (${result}): ${output}${errors}")
+  endif()
+endforeach()
+file(READ "${work}/certificate.pdf" magic LIMIT 5 HEX)
+if(NOT magic STREQUAL "255044462d") # "%PDF-"
+  message(FATAL_ERROR "the installed gpl-attest-db wrote no PDF file")
 endif()
 file(REMOVE_RECURSE "${STAGE}")
