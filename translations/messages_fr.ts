@@ -493,6 +493,10 @@
         <source>cannot read the workbook made for %1 (%2)</source>
         <translation>impossible de lire le classeur fait pour %1 (%2)</translation>
     </message>
+    <message>
+        <source>cannot write %1: the program&apos;s Excel module cannot be loaded; reinstall the program (%2)</source>
+        <translation>impossible d’écrire %1 : le module Excel du programme ne peut pas être chargé ; réinstallez le programme (%2)</translation>
+    </message>
 </context>
 <context>
     <name>SafeFileWrite</name>

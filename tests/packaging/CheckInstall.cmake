@@ -16,6 +16,7 @@ set(expected
     usr/bin/gpl-attest-db
     usr/lib/gpl-attest/libgpl-attest-chart.so
     usr/lib/gpl-attest/libgpl-attest-pdf.so
+    usr/lib/gpl-attest/libgpl-attest-xlsx.so
     usr/share/applications/dz.gplattest.GplAttest.desktop
     usr/share/doc/gpl-attest/changelog.gz
     usr/share/doc/gpl-attest/copyright
