@@ -1,7 +1,7 @@
 # The libraries a program loads at its start (the loader's list, as ldd prints it) must hold none of UNWANTED:
 # libpq and its chain load only when a server database is used, qpdf only when a PDF is written, Qt Charts only
-# when the year chart is shown. Each program must list EXPECTED, else the list was not read and the check would
-# prove nothing.
+# when the year chart is shown, libxlsxwriter only when a workbook is written. Each program must list EXPECTED,
+# else the list was not read and the check would prove nothing.
 # Run as: cmake -DPROGRAMS=a|b -DEXPECTED=libQt6Core.so -DUNWANTED=libpq.so|libqpdf.so -P CheckStartLibraries.cmake
 cmake_minimum_required(VERSION 3.25)
 
