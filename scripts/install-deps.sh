@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev qt6-gtk-platformtheme qt6-charts-dev libqt6opengl6-dev
-  libsqlcipher-dev sqlcipher
+  libsqlcipher-dev libssl-dev sqlcipher
   libpq-dev postgresql
   time
   libqpdf-dev qpdf

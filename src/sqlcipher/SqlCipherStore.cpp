@@ -1,5 +1,6 @@
 #include "SqlCipherStore.h"
 
+#include "DerivedKey.h"
 #include "RecordExchange.h"
 #include "platform/Platform.h"
 
@@ -212,7 +213,18 @@ bool SqlCipherStore::open(DbError* error)
         return false;
     }
     const QString path = QDir::current().absoluteFilePath(m_fileName);
-    if (!m_connection.open(path, password(), Connection::OpenMode::ExistingOnly, error))
+    const DerivedKey derived(path, password());
+    bool opened = false;
+    if (!derived.keySpec().isEmpty()) {
+        opened = m_connection.open(path, derived.keySpec(), Connection::OpenMode::ExistingOnly, error);
+        if (opened)
+            derived.keep();
+        else if ((error->code & 0xFF) == SQLITE_NOTADB)
+            derived.forget(); // the passphrase decides, and names what the file is
+        else
+            return false;
+    }
+    if (!opened && !m_connection.open(path, password(), Connection::OpenMode::ExistingOnly, error))
         return false;
     if (sqlite3_create_function_v2(m_connection.handle(), foldFunctionName, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                    nullptr, foldFunction, nullptr, nullptr, nullptr) != SQLITE_OK) {
