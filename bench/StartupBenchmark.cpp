@@ -19,6 +19,7 @@
 #include "sqlcipher/SqlCipherStore.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -100,7 +101,16 @@ struct Scene
 {
     QString folder;
     QProcessEnvironment environment;
+    QString keyCache;  // where the program keeps the database's key
+    bool cold = false; // the key cache emptied before each start of the program: the key is derived every time
 };
+
+// Before each start of the program: a cold start finds no kept key.
+void prepareProgram(const Scene& scene)
+{
+    if (scene.cold)
+        QDir(scene.keyCache).removeRecursively();
+}
 
 void prepareChild(QProcess& child, const Scene& scene)
 {
@@ -206,7 +216,7 @@ bool measurePairs(QTextStream& out, const char* what, int runs, const std::funct
     return true;
 }
 
-int runDriver(int runs)
+int runDriver(int runs, bool cold)
 {
     QTextStream out(stdout);
     QTemporaryDir records;
@@ -218,10 +228,15 @@ int runDriver(int runs)
         out << "cannot prepare the database: " << error.text() << Qt::endl;
         return 1;
     }
-    Scene scene{records.path(), QProcessEnvironment::systemEnvironment()};
+    Scene scene{records.path(), QProcessEnvironment::systemEnvironment(), {}, cold};
     scene.environment.insert(QStringLiteral("HOME"), home.path());
     scene.environment.remove(QStringLiteral("XDG_DATA_HOME"));
     scene.environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    scene.environment.remove(QStringLiteral("XDG_CACHE_HOME"));
+    scene.keyCache = home.filePath(QStringLiteral(".cache/gpl-attest/keys"));
+    out << (cold ? "cold starts: the database's key is derived at every start"
+                 : "warm starts: the database's key was kept by the first, unmeasured start")
+        << Qt::endl;
     WindowMapWatch watch;
     if (!watch.isValid()) {
         out << "cannot open the display" << Qt::endl;
@@ -231,8 +246,14 @@ int runDriver(int runs)
     out << "load average before: " << loadAverage() << Qt::endl;
     const bool painted = measurePairs(
         out, "start to first paint", runs, [&scene] { return timeFirstPaint(QStringLiteral("bare"), scene); },
-        [&scene] { return timeFirstPaint(QStringLiteral("program"), scene); });
-    const auto program = [&] { return timeMap(QStringLiteral(GPL_ATTEST_PROGRAM), {}, scene, watch); };
+        [&scene] {
+            prepareProgram(scene);
+            return timeFirstPaint(QStringLiteral("program"), scene);
+        });
+    const auto program = [&] {
+        prepareProgram(scene);
+        return timeMap(QStringLiteral(GPL_ATTEST_PROGRAM), {}, scene, watch);
+    };
     const auto qtOnlyBare = [&] { return timeMap(QStringLiteral(GPL_BARE_WINDOW_PROGRAM), {}, scene, watch); };
     // The same bare window, loading the program's libraries: what is left is the program's own work.
     const auto librariesBare = [&] {
@@ -262,7 +283,7 @@ int main(int argc, char* argv[])
     if (args.size() == 3 && args.at(1) == QLatin1String("--child"))
         return runBareChild();
     int runs = 15;
-    if (args.size() == 3 && args.at(1) == QLatin1String("--runs"))
-        runs = std::max(1, args.at(2).toInt());
-    return runDriver(runs);
+    if (const qsizetype at = args.indexOf(QStringLiteral("--runs")); at > 0 && at + 1 < args.size())
+        runs = std::max(1, args.at(at + 1).toInt());
+    return runDriver(runs, args.contains(QStringLiteral("--cold")));
 }
