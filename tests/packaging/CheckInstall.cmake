@@ -1,7 +1,7 @@
 # Installs the build into an empty staging folder and compares what lands there with the package's file list; then
 # the staged tool writes a certificate from RECORDS (a CSV file whose first record is number 000759), which loads
 # the PDF module from the staged folder, never from the build.
-# Run as: cmake -DBUILD_DIR=... -DSTAGE=... -DRECORDS=... -P CheckInstall.cmake
+# Run as: cmake -DBUILD_DIR=... -DSTAGE=... -DRECORDS=... -DMODULES=lib/<arch>/gpl-attest -P CheckInstall.cmake
 
 file(REMOVE_RECURSE "${STAGE}")
 set(ENV{DESTDIR} "${STAGE}")
@@ -14,9 +14,9 @@ endif()
 set(expected
     usr/bin/gpl-attest
     usr/bin/gpl-attest-db
-    usr/lib/gpl-attest/libgpl-attest-chart.so
-    usr/lib/gpl-attest/libgpl-attest-pdf.so
-    usr/lib/gpl-attest/libgpl-attest-xlsx.so
+    usr/${MODULES}/libgpl-attest-chart.so
+    usr/${MODULES}/libgpl-attest-pdf.so
+    usr/${MODULES}/libgpl-attest-xlsx.so
     usr/share/applications/dz.gplattest.GplAttest.desktop
     usr/share/doc/gpl-attest/changelog.gz
     usr/share/doc/gpl-attest/copyright
