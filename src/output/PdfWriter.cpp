@@ -44,8 +44,9 @@ bool writeBytes(const PageSource& pages, const PdfExportOptions& options, const 
     QByteArray raw;
     if (!drawWithToolkit(pages, &raw, error))
         return false;
-    static QString loadFailure;
-    static PdfFinishing::Finish* const finish =
+    // Loaded once per process; a later call finds the module loaded.
+    QString loadFailure;
+    PdfFinishing::Finish* const finish =
         Platform::moduleFunction<PdfFinishing::Finish>(PdfFinishing::moduleFile, PdfFinishing::entryName, &loadFailure);
     if (!finish) {
         *error = QCoreApplication::translate("PdfWriter",

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -67,9 +68,10 @@ void DerivedKey::keep() const
     if (m_fromCache || m_key.size() != keyBytes)
         return;
     // A cache that cannot be written costs only the speed of the next opening.
-    if (!QDir().mkpath(cacheFolder()))
+    const QString folder = QFileInfo(m_cacheFile).path();
+    if (!QDir().mkpath(folder))
         return;
-    QFile::setPermissions(cacheFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QSaveFile file(m_cacheFile);
     if (!file.open(QIODevice::WriteOnly))
         return;

@@ -29,8 +29,9 @@ XlsxSheet::DateTime toCellDate(double days)
 bool buildBook(const QString& path, const QByteArray& bookPath, const QByteArray& folder,
                const RecordCsv::RecordSource& source, qint64* written, QString* error)
 {
-    static QString loadFailure;
-    static XlsxSheet::Write* const writeSheet =
+    // Loaded once per process; a later call finds the module loaded.
+    QString loadFailure;
+    XlsxSheet::Write* const writeSheet =
         Platform::moduleFunction<XlsxSheet::Write>(XlsxSheet::moduleFile, XlsxSheet::entryName, &loadFailure);
     if (!writeSheet) {
         *error = QCoreApplication::translate(
