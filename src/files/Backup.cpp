@@ -24,15 +24,15 @@ constexpr int lockWaitMs = 10000;
 
 DbError engineError(int rc, sqlite3* db)
 {
-    if (db && sqlite3_errcode(db) != SQLITE_OK)
+    if (db && sqlite().errcode(db) != SQLITE_OK)
         return Connection::lastError(db);
-    return Connection::engineError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+    return Connection::engineError(rc, QString::fromUtf8(sqlite().errstr(rc)));
 }
 
 // Runs a backup from source to destination to the end, waiting for locks held by other connections.
 bool runBackup(sqlite3* destination, sqlite3* source, int pagesAtOnce, const std::atomic_bool* cancel, DbError* error)
 {
-    sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source, "main");
+    sqlite3_backup* backup = sqlite().backup_init(destination, "main", source, "main");
     if (!backup) {
         *error = Connection::lastError(destination);
         return false;
@@ -41,24 +41,24 @@ bool runBackup(sqlite3* destination, sqlite3* source, int pagesAtOnce, const std
     int rc = SQLITE_OK;
     for (;;) {
         if (cancel && cancel->load()) {
-            sqlite3_backup_finish(backup);
+            sqlite().backup_finish(backup);
             *error = {SQLITE_INTERRUPT, DbProblem::Stopped, {}, {}};
             return false;
         }
-        rc = sqlite3_backup_step(backup, pagesAtOnce);
+        rc = sqlite().backup_step(backup, pagesAtOnce);
         if (rc == SQLITE_DONE)
             break;
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
             if (waitedMs >= lockWaitMs)
                 break;
-            sqlite3_sleep(50);
+            sqlite().sleep(50);
             waitedMs += 50;
             continue;
         }
         if (rc != SQLITE_OK)
             break;
     }
-    const int finished = sqlite3_backup_finish(backup);
+    const int finished = sqlite().backup_finish(backup);
     if (rc != SQLITE_DONE) {
         *error = engineError(rc, destination);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
@@ -270,19 +270,19 @@ bool restore(const QString& databasePath, const QString& backupPath, const QByte
     if (!source.open(backupPath, key, Connection::OpenMode::ExistingOnly, error))
         return false;
     sqlite3* live = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &live,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int rc = sqlite().open_v2(QFile::encodeName(databasePath).constData(), &live,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     bool restored = false;
     bool notADatabase = false;
-    if (rc == SQLITE_OK && sqlite3_key(live, key.constData(), static_cast<int>(key.size())) == SQLITE_OK) {
-        sqlite3_busy_timeout(live, Connection::busyTimeoutMs);
+    if (rc == SQLITE_OK && sqlite().key(live, key.constData(), static_cast<int>(key.size())) == SQLITE_OK) {
+        sqlite().busy_timeout(live, Connection::busyTimeoutMs);
         // All pages at once: the destination is written in one journaled transaction.
         restored = runBackup(live, source.handle(), -1, nullptr, error);
         notADatabase = !restored && ((error->code & 0xff) == SQLITE_NOTADB || (error->code & 0xff) == SQLITE_CORRUPT);
     } else {
         *error = engineError(rc, live);
     }
-    sqlite3_close_v2(live);
+    sqlite().close_v2(live);
     source.close();
     if (!restored && notADatabase) {
         // Nothing in the file can be read, so nobody can be reading it: replace it whole.

@@ -62,7 +62,7 @@ DbError Connection::lastError(sqlite3* db)
 {
     if (!db)
         return {SQLITE_MISUSE, DbProblem::NotOpen, {}, {}};
-    return engineError(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+    return engineError(sqlite().extended_errcode(db), QString::fromUtf8(sqlite().errmsg(db)));
 }
 
 bool Connection::open(const QString& path, const QByteArray& key, OpenMode mode, DbError* error)
@@ -72,25 +72,29 @@ bool Connection::open(const QString& path, const QByteArray& key, OpenMode mode,
         *error = {SQLITE_MISUSE, DbProblem::EmptyKey, {}, {}};
         return false;
     }
+    if (QString problem; !SqlCipher::load(&problem)) {
+        *error = {SQLITE_ERROR, DbProblem::EngineStart, {}, problem};
+        return false;
+    }
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
     if (mode == OpenMode::CreateNew)
         flags |= SQLITE_OPEN_CREATE;
     const QByteArray fileName = path.toUtf8();
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(fileName.constData(), &db, flags, nullptr);
+    const int rc = sqlite().open_v2(fileName.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        *error = db ? lastError(db) : engineError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
-        sqlite3_close(db);
+        *error = db ? lastError(db) : engineError(rc, QString::fromUtf8(sqlite().errstr(rc)));
+        sqlite().close(db);
         return false;
     }
     m_db = db;
-    sqlite3_extended_result_codes(m_db, 1);
-    if (sqlite3_key(m_db, key.constData(), static_cast<int>(key.size())) != SQLITE_OK) {
+    sqlite().extended_result_codes(m_db, 1);
+    if (sqlite().key(m_db, key.constData(), static_cast<int>(key.size())) != SQLITE_OK) {
         *error = lastError(m_db);
         close();
         return false;
     }
-    sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    sqlite().busy_timeout(m_db, busyTimeoutMs);
     // Reading the schema is what detects a wrong key or a file that is not a database.
     if (!exec(QStringLiteral("SELECT count(*) FROM sqlite_master;"
                              "PRAGMA journal_mode = DELETE;"
@@ -108,7 +112,7 @@ bool Connection::open(const QString& path, const QByteArray& key, OpenMode mode,
 void Connection::close()
 {
     if (m_db) {
-        sqlite3_close_v2(m_db);
+        sqlite().close_v2(m_db);
         m_db = nullptr;
     }
 }
@@ -121,10 +125,10 @@ bool Connection::exec(const QString& sql, DbError* error)
     }
     char* message = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        *error = engineError(sqlite3_extended_errcode(m_db),
-                             message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errmsg(m_db)));
-        sqlite3_free(message);
+    if (sqlite().exec(m_db, utf8.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        *error = engineError(sqlite().extended_errcode(m_db),
+                             message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite().errmsg(m_db)));
+        sqlite().free(message);
         return false;
     }
     return true;

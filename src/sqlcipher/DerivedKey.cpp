@@ -1,13 +1,13 @@
 #include "DerivedKey.h"
 
+#include "Sqlite.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-
-#include <openssl/evp.h>
 
 namespace {
 
@@ -28,10 +28,12 @@ QByteArray readSalt(const QString& path)
 
 QByteArray derive(const QByteArray& passphrase, const QByteArray& salt)
 {
+    if (QString problem; !SqlCipher::load(&problem))
+        return {}; // the opening reports it
     QByteArray key(keyBytes, Qt::Uninitialized);
-    if (PKCS5_PBKDF2_HMAC(passphrase.constData(), int(passphrase.size()),
-                          reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), rounds,
-                          EVP_sha1(), keyBytes, reinterpret_cast<unsigned char*>(key.data())) != 1)
+    if (sqlite().pbkdf2Hmac(passphrase.constData(), int(passphrase.size()),
+                            reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), rounds,
+                            sqlite().sha1(), keyBytes, reinterpret_cast<unsigned char*>(key.data())) != 1)
         return {};
     return key;
 }

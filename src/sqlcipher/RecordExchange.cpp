@@ -148,7 +148,7 @@ bool insertRows(SqlCipherStore& store, const QList<AttestationRecord>& records, 
             *failedIndex = static_cast<int>(i);
             return false;
         }
-        ids->push_back(sqlite3_last_insert_rowid(store.connection().handle()));
+        ids->push_back(sqlite().last_insert_rowid(store.connection().handle()));
     }
     return true;
 }

@@ -114,7 +114,7 @@ bool RecordStaging::claimNumber(const QString& number, int line, int* earlierLin
     if (!m_claim->bindText(":number", number, error) || !m_claim->bindInteger(":line", line, error) ||
         !m_claim->execute(error))
         return false;
-    if (sqlite3_changes(m_connection.handle()) > 0)
+    if (sqlite().changes(m_connection.handle()) > 0)
         return true;
     m_firstClaim->reset();
     if (!m_firstClaim->bindText(":number", number, error) || m_firstClaim->step(error) != Statement::Step::Row)

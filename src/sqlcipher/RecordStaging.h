@@ -1,7 +1,7 @@
 #pragma once
 
-#include "records/AttestationRecord.h"
 #include "Connection.h"
+#include "records/AttestationRecord.h"
 #include "records/DbError.h"
 
 #include <QString>

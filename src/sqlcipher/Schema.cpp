@@ -327,8 +327,8 @@ bool upgrade(Connection& connection, int* from, DbError* error)
     if (!connection.exec(QStringLiteral("BEGIN IMMEDIATE;"), error) || !readVersion(connection, from, error))
         return rollback(connection);
     if (*from > currentVersion) {
-        *error =
-            newerVersionError(SQLITE_ERROR, QString::fromUtf8(sqlite3_db_filename(connection.handle(), "main")), *from);
+        *error = newerVersionError(SQLITE_ERROR, QString::fromUtf8(sqlite().db_filename(connection.handle(), "main")),
+                                   *from);
         return rollback(connection);
     }
     // Each step brings one version to the next; all of them commit together or not at all.

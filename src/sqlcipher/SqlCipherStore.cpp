@@ -51,13 +51,13 @@ constexpr auto foldFunctionName = "gpl_fold";
 // The index's folding as an SQL function of this connection, for searches on a database without the index.
 void foldFunction(sqlite3_context* context, int, sqlite3_value** values)
 {
-    if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
+    if (sqlite().value_type(values[0]) == SQLITE_NULL) {
+        sqlite().result_null(context);
         return;
     }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
-    const QByteArray folded = SearchIndex::fold(QString::fromUtf8(text, sqlite3_value_bytes(values[0]))).toUtf8();
-    sqlite3_result_text(context, folded.constData(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+    const auto* text = reinterpret_cast<const char*>(sqlite().value_text(values[0]));
+    const QByteArray folded = SearchIndex::fold(QString::fromUtf8(text, sqlite().value_bytes(values[0]))).toUtf8();
+    sqlite().result_text(context, folded.constData(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
 }
 
 /// Errors after which the open handle cannot be trusted any more: the file became read-only or was
@@ -208,8 +208,12 @@ bool SqlCipherStore::open(DbError* error)
 {
     close();
     // Also reached on the list reader's thread: a failure is reported like any other, never thrown.
-    if (const int rc = sqlite3_initialize(); rc != SQLITE_OK) {
-        *error = {rc, DbProblem::EngineStart, {}, QString::fromUtf8(sqlite3_errstr(rc))};
+    if (QString problem; !SqlCipher::load(&problem)) {
+        *error = {SQLITE_ERROR, DbProblem::EngineStart, {}, problem};
+        return false;
+    }
+    if (const int rc = sqlite().initialize(); rc != SQLITE_OK) {
+        *error = {rc, DbProblem::EngineStart, {}, QString::fromUtf8(sqlite().errstr(rc))};
         return false;
     }
     const QString path = QDir::current().absoluteFilePath(m_fileName);
@@ -226,8 +230,8 @@ bool SqlCipherStore::open(DbError* error)
     }
     if (!opened && !m_connection.open(path, password(), Connection::OpenMode::ExistingOnly, error))
         return false;
-    if (sqlite3_create_function_v2(m_connection.handle(), foldFunctionName, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                   nullptr, foldFunction, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite().create_function_v2(m_connection.handle(), foldFunctionName, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                    nullptr, foldFunction, nullptr, nullptr, nullptr) != SQLITE_OK) {
         *error = Connection::lastError(m_connection.handle());
         close();
         return false;
@@ -250,7 +254,7 @@ bool SqlCipherStore::ensureOpen(DbError* error, Access access)
     if (m_connection.isOpen() && (!m_openedFile || Platform::fileIdentity(m_openedPath) != m_openedFile))
         close();
     // A file that was read-only when opened may have been made writable since.
-    if (access == Access::Write && m_connection.isOpen() && sqlite3_db_readonly(m_connection.handle(), "main") == 1)
+    if (access == Access::Write && m_connection.isOpen() && sqlite().db_readonly(m_connection.handle(), "main") == 1)
         close();
     if (!m_connection.isOpen() && !open(error))
         return false;
@@ -306,7 +310,7 @@ bool SqlCipherStore::updateRecord(const AttestationRecord& record, int* changedR
                     error) &&
           RecordRow::bind(s, record, error) && s.bindInteger(":ID", record.id, error) && s.execute(error)))
         return finish(false, *error);
-    *changedRows = sqlite3_changes(m_connection.handle());
+    *changedRows = sqlite().changes(m_connection.handle());
     return true;
 }
 
