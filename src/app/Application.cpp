@@ -15,7 +15,9 @@
 #include "store/DatabaseChoice.h"
 #include "widgets/Clock.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/UiFonts.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
@@ -164,8 +166,11 @@ Application::Application() : Application(StoreOpening(QCoreApplication::argument
 
 Application::Application(StoreOpening opening)
 {
-    // The key is derived on the opening's thread while the entry window is built. Its outcome (and any failure
-    // box) comes before the window is shown, which reads the last record at once.
+    // Every window's text in the program's own font, whatever the desktop's is; the entry window's edits, which
+    // first lay their text out in the default font, then load no other.
+    QApplication::setFont(UiFonts::sans(13));
+    // The database is opened on the opening's thread while the entry window is built. Its outcome (and any
+    // failure box) comes before the window is shown, which reads the last record at once.
     m_entryWindow = std::make_unique<EntryWindow>();
     OpenedStore opened = opening.take();
     m_store = std::move(opened.store);

@@ -89,7 +89,7 @@ void EntryWindow::buildLayout()
     lastRecordFont.setUnderline(true);
     m_lastRecordLabel->setFont(lastRecordFont);
     setTextColour(m_lastRecordLabel, QColor(64, 128, 128));
-    m_lastRecordLabel->adjustSize();
+    fitText(m_lastRecordLabel, 0, 0);
 
     m_refreshButton = button(this, "SpeedButton6", 528, 384, 160, 33, QStringLiteral("show last N° with owner"));
     m_refreshButton->hide();
@@ -416,7 +416,7 @@ void EntryWindow::refreshLastRecord()
     const AttestationRecord record = last.value_or(AttestationRecord{});
     m_lastRecordLabel->setText(QStringLiteral("Dernière N° : ") + record.certificateNumber +
                                QStringLiteral(", Appartenant : ") + record.owner);
-    m_lastRecordLabel->adjustSize();
+    fitText(m_lastRecordLabel, 0, 0);
 }
 
 void EntryWindow::openBrowser()

@@ -1,13 +1,104 @@
 #include "FixedLayout.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QList>
 #include <QPalette>
+#include <QPointer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
+#include <utility>
+
+namespace {
+
+void fitNow(QLabel* label, QSize least)
+{
+    const QSize hint = label->sizeHint();
+    label->resize(std::max(least.width(), hint.width()), least.height() > 0 ? least.height() : hint.height());
+}
+
+/// The labels of one window that wait for their size. Measuring a text loads its font, which the window's first
+/// paint loads anyway: done when the window is exposed (mapped, not yet painted), it no longer holds back the
+/// window's appearance, and the first paint already has every label at its size.
+class PendingFits final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static PendingFits& of(QWidget* window)
+    {
+        if (auto* pending = window->findChild<PendingFits*>(QString(), Qt::FindDirectChildrenOnly))
+            return *pending;
+        return *new PendingFits(window);
+    }
+
+    void add(QLabel* label, QSize least)
+    {
+        for (auto& [waiting, size] : m_labels) {
+            if (waiting == label) { // the last text's size counts
+                size = least;
+                return;
+            }
+        }
+        m_labels.append({label, least});
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show)
+            watchHandle(); // the native window exists from now on
+        else if (watched != m_window && event->type() == QEvent::Expose && m_window->windowHandle() &&
+                 m_window->windowHandle()->isExposed())
+            fitAll();
+        return false;
+    }
+
+private:
+    explicit PendingFits(QWidget* window) : QObject(window), m_window(window)
+    {
+        m_window->installEventFilter(this);
+        watchHandle();
+    }
+
+    void watchHandle()
+    {
+        if (QWindow* handle = m_window->windowHandle(); handle && handle != m_handle) {
+            m_handle = handle;
+            handle->installEventFilter(this);
+        }
+    }
+
+    void fitAll()
+    {
+        const auto labels = std::exchange(m_labels, {});
+        for (const auto& [label, least] : labels) {
+            if (label)
+                fitNow(label, least);
+        }
+        deleteLater();
+    }
+
+    QWidget* m_window;
+    QPointer<QWindow> m_handle;
+    QList<std::pair<QPointer<QLabel>, QSize>> m_labels;
+};
+
+} // namespace
 
 namespace FixedLayout {
+
+void fitText(QLabel* label, int w, int h)
+{
+    QWidget* window = label->window();
+    if (const QWindow* handle = window->windowHandle(); handle && handle->isExposed())
+        fitNow(label, QSize(w, h));
+    else
+        PendingFits::of(window).add(label, QSize(w, h));
+}
 
 QColor desktopColour()
 {
@@ -22,8 +113,7 @@ QLabel* label(QWidget* parent, const char* name, int x, int y, int w, int h, con
     if (font != QFont())
         result->setFont(font);
     result->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const QSize hint = result->sizeHint();
-    result->resize(std::max(w, hint.width()), h > 0 ? h : hint.height());
+    fitText(result, w, h);
     return result;
 }
 
@@ -83,3 +173,5 @@ void setColours(QWidget* widget, const QColor& background, const QColor& text)
 }
 
 } // namespace FixedLayout
+
+#include "FixedLayout.moc"

@@ -27,8 +27,12 @@ template <typename W> W* place(W* widget, const char* name, int x, int y, int w,
 
 /// A label that sizes itself to its text from its left edge, at least w × h (h <= 0: the text's height).
 /// Its font may draw a few pixels wider than the one the layout was drawn with: it never cuts its text.
+/// The size is settled as fitText settles it.
 QLabel* label(QWidget* parent, const char* name, int x, int y, int w, int h, const QString& text,
               const QFont& font = {});
+/// Sizes label to its present text from its left edge, at least w × h (h <= 0: the text's height): at once in a
+/// window already on the screen, otherwise when its window is first exposed, before its first paint.
+void fitText(QLabel* label, int w, int h);
 /// A raised panel filled with a background colour.
 QFrame* panel(QWidget* parent, const char* name, int x, int y, int w, int h, const QColor& background);
 /// A 1-pixel horizontal rule.

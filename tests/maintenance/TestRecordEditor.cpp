@@ -104,6 +104,7 @@ void TestRecordEditor::init()
     QTRY_COMPARE(listedNumbers(), (QStringList{"2-2020", "1-2020"}));
     m_editor->fillFields(m_edited);
     m_editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_editor.get())); // its labels take their size before its first paint
 }
 
 void TestRecordEditor::cleanup()
