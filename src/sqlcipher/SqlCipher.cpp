@@ -21,9 +21,11 @@ struct Loaded
 Loaded loadLibrary()
 {
     Loaded loaded;
-    // Kept loaded until the process ends: its connections live as long as the program.
+    // Kept loaded until the process ends: its connections live as long as the program. Its own symbols and
+    // libcrypto's are looked up in themselves first: loaded after Qt, libcrypto's many relocations would
+    // otherwise search every library of the process, on a thread that shares the loader with the window's start.
     static QLibrary library(QStringLiteral("sqlcipher"), 0);
-    library.setLoadHints(QLibrary::PreventUnloadHint);
+    library.setLoadHints(QLibrary::PreventUnloadHint | QLibrary::DeepBindHint);
     // The loader's own reason may come in the system's language; the sentence says what to do.
     if (!library.load()) {
         loaded.problem =
