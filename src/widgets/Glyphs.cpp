@@ -1,26 +1,75 @@
 #include "Glyphs.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <functional>
+#include <map>
+#include <utility>
 
 namespace {
 
-QIcon draw(const std::function<void(QPainter&)>& paint)
+using Drawing = std::function<void(QPainter&)>;
+
+/// A glyph drawn when a size of it is first wanted, then kept: the windows' buttons are made before they are shown,
+/// and drawing every picture then would hold back the window's appearance for pictures its first paint draws anyway.
+class GlyphEngine final : public QIconEngine
 {
-    QIcon icon;
-    for (int size : {20, 24}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(size / 24.0, size / 24.0); // every glyph is drawn on a 24-unit square
-        paint(painter);
-        icon.addPixmap(pixmap);
+public:
+    explicit GlyphEngine(Drawing drawing) : m_drawing(std::move(drawing)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
     }
-    return icon;
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State /*state: one picture for both*/) override
+    {
+        const int side = std::min(size.width(), size.height());
+        if (side <= 0)
+            return {};
+        QPixmap& drawn = m_drawn[side];
+        if (drawn.isNull()) {
+            drawn = QPixmap(side, side);
+            drawn.fill(Qt::transparent);
+            QPainter painter(&drawn);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(side / 24.0, side / 24.0); // every glyph is drawn on a 24-unit square
+            m_drawing(painter);
+        }
+        if (mode == QIcon::Normal || mode == QIcon::Active || !qApp)
+            return drawn;
+        // As Qt's own pictures: greyed when disabled, tinted when selected, by the style.
+        QStyleOption option;
+        option.palette = QApplication::palette();
+        return QApplication::style()->generatedIconPixmap(mode, drawn, &option);
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(20, 20), QSize(24, 24)}; }
+
+    QIconEngine* clone() const override { return new GlyphEngine(m_drawing); }
+
+    QString key() const override { return QStringLiteral("GlyphEngine"); }
+
+private:
+    Drawing m_drawing;
+    std::map<int, QPixmap> m_drawn;
+};
+
+QIcon draw(const Drawing& paint)
+{
+    return QIcon(new GlyphEngine(paint));
 }
 
 } // namespace
