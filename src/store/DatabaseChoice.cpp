@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSettings>
 
 namespace {
@@ -76,14 +75,22 @@ bool DatabaseChoice::isServer(const QString& address)
     const QString text = address.trimmed();
     // libpq reads only "postgresql://" and "postgres://"; a mistyped one ("postgresql:/db", "PostgreSQL://")
     // is still meant for a server, and is refused as an address instead of making a file of that name.
-    static const QRegularExpression uri(QStringLiteral("^postgres(ql)?:"), QRegularExpression::CaseInsensitiveOption);
-    if (uri.match(text).hasMatch())
+    if (text.startsWith(QLatin1String("postgres:"), Qt::CaseInsensitive) ||
+        text.startsWith(QLatin1String("postgresql:"), Qt::CaseInsensitive))
         return true;
     // Any first word followed by "=" is read as libpq's key=value form, whatever the keyword: a list of known
     // keywords sends the others (password=..., options=...) to a file of that name. A file whose name looks so
-    // is given as ./NAME.
-    static const QRegularExpression keyValue(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*\\s*="));
-    return keyValue.match(text).hasMatch();
+    // is given as ./NAME. (Read by hand: this runs on every start, where a pattern's compilation would cost more
+    // than the whole test.)
+    const auto letter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; };
+    if (text.isEmpty() || !letter(text.front()))
+        return false;
+    qsizetype at = 1;
+    while (at < text.size() && (letter(text.at(at)) || (text.at(at) >= u'0' && text.at(at) <= u'9')))
+        ++at;
+    while (at < text.size() && text.at(at).isSpace())
+        ++at;
+    return at < text.size() && text.at(at) == u'=';
 }
 
 std::unique_ptr<Store> DatabaseChoice::makeStore(const QString& address)

@@ -104,6 +104,10 @@ void TestDatabaseChoice::engineFollowsTheText_data()
     QTest::newRow("key=value from sslrootcert") << QStringLiteral("sslrootcert=/etc/ca.crt host=db") << true;
     QTest::newRow("key=value with spaces") << QStringLiteral("  sslmode = require host=db") << true;
     QTest::newRow("file named like key=value, given as ./") << QStringLiteral("./dbname=x.mdb") << false;
+    QTest::newRow("keyword with digits and an underscore") << QStringLiteral("_opt2 =x") << true;
+    QTest::newRow("file whose name starts with a digit") << QStringLiteral("2dbname=x.mdb") << false;
+    QTest::newRow("file whose name starts with an accented letter") << QStringLiteral("équipe=1.mdb") << false;
+    QTest::newRow("file named by a word and a dash before =") << QStringLiteral("db-name=x.mdb") << false;
     QTest::newRow("relative file") << QStringLiteral("gpl_database.mdb") << false;
     QTest::newRow("absolute file") << QStringLiteral("/srv/records/gpl_database.mdb") << false;
     QTest::newRow("file named like a keyword") << QStringLiteral("host.mdb") << false;
