@@ -72,8 +72,13 @@ bool Connection::open(const QString& path, const QByteArray& key, OpenMode mode,
         *error = {SQLITE_MISUSE, DbProblem::EmptyKey, {}, {}};
         return false;
     }
+    // Also reached on the list reader's thread: a failure is reported like any other, never thrown.
     if (QString problem; !SqlCipher::load(&problem)) {
         *error = {SQLITE_ERROR, DbProblem::EngineStart, {}, problem};
+        return false;
+    }
+    if (const int rc = sqlite().initialize(); rc != SQLITE_OK) {
+        *error = {rc, DbProblem::EngineStart, {}, QString::fromUtf8(sqlite().errstr(rc))};
         return false;
     }
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;

@@ -207,15 +207,6 @@ QByteArray SqlCipherStore::password()
 bool SqlCipherStore::open(DbError* error)
 {
     close();
-    // Also reached on the list reader's thread: a failure is reported like any other, never thrown.
-    if (QString problem; !SqlCipher::load(&problem)) {
-        *error = {SQLITE_ERROR, DbProblem::EngineStart, {}, problem};
-        return false;
-    }
-    if (const int rc = sqlite().initialize(); rc != SQLITE_OK) {
-        *error = {rc, DbProblem::EngineStart, {}, QString::fromUtf8(sqlite().errstr(rc))};
-        return false;
-    }
     const QString path = QDir::current().absoluteFilePath(m_fileName);
     const DerivedKey derived(path, password());
     bool opened = false;
