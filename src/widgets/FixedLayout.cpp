@@ -79,6 +79,9 @@ private:
             if (label)
                 fitNow(label, least);
         }
+        // Out of the window's children at once: a label waiting for the window's next exposure (hidden again
+        // before this goes) gets a new one instead of this, which waits for no further exposure.
+        setParent(nullptr);
         deleteLater();
     }
 

@@ -2,9 +2,15 @@
 
 #include "widgets/FixedLayout.h"
 
+#include <QEventLoop>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -37,6 +43,7 @@ private Q_SLOTS:
     void labelIsWholeAtItsFirstPaint_data();
     void labelIsWholeAtItsFirstPaint();
     void textChangedOnTheScreenFitsAtOnce();
+    void labelMadeWhileTheWindowIsHiddenAgainFitsAtTheNextExposure();
 };
 
 void TestFixedLayout::labelIsWholeAtItsFirstPaint_data()
@@ -90,6 +97,50 @@ void TestFixedLayout::textChangedOnTheScreenFitsAtOnce()
     // A label added to a window on the screen is sized when it is made.
     QLabel* added = FixedLayout::label(&window, "Label2", 5, 40, 10, 0, longText, QFont());
     QCOMPARE(added->size(), added->sizeHint());
+}
+
+// The window exposed (its first labels just sized), then hidden while a dialog's event loop runs: a label made
+// then waits for the window's next exposure, not for one that has passed.
+void TestFixedLayout::labelMadeWhileTheWindowIsHiddenAgainFitsAtTheNextExposure()
+{
+    QWidget window;
+    window.resize(900, 200);
+    window.winId(); // the native window, to watch its exposure after the labels' own watcher
+    QLabel* later = nullptr;
+    struct Watcher : QObject
+    {
+        std::function<void()> exposed;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Expose && exposed)
+                std::exchange(exposed, nullptr)();
+            return false;
+        }
+    } watcher;
+    watcher.exposed = [&] {
+        window.hide();
+        QEventLoop dialog; // as a modal dialog's: what waits for deletion here waits for its end
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+            if (window.windowHandle()->isExposed())
+                return;
+            later = FixedLayout::label(&window, "Label2", 5, 40, 10, 0, longText, QFont());
+            dialog.quit();
+        });
+        poll.start(5);
+        dialog.exec();
+    };
+    // Installed before the labels' watcher, so called after it.
+    window.windowHandle()->installEventFilter(&watcher);
+    QLabel* first = FixedLayout::label(&window, "Label1", 5, 5, 10, 0, longText, QFont());
+
+    window.show();
+    QTRY_VERIFY(later);
+    QCOMPARE(first->size(), first->sizeHint());
+    QVERIFY(later->size() != later->sizeHint()); // not on the screen: not sized yet
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(later->size(), later->sizeHint());
 }
 
 GPL_TEST_MAIN(TestFixedLayout)
