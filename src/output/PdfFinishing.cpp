@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <string>
 #include <type_traits>
 
@@ -64,34 +65,40 @@ void setViewerPreferences(QPDF& pdf, const PdfExportOptions& options)
     root.removeKey("/Metadata");
 }
 
-/// Qt tags a subset font's name only in its descriptor; PDF tools expect the tagged name on the font too.
-void nameSubsetFonts(QPDF& pdf)
+/// Calls visit with every font of every page's resources.
+void forEachFont(QPDF& pdf, const std::function<void(QPDFObjectHandle font)>& visit)
 {
     for (QPDFObjectHandle page : pdf.getAllPages()) {
         QPDFObjectHandle fonts = page.getKey("/Resources").getKey("/Font");
         if (!fonts.isDictionary())
             continue;
-        for (const std::string& key : fonts.getKeys()) {
-            QPDFObjectHandle font = fonts.getKey(key);
-            if (!font.isDictionary())
-                continue;
-            QPDFObjectHandle descendant = font;
-            QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
-            if (descendants.isArray() && descendants.getArrayNItems() > 0)
-                descendant = descendants.getArrayItem(0);
-            QPDFObjectHandle fontName = descendant.getKey("/FontDescriptor").getKey("/FontName");
-            if (!fontName.isName())
-                continue;
-            const std::string name = fontName.getName();
-            // "/ABCDEF+Name": six capitals, then a plus sign.
-            const bool tagged = name.size() > 8 && name[7] == '+';
-            if (!tagged)
-                continue;
-            font.replaceKey("/BaseFont", fontName);
-            if (descendant.getObjGen() != font.getObjGen())
-                descendant.replaceKey("/BaseFont", fontName);
-        }
+        for (const std::string& key : fonts.getKeys())
+            visit(fonts.getKey(key));
     }
+}
+
+/// Qt tags a subset font's name only in its descriptor; PDF tools expect the tagged name on the font too.
+void nameSubsetFonts(QPDF& pdf)
+{
+    forEachFont(pdf, [](QPDFObjectHandle font) {
+        if (!font.isDictionary())
+            return;
+        QPDFObjectHandle descendant = font;
+        QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
+        if (descendants.isArray() && descendants.getArrayNItems() > 0)
+            descendant = descendants.getArrayItem(0);
+        QPDFObjectHandle fontName = descendant.getKey("/FontDescriptor").getKey("/FontName");
+        if (!fontName.isName())
+            return;
+        const std::string name = fontName.getName();
+        // "/ABCDEF+Name": six capitals, then a plus sign.
+        const bool tagged = name.size() > 8 && name[7] == '+';
+        if (!tagged)
+            return;
+        font.replaceKey("/BaseFont", fontName);
+        if (descendant.getObjGen() != font.getObjGen())
+            descendant.replaceKey("/BaseFont", fontName);
+    });
 }
 
 bool isPresentationForm(char16_t c)
@@ -181,23 +188,18 @@ QByteArray readableCMap(const QByteArray& cmap)
 /// text would not match the words as typed; map such glyphs to the plain letters instead.
 void makeArabicExtractable(QPDF& pdf)
 {
-    for (QPDFObjectHandle page : pdf.getAllPages()) {
-        QPDFObjectHandle fonts = page.getKey("/Resources").getKey("/Font");
-        if (!fonts.isDictionary())
-            continue;
-        for (const std::string& key : fonts.getKeys()) {
-            QPDFObjectHandle toUnicode = fonts.getKey(key).getKey("/ToUnicode");
-            if (!toUnicode.isStream())
-                continue;
-            const std::shared_ptr<Buffer> data = toUnicode.getStreamData(qpdf_dl_generalized);
-            const QByteArray cmap(reinterpret_cast<const char*>(data->getBuffer()),
-                                  static_cast<qsizetype>(data->getSize()));
-            const QByteArray readable = readableCMap(cmap);
-            if (readable != cmap)
-                toUnicode.replaceStreamData(readable.toStdString(), QPDFObjectHandle::newNull(),
-                                            QPDFObjectHandle::newNull());
-        }
-    }
+    forEachFont(pdf, [](QPDFObjectHandle font) {
+        QPDFObjectHandle toUnicode = font.getKey("/ToUnicode");
+        if (!toUnicode.isStream())
+            return;
+        const std::shared_ptr<Buffer> data = toUnicode.getStreamData(qpdf_dl_generalized);
+        const QByteArray cmap(reinterpret_cast<const char*>(data->getBuffer()),
+                              static_cast<qsizetype>(data->getSize()));
+        const QByteArray readable = readableCMap(cmap);
+        if (readable != cmap)
+            toUnicode.replaceStreamData(readable.toStdString(), QPDFObjectHandle::newNull(),
+                                        QPDFObjectHandle::newNull());
+    });
 }
 
 std::string randomOwnerPassword()
