@@ -284,25 +284,33 @@ void PgConnection::appendCopyRow(const QList<Value>& values, QByteArray* rows)
             rows->append("\\N");
             continue;
         }
-        // UTF-8's bytes beyond ASCII are never one of these, so the bytes can be escaped one by one.
-        for (const char c : values.at(i)->toUtf8()) {
-            switch (c) {
+        // UTF-8's bytes beyond ASCII are never one of these, so the bytes can be escaped one by one; the runs
+        // between escapes are appended whole.
+        const QByteArray text = values.at(i)->toUtf8();
+        qsizetype runStart = 0;
+        for (qsizetype at = 0; at < text.size(); ++at) {
+            const char* escape = nullptr;
+            switch (text.at(at)) {
             case '\\':
-                rows->append("\\\\");
+                escape = "\\\\";
                 break;
             case '\t':
-                rows->append("\\t");
+                escape = "\\t";
                 break;
             case '\n':
-                rows->append("\\n");
+                escape = "\\n";
                 break;
             case '\r':
-                rows->append("\\r");
+                escape = "\\r";
                 break;
             default:
-                rows->append(c);
+                continue;
             }
+            rows->append(text.constData() + runStart, at - runStart);
+            rows->append(escape);
+            runStart = at + 1;
         }
+        rows->append(text.constData() + runStart, text.size() - runStart);
     }
     rows->append('\n');
 }

@@ -1,18 +1,33 @@
 #include "DatabaseCopy.h"
 
-#include "RecordCsv.h"
+#include "records/RecordFields.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <bit>
 #include <deque>
 
 namespace DatabaseCopy {
 
 void Checksum::add(const AttestationRecord& record)
 {
-    const QString text = RecordCsv::formatLine(record) + QString::number(record.startDate, 'g', 17) + QLatin1Char('\n');
-    m_hash.addData(text.toUtf8());
+    // Each text's UTF-16 code units after their count, so that no text can run into the next, then the day count's
+    // exact bits: what the row holds and nothing of how a file would write it.
+    m_row.clear();
+    const auto appendNumber = [this](quint64 value) {
+        m_row.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    for (const RecordField& field : RecordFields::all) {
+        if (field.text) {
+            const QString& text = record.*field.text;
+            appendNumber(static_cast<quint64>(text.size()));
+            m_row.append(reinterpret_cast<const char*>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)));
+        } else {
+            appendNumber(std::bit_cast<quint64>(record.*field.date));
+        }
+    }
+    m_hash.addData(m_row);
     ++m_rows;
 }
 

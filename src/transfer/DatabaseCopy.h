@@ -23,10 +23,9 @@ struct Result
     QByteArray checksum; ///< hexadecimal
 };
 
-/// Accumulates the checksum of rows given oldest first (as the copy reads and writes them): SHA-256 over each row's
-/// canonical text, which is its spreadsheet line (every text column in the browser's order, then the date, CRLF-ended)
-/// followed by the exact day count (17 significant digits) and a line feed. The id takes no part, so both ends compute
-/// the same.
+/// Accumulates the checksum of rows given oldest first (as the copy reads and writes them): BLAKE2b-256 over each
+/// row's fields in the table's order, a text as its length and its UTF-16 code units (no conversion), the date as its
+/// day count's exact bits. The id takes no part, so both ends compute the same.
 class Checksum
 {
 public:
@@ -35,7 +34,8 @@ public:
     QByteArray hex() const;
 
 private:
-    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    QCryptographicHash m_hash{QCryptographicHash::Blake2b_256};
+    QByteArray m_row; // one row's bytes, its room kept from row to row
     qint64 m_rows = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -88,6 +89,8 @@ private Q_SLOTS:
     void filledTargetIsRefusedUnlessAppending();
     void refusedCheckWritesNothing_data();
     void refusedCheckWritesNothing();
+    void checksumSeesEveryDifference_data();
+    void checksumSeesEveryDifference();
 };
 
 void TestDatabaseCopy::everyRowArrivesInOrderWithTheSameChecksum()
@@ -187,6 +190,47 @@ void TestDatabaseCopy::refusedCheckWritesNothing()
     // The store still works after the undone transaction.
     QVERIFY2(engine.store().insertRecord(TestDatabase::sampleRecord(2), &error), qPrintable(error.text()));
     QCOMPARE(engine.rowCount(), 2);
+}
+
+// The checksum is what the copy's check compares: rows that differ anywhere must give different sums, and the id,
+// which each end numbers itself, must not count.
+void TestDatabaseCopy::checksumSeesEveryDifference_data()
+{
+    QTest::addColumn<AttestationRecord>("first");
+    QTest::addColumn<AttestationRecord>("second");
+    QTest::addColumn<bool>("same");
+    const AttestationRecord base = TestDatabase::sampleRecord(7);
+    AttestationRecord other = base;
+    other.id = base.id + 1000;
+    QTest::newRow("another id") << base << other << true;
+    AttestationRecord left = base, right = base;
+    left.owner = QStringLiteral("AB");
+    left.registration = QStringLiteral("C");
+    right.owner = QStringLiteral("A");
+    right.registration = QStringLiteral("BC");
+    QTest::newRow("a text's end moved into the next") << left << right << false;
+    left = base;
+    right = base;
+    left.make.clear();
+    left.model = QStringLiteral("X");
+    right.make = QStringLiteral("X");
+    right.model.clear();
+    QTest::newRow("a text moved to the next field") << left << right << false;
+    other = base;
+    other.startDate = std::nextafter(base.startDate, base.startDate + 1);
+    QTest::newRow("the date's last bit") << base << other << false;
+    other = base;
+    other.serialNumber += QChar(0x0301); // a combining accent: the same look, another text
+    QTest::newRow("one more character") << base << other << false;
+}
+
+void TestDatabaseCopy::checksumSeesEveryDifference()
+{
+    QFETCH(AttestationRecord, first);
+    QFETCH(AttestationRecord, second);
+    QFETCH(bool, same);
+    QCOMPARE(checksumOf({first}) == checksumOf({second}), same);
+    QCOMPARE(checksumOf({first}).size(), 64); // 256 bits in hexadecimal
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseCopy)
