@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -94,8 +95,12 @@ IdentityDialog::IdentityDialog(QWidget* parent) : QDialog(parent)
 
 void IdentityDialog::setIdentity(const WorkshopIdentity& identity)
 {
-    for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
+    // Every value in place before they are measured once: each edit's own change would measure them all.
+    for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it) {
+        const QSignalBlocker quiet(it.value());
         it.value()->setText(identity.value(it.key()));
+    }
+    markValuesCutShort();
     m_message->hide();
     m_purpose->setVisible(!identity.isSaved());
 }

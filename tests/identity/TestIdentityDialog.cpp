@@ -216,6 +216,16 @@ void TestIdentityDialog::valueCutShortIsMarkedAndRefused()
     using Values = QMap<QString, QString>;
     const Values saved = saves.first().first().value<Values>();
     QCOMPARE(saved.value(QStringLiteral("name")), QStringLiteral("ABDELKADER BENMOUSSA HADJ-SAID"));
+
+    // An identity given whole (as stored, or set by the tool) is marked as it is shown, not only as it is typed.
+    WorkshopIdentity stored;
+    stored.setValue(QStringLiteral("name"), tooLong);
+    dialog.setIdentity(stored);
+    QVERIFY(name->property("cutShort").toBool());
+    QVERIFY(!town->property("cutShort").toBool());
+    stored.setValue(QStringLiteral("name"), QStringLiteral("ABDELKADER BENMOUSSA HADJ-SAID"));
+    dialog.setIdentity(stored);
+    QVERIFY(!name->property("cutShort").toBool());
 }
 
 void TestIdentityDialog::firstStartWaysOut_data()
