@@ -19,7 +19,7 @@ void Checksum::add(const AttestationRecord& record)
         m_row.append(reinterpret_cast<const char*>(&value), sizeof value);
     };
     for (const RecordField& field : RecordFields::all) {
-        if (field.text) {
+        if (field.isText()) {
             const QString& text = record.*field.text;
             appendNumber(static_cast<quint64>(text.size()));
             m_row.append(reinterpret_cast<const char*>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)));
