@@ -330,9 +330,9 @@ QString shownText(const CertificateTemplate::PageObject& object, const Certifica
     return object.isStatic() ? text : printableValue(text);
 }
 
-QStringList columnsCutShort(const CertificateRecord& record, const WorkshopIdentity& identity)
+QList<CutValue> valuesCutShort(const CertificateRecord& record, const WorkshopIdentity& identity)
 {
-    QStringList columns;
+    QList<CutValue> cuts;
     for (int page = 0; page < pageCount; ++page) {
         for (const PageObject& object : placedObjects(page, identity)) {
             if (object.kind != PageObject::Kind::Text || object.isStatic() ||
@@ -345,10 +345,23 @@ QStringList columnsCutShort(const CertificateRecord& record, const WorkshopIdent
             for (const QRegularExpressionMatch& match : reference.globalMatch(object.text))
                 shown.append(match.captured(1));
             for (const QString& column : shown) {
-                if (!columns.contains(column))
-                    columns.append(column);
+                const bool known = std::any_of(cuts.cbegin(), cuts.cend(), [&](const CutValue& cut) {
+                    return cut.column == column && cut.pageIndex == page;
+                });
+                if (!known)
+                    cuts.append({column, page, object.name});
             }
         }
+    }
+    return cuts;
+}
+
+QStringList columnsCutShort(const CertificateRecord& record, const WorkshopIdentity& identity)
+{
+    QStringList columns;
+    for (const CutValue& cut : valuesCutShort(record, identity)) {
+        if (!columns.contains(cut.column))
+            columns.append(cut.column);
     }
     return columns;
 }

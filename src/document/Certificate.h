@@ -65,8 +65,20 @@ ValueFit fitValue(const CertificateTemplate::PageObject& object, const QString& 
 /// spaces and without bidirectional controls.
 QString shownText(const CertificateTemplate::PageObject& object, const CertificateRecord& record);
 
-/// The columns of the record that some object of either page cannot show whole, in page order, each once
-/// (e.g. "Appart"): empty when the certificate prints every value entire.
+/// A value of the record that does not print whole: the column it comes from, the page (0 or 1) and the object.
+struct CutValue
+{
+    QString column;
+    int pageIndex = 0;
+    QString objectName;
+};
+
+/// Every value of the record that some object of either page cannot show whole, in page order, one entry per
+/// column and page: empty when the certificate prints every value entire. The one measurement every path
+/// that warns of a cut uses.
+QList<CutValue> valuesCutShort(const CertificateRecord& record, const WorkshopIdentity& identity);
+
+/// The columns of valuesCutShort, each once, in page order (e.g. "Appart").
 QStringList columnsCutShort(const CertificateRecord& record, const WorkshopIdentity& identity = WorkshopIdentity());
 
 /// The boxes (object names, e.g. "Memo16") in which some value of the identity cannot print whole, even
