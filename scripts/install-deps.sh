@@ -11,7 +11,7 @@ packages=(
   time
   libqpdf-dev qpdf
   libxlsxwriter-dev
-  fonts-liberation2 fonts-noto-core
+  fonts-liberation2 fonts-noto-core fonts-dejavu-core
   poppler-utils python3-pdfminer xvfb xauth
   libx11-dev
   desktop-file-utils appstream

@@ -1,6 +1,10 @@
 #include "CertificateFonts.h"
 
+#include <QHash>
 #include <QImage>
+#include <QRawFont>
+
+#include <algorithm>
 #include <cmath>
 
 namespace CertificateFonts {
@@ -10,11 +14,38 @@ QString arabicFamily()
     return QStringLiteral("Noto Naskh Arabic");
 }
 
+QStringList fallbackFamilies()
+{
+    // fonts-dejavu-core and fonts-noto-core: named here so that the system language never picks the face.
+    return {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans Symbols"), QStringLiteral("Noto Sans Symbols2"),
+            QStringLiteral("Noto Sans Math")};
+}
+
 QStringList families(CertificateTemplate::Typeface typeface)
 {
     const QString latin = typeface == CertificateTemplate::Typeface::Sans ? QStringLiteral("Liberation Sans")
                                                                           : QStringLiteral("Liberation Serif");
-    return {latin, arabicFamily()};
+    return QStringList{latin, arabicFamily()} + fallbackFamilies();
+}
+
+bool covers(char32_t character, CertificateTemplate::Typeface typeface)
+{
+    // One raw font per face, read once: asked for every character of every value.
+    static const auto faces = [] {
+        QHash<QString, QRawFont> loaded;
+        for (const auto each : {CertificateTemplate::Typeface::Serif, CertificateTemplate::Typeface::Sans}) {
+            for (const QString& family : families(each)) {
+                if (!loaded.contains(family))
+                    loaded.insert(family, QRawFont::fromFont(font({family}, 12)));
+            }
+        }
+        return loaded;
+    }();
+    const QStringList list = families(typeface);
+    return std::any_of(list.cbegin(), list.cend(), [&](const QString& family) {
+        const QRawFont face = faces.value(family);
+        return face.isValid() && face.familyName() == family && face.supportsCharacter(static_cast<uint>(character));
+    });
 }
 
 QFont font(const QStringList& familyList, qreal pointSize, bool bold, bool underline)

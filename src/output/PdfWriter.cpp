@@ -1,5 +1,6 @@
 #include "PdfWriter.h"
 
+#include "DrawnTextRuns.h"
 #include "PageRenderer.h"
 #include "PdfFinishing.h"
 #include "SafeFileWrite.h"
@@ -54,7 +55,8 @@ bool writeBytes(const PageSource& pages, const PdfExportOptions& options, const 
                      .arg(loadFailure);
         return false;
     }
-    return finish(raw, options, pdfDate(exportTime), paperSizePoints(pages), pdfBytes, error);
+    return finish(raw, DrawnTextRuns::ofPages(pages), options, pdfDate(exportTime), paperSizePoints(pages), pdfBytes,
+                  error);
 }
 
 bool writeFile(const QString& path, const PageSource& pages, const PdfExportOptions& options,
