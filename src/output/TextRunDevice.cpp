@@ -1,13 +1,15 @@
-#include "TextRecordingDevice.h"
+#include "TextRunDevice.h"
 
 #include <QPaintEngine>
 #include <QTransform>
-#include <climits>
 
-class TextRecordingEngine : public QPaintEngine
+#include <climits>
+#include <utility>
+
+class TextRunEngine : public QPaintEngine
 {
 public:
-    TextRecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    TextRunEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
 
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
@@ -23,45 +25,51 @@ public:
     void drawPath(const QPainterPath&) override {}
     void drawLines(const QLineF*, int) override {}
     void drawRects(const QRectF*, int) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
     void drawTextItem(const QPointF& position, const QTextItem& item) override
     {
         m_runs.append({item.text(), m_transform.map(position), item.width() * m_transform.m11()});
     }
 
-    QList<TextRecordingDevice::Run> m_runs;
+    QList<TextRunDevice::Run> m_runs;
 
 private:
     QTransform m_transform;
 };
 
-TextRecordingDevice::TextRecordingDevice(int dotsPerInch)
-    : m_dotsPerInch(dotsPerInch), m_engine(std::make_unique<TextRecordingEngine>())
+TextRunDevice::TextRunDevice(int dotsPerInch, const QSizeF& paperMm)
+    : m_dotsPerInch(dotsPerInch), m_paperMm(paperMm), m_engine(std::make_unique<TextRunEngine>())
 {
 }
 
-TextRecordingDevice::~TextRecordingDevice() = default;
+TextRunDevice::~TextRunDevice() = default;
 
-QPaintEngine* TextRecordingDevice::paintEngine() const
+QPaintEngine* TextRunDevice::paintEngine() const
 {
     return m_engine.get();
 }
 
-const QList<TextRecordingDevice::Run>& TextRecordingDevice::runs() const
+const QList<TextRunDevice::Run>& TextRunDevice::runs() const
 {
     return m_engine->m_runs;
 }
 
-int TextRecordingDevice::metric(PaintDeviceMetric metric) const
+QList<TextRunDevice::Run> TextRunDevice::takeRuns()
+{
+    return std::exchange(m_engine->m_runs, {});
+}
+
+int TextRunDevice::metric(PaintDeviceMetric metric) const
 {
     switch (metric) {
     case PdmWidth:
-        return qRound(210.0 / 25.4 * m_dotsPerInch);
+        return qRound(m_paperMm.width() / 25.4 * m_dotsPerInch);
     case PdmHeight:
-        return qRound(297.0 / 25.4 * m_dotsPerInch);
+        return qRound(m_paperMm.height() / 25.4 * m_dotsPerInch);
     case PdmWidthMM:
-        return 210;
+        return qRound(m_paperMm.width());
     case PdmHeightMM:
-        return 297;
+        return qRound(m_paperMm.height());
     case PdmNumColors:
         return INT_MAX;
     case PdmDepth:
