@@ -19,6 +19,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -162,40 +163,49 @@ QByteArray readableDestination(const QByteArray& hex)
     return utf16Hex(text.normalized(QString::NormalizationForm_KC));
 }
 
+enum class CMapSection { Char, Range };
+
+/// The hexadecimal strings of a CMap line ("<0001>"), with their places.
+QRegularExpressionMatchIterator hexStrings(const QByteArray& line)
+{
+    static const QRegularExpression hexString(QStringLiteral("<([0-9A-Fa-f]*)>"));
+    return hexString.globalMatch(QString::fromLatin1(line));
+}
+
+/// Calls visit with each mapping line of a ToUnicode CMap (the lines of its "bfchar" and "bfrange" sections),
+/// which it may rewrite, and the section it stands in.
+void forEachMapping(QList<QByteArray>& lines, const std::function<void(CMapSection, QByteArray& line)>& visit)
+{
+    std::optional<CMapSection> section;
+    for (QByteArray& line : lines) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.endsWith("beginbfchar") || trimmed.endsWith("beginbfrange"))
+            section = trimmed.endsWith("beginbfchar") ? CMapSection::Char : CMapSection::Range;
+        else if (trimmed.startsWith("endbf"))
+            section.reset();
+        else if (section)
+            visit(*section, line);
+    }
+}
+
 /// Rewrites the destinations of one ToUnicode CMap: those of "bfchar" lines and of "bfrange" arrays.
 QByteArray readableCMap(const QByteArray& cmap)
 {
-    static const QRegularExpression hexToken(QStringLiteral("<([0-9A-Fa-f]+)>"));
     QList<QByteArray> lines = cmap.split('\n');
-    enum class Section { None, Char, Range } section = Section::None;
-    for (QByteArray& line : lines) {
-        const QByteArray trimmed = line.trimmed();
-        if (trimmed.endsWith("beginbfchar")) {
-            section = Section::Char;
-            continue;
-        }
-        if (trimmed.endsWith("beginbfrange")) {
-            section = Section::Range;
-            continue;
-        }
-        if (trimmed.startsWith("endbf")) {
-            section = Section::None;
-            continue;
-        }
-        if (section == Section::None)
-            continue;
+    forEachMapping(lines, [](CMapSection section, QByteArray& line) {
         // Source codes come first (one for a char, two for a range); the rest are destinations. A range
         // with a single destination counts up from it, so it is left as it is, unless it is one code long.
-        const int sources = section == Section::Char ? 1 : 2;
-        if (section == Section::Range && !trimmed.contains('[')) {
+        const int sources = section == CMapSection::Char ? 1 : 2;
+        const QByteArray trimmed = line.trimmed();
+        if (section == CMapSection::Range && !trimmed.contains('[')) {
             const QList<QByteArray> codes = trimmed.split(' ');
             if (codes.size() < 3 || codes.at(0) != codes.at(1))
-                continue;
+                return;
         }
         QByteArray rewritten;
         qsizetype last = 0;
         int index = 0;
-        QRegularExpressionMatchIterator it = hexToken.globalMatch(QString::fromLatin1(line));
+        QRegularExpressionMatchIterator it = hexStrings(line);
         while (it.hasNext()) {
             const QRegularExpressionMatch match = it.next();
             rewritten += line.mid(last, match.capturedStart() - last);
@@ -205,35 +215,23 @@ QByteArray readableCMap(const QByteArray& cmap)
         }
         rewritten += line.mid(last);
         line = rewritten;
-    }
+    });
     return lines.join('\n');
 }
 
 /// The codes a ToUnicode CMap maps (its "bfchar" lines and "bfrange" lines), each with its characters.
 QHash<uint, QString> mappedCodes(const QByteArray& cmap)
 {
-    static const QRegularExpression hexToken(QStringLiteral("<([0-9A-Fa-f]*)>"));
     QHash<uint, QString> codes;
-    enum class Section { None, Char, Range } section = Section::None;
-    for (const QByteArray& raw : cmap.split('\n')) {
-        const QByteArray line = raw.trimmed();
-        if (line.endsWith("beginbfchar") || line.endsWith("beginbfrange")) {
-            section = line.endsWith("beginbfchar") ? Section::Char : Section::Range;
-            continue;
-        }
-        if (line.startsWith("endbf")) {
-            section = Section::None;
-            continue;
-        }
-        if (section == Section::None)
-            continue;
+    QList<QByteArray> lines = cmap.split('\n');
+    forEachMapping(lines, [&codes](CMapSection section, QByteArray& line) {
         QList<QByteArray> hex;
-        QRegularExpressionMatchIterator it = hexToken.globalMatch(QString::fromLatin1(line));
+        QRegularExpressionMatchIterator it = hexStrings(line);
         while (it.hasNext())
             hex.append(it.next().captured(1).toLatin1());
-        if (section == Section::Char && hex.size() == 2) {
+        if (section == CMapSection::Char && hex.size() == 2) {
             codes.insert(hex.at(0).toUInt(nullptr, 16), fromUtf16Hex(hex.at(1)));
-        } else if (section == Section::Range && hex.size() >= 3) {
+        } else if (section == CMapSection::Range && hex.size() >= 3) {
             const uint first = hex.at(0).toUInt(nullptr, 16);
             const uint last = hex.at(1).toUInt(nullptr, 16);
             if (line.contains('[')) {
@@ -248,7 +246,7 @@ QHash<uint, QString> mappedCodes(const QByteArray& cmap)
                 }
             }
         }
-    }
+    });
     return codes;
 }
 
