@@ -87,6 +87,7 @@ private Q_SLOTS:
     void aLiveBackupKeepsItsTemporaryCopy();
     void killedCommandsLeftoversGoAtTheirNextRun_data();
     void killedCommandsLeftoversGoAtTheirNextRun();
+    void exportThroughALinkSaysSo();
     void databaseFollowsTheProgramsRule_data();
     void databaseFollowsTheProgramsRule();
     void certificateWithAnUnreachableDisplay();
@@ -330,6 +331,28 @@ void TestDatabaseTool::killedCommandsLeftoversGoAtTheirNextRun()
         QCOMPARE(copies.size(), 1);
         QCOMPARE(rowsOf(folder.filePath(copies.first())), liveRecords);
     }
+}
+
+// As cp does, an export to a link writes the file it points to, and says which.
+void TestDatabaseTool::exportThroughALinkSaysSo()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    DbError error;
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 2, &error), qPrintable(error.text()));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("real"))));
+    const QString target = folder.filePath(QStringLiteral("real/list.csv"));
+    QVERIFY(QFile::link(target, folder.filePath(QStringLiteral("list.csv"))));
+    const ToolResult result = toolIn(folder.path(), {QStringLiteral("export"), QStringLiteral("list.csv")}).run();
+    QVERIFY2(result.exitCode == 0, qPrintable(result.all()));
+    QVERIFY2(result.output.contains(QStringLiteral("list.csv is a symbolic link: the file written is %1").arg(target)),
+             qPrintable(result.output));
+    QVERIFY(QFileInfo(folder.filePath(QStringLiteral("list.csv"))).isSymLink());
+    QVERIFY(QFileInfo(target).isFile());
+    QCOMPARE(QFileInfo(target).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    QCOMPARE(
+        QDir(folder.filePath(QStringLiteral("real"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{QStringLiteral("list.csv")});
 }
 
 void TestDatabaseTool::databaseFollowsTheProgramsRule_data()
