@@ -4,6 +4,10 @@
 <context>
     <name>Csv</name>
     <message>
+        <source>line longer than any record can be (over %1 characters)</source>
+        <translation>ligne plus longue que tout enregistrement possible (plus de %1 caractères)</translation>
+    </message>
+    <message>
         <source>broken quote: text after a closing quote</source>
         <translation>guillemet mal placé : du texte après un guillemet fermant</translation>
     </message>
@@ -29,6 +33,10 @@
 </context>
 <context>
     <name>DbError</name>
+    <message>
+        <source>cannot use %1</source>
+        <translation>impossible d’utiliser %1</translation>
+    </message>
     <message>
         <source>the database refused the operation</source>
         <translation>la base de données a refusé l’opération</translation>
@@ -140,10 +148,6 @@
     <message>
         <source>cannot create the folder %1</source>
         <translation>impossible de créer le dossier %1</translation>
-    </message>
-    <message>
-        <source>cannot make a scratch folder</source>
-        <translation>impossible de créer un dossier de travail temporaire</translation>
     </message>
     <message>
         <source>cannot write in the folder %1</source>
@@ -522,6 +526,32 @@
     <message>
         <source>the value of %1 has %2 characters; at most %3 are kept</source>
         <translation>la valeur de %1 a %2 caractères ; %3 au plus sont gardés</translation>
+    </message>
+</context>
+<context>
+    <name>Platform</name>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>c’est un lien symbolique</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>ce n’est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>it is not a folder</source>
+        <translation>ce n’est pas un dossier</translation>
+    </message>
+    <message>
+        <source>it belongs to another user</source>
+        <translation>il appartient à un autre utilisateur</translation>
+    </message>
+</context>
+<context>
+    <name>DerivedKey</name>
+    <message>
+        <source>the key cache %1 is not used: %2</source>
+        <translation>le cache de clés %1 n’est pas utilisé : %2</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,10 @@
 <context>
     <name>Tool</name>
     <message>
+        <source>%1 is a symbolic link: the file written is %2</source>
+        <translation>%1 est un lien symbolique : le fichier écrit est %2</translation>
+    </message>
+    <message>
         <source>[FILE]</source>
         <translation>[FICHIER]</translation>
     </message>

@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <optional>
+
 namespace Backup {
 
 namespace {
@@ -72,11 +74,10 @@ bool runBackup(sqlite3* destination, sqlite3* source, int pagesAtOnce, const std
     return true;
 }
 
-// A byte copy under a temporary name in the target's folder, synced, then renamed into place.
-bool copyFileSafely(const QString& source, const QString& target, DbError* error)
+// A byte copy into pending (opened here), synced; the caller puts it in place.
+bool copyIntoPending(const QString& source, PendingFile& pending, const QString& target, DbError* error)
 {
     QFile in(source);
-    PendingFile pending(target);
     if (!in.open(QIODevice::ReadOnly)) {
         *error = DbError::fileError(DbProblem::CannotCopy, {source, target}, in.errorString());
         return false;
@@ -102,7 +103,14 @@ bool copyFileSafely(const QString& source, const QString& target, DbError* error
         return false;
     }
     out.close();
-    return pending.commit(PendingFile::Replace::Existing, error);
+    return true;
+}
+
+// A byte copy under a temporary name in the target's folder, synced, then renamed into place.
+bool copyFileSafely(const QString& source, const QString& target, DbError* error)
+{
+    PendingFile pending(target);
+    return copyIntoPending(source, pending, target, error) && pending.commit(PendingFile::Replace::Existing, error);
 }
 
 QList<QDate> copyDates(const QString& databasePath)
@@ -198,6 +206,11 @@ bool makeDailyCopy(const QString& databasePath, const QByteArray& key, QDate tod
         *error = {SQLITE_CANTOPEN, DbProblem::CannotCreateFolder, {folder}, {}};
         return false;
     }
+    // The copies, and the sweep below, stay in the program's own folder: never through a link to another.
+    if (QString reason; Platform::ownEntry(folder, Platform::Kind::Folder, &reason) != Platform::Entry::Own) {
+        *error = DbError::fileError(DbProblem::NotOwnEntry, {folder}, reason);
+        return false;
+    }
     // Copies of earlier days stopped half-way (the program closed, the machine switched off) and held by no one.
     PendingFile::removeLeftovers(folder, [&databasePath](const QString& target) {
         return BackupRotation::dateOf(databasePath, target).has_value();
@@ -246,7 +259,14 @@ bool restore(const QString& databasePath, const QString& backupPath, const QByte
         *error = error->within(DbProblem::BackupNotRestorable);
         return false;
     }
-    if (QFileInfo(databasePath).exists()) {
+    // The copy of the live file stays under its temporary name until the records are restored: a restore stopped
+    // before that leaves it to the next restore to remove, the live file being as it was.
+    const QFileInfo liveFile(databasePath);
+    const QString keptPrefix = liveFile.fileName() + QStringLiteral(".before-restore-");
+    PendingFile::removeLeftovers(liveFile.absolutePath(),
+                                 [&keptPrefix](const QString& target) { return target.startsWith(keptPrefix); });
+    std::optional<PendingFile> kept;
+    if (liveFile.exists()) {
         result->keptAs =
             databasePath + QStringLiteral(".before-restore-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
         if (QFileInfo::exists(result->keptAs)) {
@@ -259,16 +279,19 @@ bool restore(const QString& databasePath, const QString& backupPath, const QByte
         DbError lockError;
         const bool locked = lock.open(databasePath, key, Connection::OpenMode::ExistingOnly, &lockError) &&
                             lock.exec(QStringLiteral("BEGIN IMMEDIATE"), &lockError);
-        const bool kept = copyFileSafely(databasePath, result->keptAs, error);
+        kept.emplace(result->keptAs);
+        const bool copied = copyIntoPending(databasePath, *kept, result->keptAs, error);
         if (locked)
             (void)lock.exec(QStringLiteral("ROLLBACK"), &lockError);
-        if (!kept)
+        if (!copied)
             return false;
     }
 
     Connection source;
-    if (!source.open(backupPath, key, Connection::OpenMode::ExistingOnly, error))
+    if (!source.open(backupPath, key, Connection::OpenMode::ExistingOnly, error)) {
+        result->keptAs.clear();
         return false;
+    }
     sqlite3* live = nullptr;
     int rc = sqlite().open_v2(QFile::encodeName(databasePath).constData(), &live,
                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -297,10 +320,11 @@ bool restore(const QString& databasePath, const QString& backupPath, const QByte
             (void)reread.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"), &ignored);
         reread.close();
         // The live file is as it was: the copy kept of it would only fill the disk, one more at each attempt.
-        if (!result->keptAs.isEmpty() && QFile::remove(result->keptAs))
-            result->keptAs.clear();
+        result->keptAs.clear();
         return false;
     }
+    if (kept && !kept->commit(PendingFile::Replace::Never, error))
+        return false;
 
     DatabaseCheck::Report liveReport;
     if (!DatabaseCheck::verify(databasePath, key, DatabaseCheck::SearchIndexRule::IfPresent, &liveReport, error)) {

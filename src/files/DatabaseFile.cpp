@@ -23,7 +23,12 @@ bool upgrade(const QString& path, const QByteArray& key, const QDateTime& now, U
         *error = Schema::newerVersionError(SQLITE_ERROR, path, result->from);
         return false;
     }
-    // No change of structure without a copy of the file as it was, checked like any backup.
+    // No change of structure without a copy of the file as it was, checked like any backup. Copies that an
+    // upgrade stopped half-way left, held by no one, go first.
+    const QFileInfo file(path);
+    const QString copyPrefix = file.fileName() + QStringLiteral(".before-upgrade-");
+    PendingFile::removeLeftovers(file.absolutePath(),
+                                 [&copyPrefix](const QString& target) { return target.startsWith(copyPrefix); });
     const QString copy =
         QStringLiteral("%1.before-upgrade-%2").arg(path, now.toString(QStringLiteral("yyyyMMdd-HHmmss")));
     if (!Backup::copyTo(path, copy, key, &result->rows, nullptr, error))

@@ -1,5 +1,6 @@
 #include "Platform.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
@@ -20,19 +21,108 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// Why info does not describe a kind of this user's own; empty when it does.
+QString notOwn(const struct stat& info, Kind kind)
+{
+    if (S_ISLNK(info.st_mode))
+        return QCoreApplication::translate("Platform", "it is a symbolic link");
+    if (kind == Kind::File && !S_ISREG(info.st_mode))
+        return QCoreApplication::translate("Platform", "it is not a regular file");
+    if (kind == Kind::Folder && !S_ISDIR(info.st_mode))
+        return QCoreApplication::translate("Platform", "it is not a folder");
+    if (info.st_uid != ::geteuid())
+        return QCoreApplication::translate("Platform", "it belongs to another user");
+    return {};
+}
+
+void setReason(QString* reason, const QString& text)
+{
+    if (reason)
+        *reason = text;
+}
+
+// Opens a regular file of this user's: a link is not followed, and a pipe is never waited on.
+Handle openOwnFile(const QString& path, int flags, QString* reason)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        QString why;
+        if (errno != ELOOP || ownEntry(path, Kind::File, &why) != Entry::Other)
+            why = systemError();
+        setReason(reason, why);
+        return noHandle;
+    }
+    struct stat info
+    {
+    };
+    const QString why = ::fstat(fd, &info) == 0 ? notOwn(info, Kind::File) : systemError();
+    if (!why.isEmpty()) {
+        ::close(fd);
+        setReason(reason, why);
+        return noHandle;
+    }
+    // Non-blocking only for the opening: reads and writes of a regular file wait as usual.
+    (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 } // namespace
 
 Handle openOrCreate(const QString& path, QString* reason)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        *reason = systemError();
-    return fd;
+    return openOwnFile(path, O_RDWR | O_CREAT, reason);
 }
 
-Handle openExisting(const QString& path)
+Handle openExisting(const QString& path, QString* reason)
 {
-    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    return openOwnFile(path, O_RDONLY, reason);
+}
+
+Entry ownEntry(const QString& path, Kind kind, QString* reason)
+{
+    struct stat info
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+        if (errno == ENOENT)
+            return Entry::Missing;
+        setReason(reason, systemError());
+        return Entry::Other;
+    }
+    const QString why = notOwn(info, kind);
+    if (why.isEmpty())
+        return Entry::Own;
+    setReason(reason, why);
+    return Entry::Other;
+}
+
+bool makePrivateFolder(const QString& path, QString* reason)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+        setReason(reason, systemError());
+        return false;
+    }
+    // Opened without following a link, and its mode set through that handle: what is changed is the folder
+    // that was checked, never what a link points to.
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        QString why;
+        if (ownEntry(path, Kind::Folder, &why) != Entry::Other)
+            why = systemError();
+        setReason(reason, why);
+        return false;
+    }
+    struct stat info
+    {
+    };
+    QString why = ::fstat(fd, &info) == 0 ? notOwn(info, Kind::Folder) : systemError();
+    if (why.isEmpty() && (info.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0)
+        why = systemError();
+    ::close(fd);
+    setReason(reason, why);
+    return why.isEmpty();
 }
 
 Handle createUnique(const QString& pathPrefix, QString* path, QString* reason)

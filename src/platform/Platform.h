@@ -20,10 +20,24 @@ inline constexpr Handle noHandle = -1;
 enum class Lock { Shared, Alone };
 enum class LockResult { Held, Busy, Failed };
 
-/// Opens path for reading and writing, creating it readable by its owner only; noHandle with the reason.
+/// Opens path for reading and writing, creating it readable by its owner only; noHandle with the reason. Only a
+/// regular file of this user's is opened: a link there is not followed, and a pipe or another user's file is
+/// refused (see ownEntry), never waited on.
 Handle openOrCreate(const QString& path, QString* reason);
-/// Opens an existing file for reading; noHandle when it cannot.
-Handle openExisting(const QString& path);
+/// Opens an existing regular file of this user's for reading, as openOrCreate does; noHandle when it cannot.
+Handle openExisting(const QString& path, QString* reason = nullptr);
+
+enum class Kind { File, Folder };
+enum class Entry {
+    Missing, // nothing there
+    Own,     // a regular file (Kind::File) or a folder (Kind::Folder) of this user's, itself, not through a link
+    Other    // anything else: a link, a pipe, a device, the other kind, another user's
+};
+/// What path itself is, a link there not being followed; with Other, *reason says what is wrong in a sentence.
+Entry ownEntry(const QString& path, Kind kind, QString* reason);
+/// Makes the program's private folder path (its parent must exist) or takes the one there, readable by its owner
+/// only; refuses, with the reason, anything but a folder of this user's (a link to a folder included).
+bool makePrivateFolder(const QString& path, QString* reason);
 /// Creates a new, empty file whose name is pathPrefix followed by six characters chosen to make it unique;
 /// *path receives its name. noHandle with the reason when it cannot.
 Handle createUnique(const QString& pathPrefix, QString* path, QString* reason);

@@ -73,8 +73,6 @@ QString pattern(DbProblem problem)
             "PGPASSWORD or a service file");
     case DbProblem::CannotCreateFolder:
         return DbError::tr("cannot create the folder %1");
-    case DbProblem::ScratchFolder:
-        return DbError::tr("cannot make a scratch folder");
     case DbProblem::FolderNotWritable:
         return DbError::tr("cannot write in the folder %1");
     case DbProblem::CannotWrite:
@@ -99,6 +97,8 @@ QString pattern(DbProblem problem)
         return DbError::tr("cannot lock %1: it keeps being replaced");
     case DbProblem::DatabaseMissing:
         return DbError::tr("%1 is missing");
+    case DbProblem::NotOwnEntry:
+        return DbError::tr("cannot use %1");
     case DbProblem::NoSuchFile:
         return DbError::tr("%1: no such file");
     case DbProblem::EmptyFile:

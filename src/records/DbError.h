@@ -40,19 +40,19 @@ enum class DbProblem {
     ServerAddressHoldsPassword, // database
     // Files and folders.
     CannotCreateFolder, // folder
-    ScratchFolder,
-    FolderNotWritable, // folder
-    CannotWrite,       // file
-    CannotCopy,        // source, target
-    CannotRename,      // source, target
-    AlreadyExists,     // file
-    CannotHold,        // file
-    NothingToPlace,    // file
-    LockUnopenable,    // lock
-    InUseByProgram,    // database, lock
-    CannotLock,        // lock
-    LockReplaced,      // lock
-    DatabaseMissing,   // file
+    FolderNotWritable,  // folder
+    CannotWrite,        // file
+    CannotCopy,         // source, target
+    CannotRename,       // source, target
+    AlreadyExists,      // file
+    CannotHold,         // file
+    NothingToPlace,     // file
+    LockUnopenable,     // lock
+    InUseByProgram,     // database, lock
+    CannotLock,         // lock
+    LockReplaced,       // lock
+    DatabaseMissing,    // file
+    NotOwnEntry,        // file or folder of the program's own that is something else (detail: what)
     // Checks of a database file, its backups and its copies.
     NoSuchFile,            // file
     EmptyFile,             // file

@@ -1,7 +1,9 @@
 #include "DerivedKey.h"
 
 #include "Sqlite.h"
+#include "platform/Platform.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -38,6 +40,37 @@ QByteArray derive(const QByteArray& passphrase, const QByteArray& salt)
     return key;
 }
 
+// The cache is used only as the program made it: its folder and each key a folder and a regular file of this
+// user's, not a link (whose target would be read, changed or replaced) nor a pipe (which would hang the opening).
+// Anything else is left alone and said once; the key is derived as without a cache.
+void warnUnused(const QString& path, const QString& reason)
+{
+    qWarning("%s", qPrintable(QCoreApplication::translate("DerivedKey", "the key cache %1 is not used: %2")
+                                  .arg(QDir::toNativeSeparators(path), reason)));
+}
+
+bool cacheIsOwn(const QString& path, Platform::Kind kind)
+{
+    QString reason;
+    if (Platform::ownEntry(path, kind, &reason) != Platform::Entry::Other)
+        return true;
+    warnUnused(path, reason);
+    return false;
+}
+
+QByteArray readCached(const QString& path)
+{
+    if (!cacheIsOwn(QFileInfo(path).path(), Platform::Kind::Folder) || !cacheIsOwn(path, Platform::Kind::File))
+        return {};
+    const Platform::Handle fd = Platform::openExisting(path);
+    QFile cached;
+    if (fd == Platform::noHandle || !cached.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        Platform::close(fd);
+        return {};
+    }
+    return cached.read(keyBytes + 1);
+}
+
 } // namespace
 
 QString DerivedKey::cacheFolder()
@@ -54,11 +87,8 @@ DerivedKey::DerivedKey(const QString& path, const QByteArray& passphrase)
     // never finds this key.
     m_cacheFile = cacheFolder() + QLatin1Char('/') +
                   QString::fromLatin1(QCryptographicHash::hash(salt + passphrase, QCryptographicHash::Sha256).toHex());
-    QFile cached(m_cacheFile);
-    if (cached.open(QIODevice::ReadOnly)) {
-        m_key = cached.read(keyBytes + 1);
-        m_fromCache = m_key.size() == keyBytes;
-    }
+    m_key = readCached(m_cacheFile);
+    m_fromCache = m_key.size() == keyBytes;
     if (!m_fromCache)
         m_key = derive(passphrase, salt);
     if (m_key.size() == keyBytes)
@@ -71,9 +101,16 @@ void DerivedKey::keep() const
         return;
     // A cache that cannot be written costs only the speed of the next opening.
     const QString folder = QFileInfo(m_cacheFile).path();
-    if (!QDir().mkpath(folder))
+    QString reason;
+    if (!QDir().mkpath(QFileInfo(folder).path()))
         return;
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!Platform::makePrivateFolder(folder, &reason)) {
+        warnUnused(folder, reason);
+        return;
+    }
+    // QSaveFile would write through a link: a key is put only in place of a regular file of this user's.
+    if (!cacheIsOwn(m_cacheFile, Platform::Kind::File))
+        return;
     QSaveFile file(m_cacheFile);
     if (!file.open(QIODevice::WriteOnly))
         return;
@@ -84,6 +121,8 @@ void DerivedKey::keep() const
 
 void DerivedKey::forget() const
 {
-    if (!m_cacheFile.isEmpty())
+    // Removing a link would only take the link away; what is not the program's is left as it is.
+    if (!m_cacheFile.isEmpty() &&
+        Platform::ownEntry(m_cacheFile, Platform::Kind::File, nullptr) == Platform::Entry::Own)
         QFile::remove(m_cacheFile);
 }

@@ -8,6 +8,8 @@
 /// The program's passphrase is its own constant, so a file's key depends on its salt alone and is what any copy of
 /// the program derives for it: derived once, it is kept in the user's cache folder, readable by its owner only, and
 /// later openings key the file at once. A key that does not open its file is forgotten and the passphrase decides.
+/// The cache's folder and keys are used only as this class makes them, a folder and regular files of the user's: a
+/// link or a pipe there is neither followed nor waited on, but left alone with a warning, and the key derived.
 class DerivedKey
 {
 public:

@@ -7,6 +7,7 @@
 #include "records/Store.h"
 
 #include <QRandomGenerator>
+#include <QStandardPaths>
 
 namespace {
 
@@ -31,17 +32,18 @@ RecordStaging::~RecordStaging()
     m_connection.close();
 }
 
-bool RecordStaging::open(DbError* error)
+QString RecordStaging::folder()
 {
-    if (!m_folder.isValid()) {
-        *error = {SQLITE_CANTOPEN, DbProblem::ScratchFolder, {}, m_folder.errorString()};
-        return false;
-    }
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/gpl-attest/scratch");
+}
+
+bool RecordStaging::open(const QString& emptyFile, DbError* error)
+{
     // Nothing here needs to survive a crash: no journal, no sync. The cache bounds the memory; the rest goes to
     // the (encrypted) file. Sorts that spill would write plain temporary files, so every order read is served by
     // an index instead.
-    if (!m_connection.open(m_folder.filePath(QStringLiteral("staging.db")), randomKey(),
-                           Connection::OpenMode::CreateNew, error) ||
+    if (!m_connection.open(emptyFile, randomKey(), Connection::OpenMode::CreateNew, error) ||
         !m_connection.exec(QStringLiteral("PRAGMA journal_mode = OFF;"
                                           "PRAGMA synchronous = OFF;"
                                           "PRAGMA cache_size = -16384;"

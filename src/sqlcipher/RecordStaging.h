@@ -5,16 +5,16 @@
 #include "records/DbError.h"
 
 #include <QString>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
 
 class Store;
 
-/// Records on their way into a store, set aside in a private encrypted scratch database (removed with this
-/// object) so that an import of any size reads its file once, checks every number against the store and the
-/// rows before it, and then writes its rows in any order without holding them in memory.
+/// Records on their way into a store, set aside in an encrypted scratch database (with a key of its own that only
+/// this process knows) so that an import of any size reads its file once, checks every number against the store and
+/// the rows before it, and then writes its rows in any order without holding them in memory. The caller gives the
+/// empty file and removes it after this object has gone.
 class RecordStaging
 {
 public:
@@ -30,7 +30,11 @@ public:
     RecordStaging(const RecordStaging&) = delete;
     RecordStaging& operator=(const RecordStaging&) = delete;
 
-    [[nodiscard]] bool open(DbError* error);
+    /// The program's own folder for scratch files: the user's cache folder's gpl-attest/scratch.
+    static QString folder();
+
+    /// Makes the scratch database in emptyFile, an empty file.
+    [[nodiscard]] bool open(const QString& emptyFile, DbError* error);
 
     /// Reads the numbers that store holds now (in store's own transaction when called from one), in place of
     /// those read before.
@@ -53,7 +57,6 @@ private:
     [[nodiscard]] bool prepareOrder(Order order, DbError* error);
     [[nodiscard]] bool step(const QString& sql, const std::function<bool(class Statement&)>& visit, DbError* error);
 
-    QTemporaryDir m_folder;
     Connection m_connection;
     std::unique_ptr<class Statement> m_storeHolds;
     std::unique_ptr<class Statement> m_claim;

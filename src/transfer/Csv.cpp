@@ -48,6 +48,16 @@ QString writeField(const QString& value, QChar separator)
     return u'"' + quoted + u'"';
 }
 
+QString excerpt(const QString& text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    qsizetype cut = length;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut; // never half a character
+    return text.left(cut) + u'…';
+}
+
 QString readValue(const QString& field)
 {
     if (field.startsWith(u'\'') && startsLikeFormula(field.mid(1)))
@@ -88,15 +98,18 @@ QList<Line> parse(const QString& text, QChar separator)
     return lines;
 }
 
-Reader::Reader(QChar separator) : m_separator(separator)
+Reader::Reader(QChar separator, qsizetype maxLength) : m_separator(separator), m_maxLength(maxLength)
 {
     m_line.number = m_physical;
 }
 
 void Reader::add(QStringView piece, QList<Line>* lines)
 {
-    for (const QChar c : piece)
+    for (const QChar c : piece) {
+        if (m_stopped)
+            return;
         handle(c, lines);
+    }
 }
 
 void Reader::handle(QChar c, QList<Line>* lines)
@@ -109,6 +122,19 @@ void Reader::handle(QChar c, QList<Line>* lines)
                 m_field += c;
             return;
         }
+    }
+    // The line break that ends the record counts too: the bound is a whole line's.
+    if (++m_length > m_maxLength) {
+        m_line.fields.clear();
+        m_line.error = QCoreApplication::translate("Csv", "line longer than any record can be (over %1 characters)")
+                           .arg(m_maxLength);
+        m_line.overlong = true;
+        lines->append(std::move(m_line));
+        m_line = Line();
+        m_field.clear();
+        m_field.squeeze();
+        m_stopped = true;
+        return;
     }
     switch (m_state) {
     case State::QuoteInQuoted:
@@ -178,6 +204,8 @@ void Reader::handle(QChar c, QList<Line>* lines)
 
 void Reader::finish(QList<Line>* lines)
 {
+    if (m_stopped)
+        return;
     if (m_state == State::Quoted)
         m_line.error = QCoreApplication::translate("Csv", "broken quote: the quote opened on line %1 is never closed")
                            .arg(m_quoteOpenedOn);
@@ -196,6 +224,7 @@ void Reader::endLine(QList<Line>* lines)
     m_field.clear();
     m_fieldStarted = false;
     m_state = State::FieldStart;
+    m_length = 0;
 }
 
 } // namespace Csv

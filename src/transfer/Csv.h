@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
+
 /// Delimited text as spreadsheets write it (RFC 4180 quoting), with no knowledge of records.
 namespace Csv {
 
@@ -19,8 +21,12 @@ struct Line
 {
     int number = 0; // physical line on which the record starts, from 1
     QStringList fields;
-    QString error; // non-empty when the line could not be read (a broken quote)
+    QString error;         // non-empty when the line could not be read (a broken quote, too long)
+    bool overlong = false; // longer than the reader's bound: its fields were not kept, and reading stopped there
 };
+
+/// A text to quote in a message: at most `length` characters, cut with "…" when longer.
+QString excerpt(const QString& text, qsizetype length = 80);
 
 /// The one of ";", tab and "," that the first line holds most often outside quotes (";" first on a tie).
 QChar detectSeparator(const QString& text);
@@ -29,11 +35,13 @@ QList<Line> parse(const QString& text, QChar separator);
 
 /// The same splitting for text that arrives in pieces: each piece may end anywhere (inside a quote, between
 /// a CR and its LF), and a record is given out once its end has been read. Only the record being read is
-/// held, so a file of any size is read in flat memory.
+/// held, so a file of any size is read in flat memory. A record longer than maxLength characters (counting its
+/// separators, quotes and the line breaks inside its quotes) is given out at once, as far as it was read, with
+/// `overlong` set, and the reader reads nothing more: neither the memory nor the time it takes grows with it.
 class Reader
 {
 public:
-    explicit Reader(QChar separator);
+    explicit Reader(QChar separator, qsizetype maxLength = std::numeric_limits<qsizetype>::max());
     /// Appends to `lines` the records that this piece completes.
     void add(QStringView piece, QList<Line>* lines);
     /// The end of the text: appends the last record, if any (an unclosed quote is reported there).
@@ -52,6 +60,9 @@ private:
     void endLine(QList<Line>* lines);
 
     QChar m_separator;
+    qsizetype m_maxLength;
+    qsizetype m_length = 0; // characters of the record being read
+    bool m_stopped = false; // an overlong record was given out
     State m_state = State::FieldStart;
     Line m_line;
     QString m_field;

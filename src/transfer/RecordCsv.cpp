@@ -3,6 +3,8 @@
 #include "Csv.h"
 #include "ExportFile.h"
 #include "Iconv.h"
+#include "files/PendingFile.h"
+#include "platform/Platform.h"
 #include "records/DayCount.h"
 #include "records/RecordFields.h"
 #include "records/SchemaVersion.h"
@@ -11,7 +13,9 @@
 #include "sqlcipher/Schema.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
 
@@ -158,6 +162,15 @@ private:
     bool m_first = true;
 };
 
+// The longest line a record can take: each column and the old table's id at its longest, every character a doubled
+// quote (or a character of two UTF-16 units), with a guarding "'", quoted, the separators and the line break. A longer
+// line is no record (a file of another kind, a quote never closed) and is refused before more of it is held.
+qsizetype maxLineLength()
+{
+    const qsizetype fields = headerTitles().size() + 1;
+    return fields * (2 + 2 * (Schema::maxTextLength + 1)) + (fields - 1) + 1;
+}
+
 bool onlySeparators(const Csv::Line& line)
 {
     return line.error.isEmpty() && line.fields.size() > 1 &&
@@ -192,7 +205,7 @@ bool readHeader(const Csv::Line& header, Columns* columns, QString* error)
             if (columns->id >= 0) {
                 *error = QCoreApplication::translate("RecordCsv", "line %1: the column \"%2\" appears twice")
                              .arg(header.number)
-                             .arg(title);
+                             .arg(Csv::excerpt(title));
                 return false;
             }
             columns->id = f;
@@ -202,13 +215,13 @@ bool readHeader(const Csv::Line& header, Columns* columns, QString* error)
         if (found == known.cend()) {
             *error = QCoreApplication::translate("RecordCsv", "line %1: unknown column \"%2\" (the columns are: %3)")
                          .arg(header.number)
-                         .arg(title, titles.join(QStringLiteral(", ")));
+                         .arg(Csv::excerpt(title), titles.join(QStringLiteral(", ")));
             return false;
         }
         if (columns->position[*found] >= 0) {
             *error = QCoreApplication::translate("RecordCsv", "line %1: the column \"%2\" appears twice")
                          .arg(header.number)
-                         .arg(title);
+                         .arg(Csv::excerpt(title));
             return false;
         }
         columns->position[*found] = f;
@@ -373,9 +386,19 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
         return false;
     }
     // The numbers already in the database and those of the lines before: both checked as the lines pass.
+    // The scratch database is held while the import runs, in the program's own folder: one that a killed import
+    // left there is removed by the next. Declared first, it goes after the staging has closed it.
+    const QString scratchFolder = RecordStaging::folder();
+    PendingFile scratch(scratchFolder + QStringLiteral("/import.db"));
     RecordStaging staging;
     DbError dbError;
-    if (!staging.open(&dbError) || !staging.readStoreNumbers(store, &dbError)) {
+    if (QString reason;
+        !QDir().mkpath(QFileInfo(scratchFolder).path()) || !Platform::makePrivateFolder(scratchFolder, &reason)) {
+        *error = DbError::fileError(DbProblem::CannotCreateFolder, {scratchFolder}, reason).text();
+        return false;
+    }
+    if (!scratch.open(&dbError) || !staging.open(scratch.path(), &dbError) ||
+        !staging.readStoreNumbers(store, &dbError)) {
         *error = dbError.text();
         return false;
     }
@@ -386,6 +409,11 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
     bool failed = false; // a header or scratch database failure, with error set
 
     const auto readLine = [&](const Csv::Line& line) {
+        if (line.overlong) {
+            *error = QCoreApplication::translate("RecordCsv", "line %1: %2").arg(line.number).arg(line.error);
+            failed = true;
+            return;
+        }
         // A spreadsheet saves the empty rows of its used range as separators only: nothing to import there.
         if (onlySeparators(line)) {
             ++report->separatorRows;
@@ -445,24 +473,24 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
         if (reason.isEmpty() && !parseDate(dateText, today, &record.startDate, &twoDigitYear))
             reason = QCoreApplication::translate("RecordCsv",
                                                  "impossible date \"%1\" (expected day first: dd/MM/yyyy HH:mm:ss)")
-                         .arg(dateText);
+                         .arg(Csv::excerpt(dateText));
         // mdb-export without -T writes the month first with a two-digit year: read day first, 06/08/26 would
         // quietly become 6 August.
         if (reason.isEmpty() && twoDigitYear && columns.oldDateName)
             reason = QCoreApplication::translate(
                          "RecordCsv", "date \"%1\" with a two-digit year in the old table's export: mdb-export writes "
                                       "the month first unless it is run with -T '%d/%m/%Y %H:%M:%S'")
-                         .arg(dateText);
+                         .arg(Csv::excerpt(dateText));
         // A date far ahead is a typing slip (a wrong year) that would stand as the newest record for years.
         if (reason.isEmpty() && DayCount::toDateTime(record.startDate).date() > today.addYears(1))
-            reason =
-                QCoreApplication::translate("RecordCsv", "date \"%1\" is more than a year after today").arg(dateText);
+            reason = QCoreApplication::translate("RecordCsv", "date \"%1\" is more than a year after today")
+                         .arg(Csv::excerpt(dateText));
         if (reason.isEmpty() && columns.id >= 0) {
             bool isNumber = false;
             oldId = line.fields.at(columns.id).trimmed().toLongLong(&isNumber);
             if (!isNumber)
-                reason =
-                    QCoreApplication::translate("RecordCsv", "impossible id \"%1\"").arg(line.fields.at(columns.id));
+                reason = QCoreApplication::translate("RecordCsv", "impossible id \"%1\"")
+                             .arg(Csv::excerpt(line.fields.at(columns.id)));
         }
         if (!reason.isEmpty()) {
             report->refused << Problem{line.number, reason};
@@ -479,11 +507,11 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
         if (held)
             report->duplicates << Problem{
                 line.number, QCoreApplication::translate("RecordCsv", "number %1 is already in the database")
-                                 .arg(record.certificateNumber)};
+                                 .arg(Csv::excerpt(record.certificateNumber))};
         else if (earlierLine > 0)
             report->duplicates << Problem{line.number,
                                           QCoreApplication::translate("RecordCsv", "number %1 is also on line %2")
-                                              .arg(record.certificateNumber)
+                                              .arg(Csv::excerpt(record.certificateNumber))
                                               .arg(earlierLine)};
         newest.add(line.number, record, oldId);
         // Rows are kept for writing only while the import can still go ahead.
@@ -521,9 +549,9 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
         }
         if (!reader) {
             start += text;
-            if (!atEnd && !start.contains(u'\n') && !start.contains(u'\r'))
+            if (!atEnd && !start.contains(u'\n') && !start.contains(u'\r') && start.size() <= maxLineLength())
                 continue;
-            reader.emplace(Csv::detectSeparator(start));
+            reader.emplace(Csv::detectSeparator(start), maxLineLength());
             text = std::move(start);
         }
         reader->add(text, &lines);
@@ -575,7 +603,7 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
                     report->duplicates << Problem{
                         line,
                         QCoreApplication::translate("RecordCsv", "number %1 was added meanwhile by another program")
-                            .arg(number)};
+                            .arg(Csv::excerpt(number))};
                     return true;
                 },
                 checkError))

@@ -8,7 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QFileInfo>
 
 namespace RecordXlsx {
 
@@ -82,32 +82,14 @@ bool buildBook(const QString& path, const QByteArray& bookPath, const QByteArray
 bool writeFile(const QString& path, const RecordCsv::RecordSource& source, qint64* written, QString* error)
 {
     *written = 0;
-    QTemporaryDir work;
-    if (!work.isValid()) {
-        *error = QCoreApplication::translate("RecordXlsx", "cannot write %1: no temporary folder (%2)")
-                     .arg(path, work.errorString());
-        return false;
-    }
-    const QString bookPath = work.filePath(QStringLiteral("book.xlsx"));
-    if (!buildBook(path, QFile::encodeName(bookPath), QFile::encodeName(work.path()), source, written, error)) {
-        *written = 0;
-        return false;
-    }
-    // The finished workbook goes to its place as the CSV file does.
-    const bool ok = ExportFile::write(
+    // The workbook is made straight at its temporary name in the target's folder, readable by its owner only, and
+    // libxlsxwriter's own scratch files (removed as soon as they are made) go beside it: the customers' names never
+    // sit in a shared temporary folder, and a workbook left by a killed export is removed by the next.
+    const bool ok = ExportFile::fill(
         path,
-        [&](const ExportFile::Put& put, QString* readError) {
-            QFile book(bookPath);
-            if (!book.open(QIODevice::ReadOnly)) {
-                *readError = QCoreApplication::translate("RecordXlsx", "cannot read the workbook made for %1 (%2)")
-                                 .arg(path, book.errorString());
-                return false;
-            }
-            while (!book.atEnd()) {
-                if (!put(book.read(1 << 20)))
-                    return false;
-            }
-            return true;
+        [&](const QString& pendingPath, QString* bookError) {
+            return buildBook(path, QFile::encodeName(pendingPath),
+                             QFile::encodeName(QFileInfo(pendingPath).absolutePath()), source, written, bookError);
         },
         error);
     if (!ok)

@@ -9,6 +9,7 @@
 #include "sqlcipher/SqlCipherStore.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -84,6 +85,9 @@ private Q_SLOTS:
     void leftoversAreRemoved_data();
     void leftoversAreRemoved();
     void aLiveBackupKeepsItsTemporaryCopy();
+    void killedCommandsLeftoversGoAtTheirNextRun_data();
+    void killedCommandsLeftoversGoAtTheirNextRun();
+    void exportThroughALinkSaysSo();
     void databaseFollowsTheProgramsRule_data();
     void databaseFollowsTheProgramsRule();
     void certificateWithAnUnreachableDisplay();
@@ -238,6 +242,117 @@ void TestDatabaseTool::aLiveBackupKeepsItsTemporaryCopy()
     const ToolResult result = toolIn(folder.path(), {QStringLiteral("backup")}).run();
     QVERIFY2(result.exitCode == 0, qPrintable(result.all()));
     QVERIFY2(QFile::exists(live.path()), "a live backup's copy was removed");
+}
+
+void TestDatabaseTool::killedCommandsLeftoversGoAtTheirNextRun_data()
+{
+    QTest::addColumn<QStringList>("command"); // killed while it writes, then run again to its end
+    QTest::addColumn<int>("liveRecords");     // in gpl_database.mdb
+    QTest::addColumn<bool>("oldStructure");   // gpl_database.mdb made before the structure's versions
+    QTest::addColumn<double>("limit");        // the largest file the killed run may write, in live databases
+    QTest::addColumn<QString>("leftover");    // what the killed run leaves, as a wildcard under the folder
+    QTest::addColumn<QString>("keptCopies");  // wildcard of the copies the finished run keeps (one), or empty
+
+    QTest::newRow("import") << QStringList{QStringLiteral("import"), QStringLiteral("big.csv"),
+                                           QStringLiteral("--apply")}
+                            << 20 << false << 1.0 << QStringLiteral("cache/gpl-attest/scratch/.import.db.*")
+                            << QString();
+    QTest::newRow("export to .xlsx") << QStringList{QStringLiteral("export"), QStringLiteral("list.xlsx")} << 3000
+                                     << false << 0.1 << QStringLiteral(".list.xlsx.*") << QString();
+    QTest::newRow("upgrade") << QStringList{QStringLiteral("upgrade")} << 3000 << true << 0.5
+                             << QStringLiteral(".gpl_database.mdb.before-upgrade-*.*")
+                             << QStringLiteral("gpl_database.mdb.before-upgrade-*");
+    // Killed while it writes the backup's records into the live file: the live file is as it was.
+    QTest::newRow("restore") << QStringList{QStringLiteral("restore"), QStringLiteral("big.mdb")} << 20 << false << 2.0
+                             << QStringLiteral(".gpl_database.mdb.before-restore-*.*")
+                             << QStringLiteral("gpl_database.mdb.before-restore-*");
+}
+
+// A command killed half-way leaves its files where its next run finds them, and that run removes them; nothing of the
+// records is ever left in the shared temporary folder.
+void TestDatabaseTool::killedCommandsLeftoversGoAtTheirNextRun()
+{
+    QFETCH(QStringList, command);
+    QFETCH(int, liveRecords);
+    QFETCH(bool, oldStructure);
+    QFETCH(double, limit);
+    QFETCH(QString, leftover);
+    QFETCH(QString, keptCopies);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    DbError error;
+    const QString live = folder.filePath(QStringLiteral("gpl_database.mdb"));
+    QVERIFY2(makeDatabase(live, liveRecords, &error), qPrintable(error.text()));
+    if (oldStructure) {
+        Connection connection;
+        QVERIFY2(connection.open(live, SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
+                     connection.exec(QStringLiteral("DROP TABLE Workshop_Identity; PRAGMA user_version = 0;"), &error),
+                 qPrintable(error.text()));
+    }
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("big.mdb")), 3000, &error), qPrintable(error.text()));
+    QByteArray csv("Cincere;Appartenant;Matricule Vehicule;Marque;Type;N° Serie;Marque Reservoir;N° Reservoir;Epreuve;"
+                   "Capacity;Date\r\n");
+    for (int n = 1; n <= 3000; ++n)
+        csv += QByteArray::number(n) + "-2019;OWNER " + QByteArray::number(n) +
+               ";12-116-16;RENAULT;CLIO;VF1;TOMASETTO;T1;01/2020;60 L;15/01/2020 09:30:15\r\n";
+    QFile csvFile(folder.filePath(QStringLiteral("big.csv")));
+    QVERIFY(csvFile.open(QIODevice::WriteOnly) && csvFile.write(csv) == csv.size());
+    csvFile.close();
+    const qint64 liveSize = QFileInfo(live).size();
+    const QString temporary = folder.filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(temporary));
+    const auto run = [&](qint64 fileSizeLimit) {
+        ToolRun tool = toolIn(folder.path(), command);
+        tool.environment.insert(QStringLiteral("TMPDIR"), temporary);
+        tool.environment.insert(QStringLiteral("XDG_CACHE_HOME"), folder.filePath(QStringLiteral("cache")));
+        tool.fileSizeLimit = fileSizeLimit;
+        tool.killedAtTheLimit = true;
+        return tool.run();
+    };
+    // A path wildcard: "*" stays within one name.
+    const QRegularExpression left(QRegularExpression::wildcardToRegularExpression(leftover));
+    const auto leftovers = [&] { return namesUnder(folder.path()).filter(left); };
+
+    const ToolResult killed = run(static_cast<qint64>(limit * static_cast<double>(liveSize)));
+    QVERIFY2(killed.killed, qPrintable(killed.all()));
+    QVERIFY2(!leftovers().isEmpty(), qPrintable(namesUnder(folder.path()).join(QLatin1String(", "))));
+    QCOMPARE(namesUnder(temporary), QStringList());
+    QCOMPARE(rowsOf(live), liveRecords);
+
+    const ToolResult again = run(0);
+    QVERIFY2(again.exitCode == 0, qPrintable(again.all()));
+    QCOMPARE(leftovers(), QStringList());
+    QCOMPARE(namesUnder(temporary), QStringList());
+    const QStringList hidden = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(hidden.filter(QRegularExpression(QStringLiteral("^\\."))), QStringList());
+    if (!keptCopies.isEmpty()) {
+        // One copy, of the live file as it was before the run that went through.
+        const QStringList copies = QDir(folder.path()).entryList({keptCopies}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(rowsOf(folder.filePath(copies.first())), liveRecords);
+    }
+}
+
+// As cp does, an export to a link writes the file it points to, and says which.
+void TestDatabaseTool::exportThroughALinkSaysSo()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    DbError error;
+    QVERIFY2(makeDatabase(folder.filePath(QStringLiteral("gpl_database.mdb")), 2, &error), qPrintable(error.text()));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("real"))));
+    const QString target = folder.filePath(QStringLiteral("real/list.csv"));
+    QVERIFY(QFile::link(target, folder.filePath(QStringLiteral("list.csv"))));
+    const ToolResult result = toolIn(folder.path(), {QStringLiteral("export"), QStringLiteral("list.csv")}).run();
+    QVERIFY2(result.exitCode == 0, qPrintable(result.all()));
+    QVERIFY2(result.output.contains(QStringLiteral("list.csv is a symbolic link: the file written is %1").arg(target)),
+             qPrintable(result.output));
+    QVERIFY(QFileInfo(folder.filePath(QStringLiteral("list.csv"))).isSymLink());
+    QVERIFY(QFileInfo(target).isFile());
+    QCOMPARE(QFileInfo(target).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    QCOMPARE(
+        QDir(folder.filePath(QStringLiteral("real"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{QStringLiteral("list.csv")});
 }
 
 void TestDatabaseTool::databaseFollowsTheProgramsRule_data()

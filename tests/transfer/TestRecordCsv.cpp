@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <latch>
 #include <thread>
 #include <vector>
@@ -62,6 +64,38 @@ QByteArray line(const QByteArray& number, const QByteArray& date = "15/01/2020 0
 {
     return number + ";OWNER;12-116-16;RENAULT;CLIO;VF1;TOMASETTO;T1;01/2020;60 L;" + date + "\r\n";
 }
+
+// While alive, the process may map at most `bytes` more than it maps now: what a reading that held a whole long
+// line would need fails instead.
+class AddressSpaceLimit
+{
+public:
+    explicit AddressSpaceLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_AS, &m_saved);
+        const rlimit limited{mappedNow() + bytes, m_saved.rlim_max};
+        m_set = mappedNow() > 0 && setrlimit(RLIMIT_AS, &limited) == 0;
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &m_saved); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    static rlim_t mappedNow()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& entry : status.readAll().split('\n')) {
+            if (entry.startsWith("VmSize:"))
+                return entry.mid(7).trimmed().split(' ').first().toULongLong() * 1024;
+        }
+        return 0;
+    }
+    rlimit m_saved{};
+    bool m_set = false;
+};
 
 // The day the dates of the files are judged against (a date more than a year after it is refused).
 const QDate today(2026, 12, 13);
@@ -117,6 +151,8 @@ private Q_SLOTS:
     void twoImportsAtOnceGoInOnce();
     void badHeaderIsRefused_data();
     void badHeaderIsRefused();
+    void overlongLineIsRefusedAtOnce_data();
+    void overlongLineIsRefusedAtOnce();
     void dateForms_data();
     void dateForms();
     void recordsNumberedByTheFilesOrder_data();
@@ -486,6 +522,8 @@ void TestRecordCsv::refusedLineMeansNothingImported_data()
     QTest::newRow("missing column") << QByteArray("9-2020;OWNER;12-116-16;RENAULT\r\n") << "missing column";
     QTest::newRow("impossible date") << line("9-2020", "31/02/2020 10:00:00") << "impossible date";
     QTest::newRow("no date") << line("9-2020", "") << "impossible date";
+    QTest::newRow("long date, quoted cut")
+        << line("9-2020", QByteArray(3000, '1')) << "impossible date \"" + QString(80, u'1') + "…\" (expected";
     // The windows refuse an empty field; so does the import, unless told otherwise.
     QTest::newRow("empty Cincere") << lineWith(0, "") << "empty \"Cincere\"";
     QTest::newRow("empty Appartenant") << lineWith(1, "") << "empty \"Appartenant\"";
@@ -679,6 +717,9 @@ void TestRecordCsv::badHeaderIsRefused_data()
     QTest::newRow("id twice") << "id;ID;" + header << "\"ID\" appears twice";
     QTest::newRow("not UTF-8") << QByteArray(header + "1-2020;M\xE9lanie\r\n") << "not UTF-8";
     QTest::newRow("empty") << QByteArray() << "no header";
+    // What a message quotes is cut: a title of 3,000 characters shows its first 80.
+    QTest::newRow("long unknown column") << QByteArray(header).replace("Epreuve", QByteArray(3000, 'Z'))
+                                         << "unknown column \"" + QString(80, u'Z') + "…\" (the columns are";
 }
 
 void TestRecordCsv::badHeaderIsRefused()
@@ -694,6 +735,67 @@ void TestRecordCsv::badHeaderIsRefused()
     QString message;
     QVERIFY(!RecordCsv::importFile(store, path, importOptions(true), &report, &message));
     QVERIFY2(message.contains(reason), qPrintable(message));
+}
+
+void TestRecordCsv::overlongLineIsRefusedAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("hole");      // 300 MB of NUL characters follow (a hole in a sparse file: no disk taken)
+    QTest::addColumn<int>("lineNumber"); // of the refused line; 0: the file is read whole and imported
+    QTest::newRow("header") << QByteArray() << true << 1;
+    QTest::newRow("line after good ones") << header + line("5-2020") + line("6-2020") << true << 4;
+    QTest::newRow("quote never closed") << header + line("5-2020") + "\"6-2020\r\n\r\n" << true << 3;
+    // The longest a record can be: 12 fields of 255 doubled quotes, each field guarded and quoted, 11 separators.
+    QTest::newRow("one character over the longest record")
+        << header + QByteArray(12 * (2 + 2 * 256) + 11 + 1, 'x') + "\r\n"
+        << false << 2;
+    QByteArray quotes = '"' + QByteArray(510, '"') + '"';
+    QByteArray longest = quotes;
+    for (int field = 1; field < 10; ++field)
+        longest += ';' + quotes;
+    QTest::newRow("a long record is read") << header + longest + ";15/01/2020 09:30:15\r\n" << false << 0;
+}
+
+// A line longer than any record can be is refused with its number as soon as it is that long: the memory and the
+// time taken do not grow with it, and the message does not quote it.
+void TestRecordCsv::overlongLineIsRefusedAtOnce()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, hole);
+    QFETCH(int, lineNumber);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    SqlCipherStore store;
+    DbError error;
+    QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.text()));
+    const QString path = db.directory() + QStringLiteral("/in.csv");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(text), text.size());
+        if (hole)
+            QVERIFY(file.resize(text.size() + 300 * 1024 * 1024));
+    }
+    RecordCsv::ImportReport report;
+    QString message;
+    bool imported = false;
+    {
+        // Holding the 300 MB line as text would take 600 MB at least.
+        const AddressSpaceLimit limit(256 * 1024 * 1024);
+        QVERIFY(limit.isSet());
+        imported = RecordCsv::importFile(store, path, importOptions(true, true), &report, &message);
+    }
+    if (lineNumber == 0) {
+        QVERIFY2(imported, qPrintable(message.left(200)));
+        QCOMPARE(allRecords(store).size(), 2);
+        QCOMPARE(allRecords(store).first().certificateNumber, QString(255, u'"'));
+        return;
+    }
+    QVERIFY(!imported);
+    QVERIFY2(message.startsWith(QStringLiteral("line %1: ").arg(lineNumber)), qPrintable(message.left(200)));
+    QVERIFY2(message.contains(QStringLiteral("longer than any record can be")), qPrintable(message.left(200)));
+    QVERIFY2(message.size() < 200, qPrintable(message.left(200)));
+    QCOMPARE(allRecords(store).size(), 1);
 }
 
 void TestRecordCsv::dateForms_data()

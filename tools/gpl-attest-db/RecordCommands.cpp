@@ -9,6 +9,7 @@
 #include "records/RecordHistory.h"
 #include "records/Store.h"
 #include "records/WorkshopIdentity.h"
+#include "transfer/ExportFile.h"
 #include "transfer/RecordExport.h"
 
 #include <QElapsedTimer>
@@ -174,11 +175,14 @@ int exportCommand(const QStringList& arguments, CommandIo& io)
         return 1;
     qint64 written = 0;
     QString error;
+    const QString linkTarget = ExportFile::linkTarget(path);
     if (!RecordExport::exportStore(*store, path, from, to, &written, &error))
         return failOn(io, choice, error);
     io.out << Tool::tr("exported %n records to %1 in %2 ms", nullptr, int(written))
                   .arg(path, QString::number(timer.elapsed()))
            << '\n';
+    if (!linkTarget.isEmpty())
+        io.out << Tool::tr("%1 is a symbolic link: the file written is %2").arg(path, linkTarget) << '\n';
     return 0;
 }
 
