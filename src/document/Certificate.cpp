@@ -13,7 +13,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <functional>
+#include <cmath>
 
 namespace Certificate {
 
@@ -21,17 +21,15 @@ namespace {
 
 using CertificateTemplate::PageObject;
 
-// Narrower than this the letters would no longer read as the same face.
-constexpr int narrowestStretch = 80;
-// A value that does not fit is set no smaller than this.
-constexpr qreal smallestValuePoints = 9;
-// Two points in page pixels: how far a text may leave the place its box gives it.
-constexpr qreal twoPoints = 2.0 * 96.0 / 72.0;
+// The layout device sets fonts in whole pixels: a size is tried a pixel (three quarters of a point) at a time.
+constexpr qreal pointsPerPixel = 72.0 / 96.0;
+// Ink this close to a box's edge counts as inside it: the outlines' bounds are computed in floating point.
+constexpr qreal inkTolerance = 0.01;
 
 /// The box less the inner gaps, and less the frame where it has sides.
-QRectF textArea(const PageObject& object)
+QRectF textArea(const PageObject& object, const QRectF& box)
 {
-    QRectF area = object.box.adjusted(2, 1, -2, -1);
+    QRectF area = box.adjusted(2, 1, -2, -1);
     if (object.frameSides != Qt::Edges()) {
         const qreal w = object.frameWidth;
         area.adjust(object.frameSides.testFlag(Qt::LeftEdge) ? w : 0, object.frameSides.testFlag(Qt::TopEdge) ? w : 0,
@@ -41,215 +39,234 @@ QRectF textArea(const PageObject& object)
     return area;
 }
 
-/// The layout of an object's text condensed to stretch percent, Latin and Arabic alike, at pointSize. A value
-/// from the record reads in the direction of its first strong letter.
-TextBlockLayout layoutFor(const PageObject& object, int stretch, qreal pointSize)
+/// The layout of an object's text at pointSize, Latin and Arabic alike. A value from the record reads in the
+/// direction of its first strong letter.
+TextBlockLayout layoutFor(const PageObject& object, qreal pointSize)
 {
     CertificateTemplate::FontStyle style = object.font;
     style.pointSize = pointSize;
-    QFont font = CertificateFonts::font(style);
-    if (stretch != 100)
-        font.setStretch(stretch);
-    TextBlockLayout layout(font, CertificateFonts::lineHeight(pointSize));
+    TextBlockLayout layout(CertificateFonts::font(style), CertificateFonts::lineHeight(pointSize));
     layout.setDirectionFromText(!object.isStatic());
     return layout;
 }
 
-/// Line breaks and tabs of a stored value become spaces, and bidirectional controls are dropped: the
-/// value prints on its row, in the order it was typed ("R" U+202E "21" must not read "R12").
-QString printableValue(const QString& value)
+/// The sizes a text is tried at, largest first: its own, then each whole pixel size below it down to the first
+/// that is at least smallest points.
+QList<qreal> sizesToTry(qreal own, qreal smallest)
 {
-    return CertificateTemplate::printableValue(value);
+    QList<qreal> sizes{own};
+    const int ownPixels = qRound(own / pointsPerPixel);
+    const int smallestPixels = static_cast<int>(std::ceil(smallest / pointsPerPixel - 0.001));
+    for (int pixels = ownPixels - 1; pixels >= smallestPixels; --pixels)
+        sizes.append(pixels * pointsPerPixel);
+    return sizes;
 }
 
-/// The lines of a laid-out text that show: those whose baseline lies inside the box.
-bool everyLineShows(const PageObject& object, const QList<LaidOutLine>& lines)
+/// A text set at one size in one rectangle (the object's box or its room), its lines moved up or down together
+/// as far as their ink needs to lie inside the rectangle.
+struct Trial
 {
-    for (const LaidOutLine& line : lines) {
-        if (line.baseline > object.box.bottom() + 0.001)
-            return false;
+    TextBlockLayout layout;
+    /// The lines that show: their ink inside box. Blank lines show when their baseline is inside.
+    QList<LaidOutLine> lines;
+    QRectF box;
+    qreal pointSize = 0;
+    /// Every line shows, inside the box's width too, and every character has a glyph in the object's faces.
+    bool whole = false;
+    bool oneLinePerParagraph = true;
+    /// Lines break at spaces only, never inside a word.
+    bool wordsWhole = true;
+};
+
+Trial setIn(const PageObject& object, const QString& text, const QRectF& box, qreal pointSize)
+{
+    Trial trial{layoutFor(object, pointSize), {}, box, pointSize};
+    QList<LaidOutLine> lines = trial.layout.layOut(text, textArea(object, box), object.horizontal, object.vertical);
+    QString paragraphs = text;
+    paragraphs.remove(QLatin1Char('\r'));
+    trial.oneLinePerParagraph = lines.size() == paragraphs.count(QLatin1Char('\n')) + 1;
+    // A break at a space drops that space, a cut inside a word drops nothing: joined again with spaces, the
+    // lines give the paragraphs back only when every break fell at a space.
+    QStringList texts;
+    for (const LaidOutLine& line : std::as_const(lines))
+        texts.append(line.text);
+    trial.wordsWhole = texts.join(QLatin1Char(' ')) == paragraphs.replace(QLatin1Char('\n'), QLatin1Char(' '));
+
+    if (pointSize < object.font.pointSize && lines.size() == 1 &&
+        object.vertical == CertificateTemplate::VerticalAlignment::Top) {
+        // A text set smaller keeps the baseline its box gives the full size, so it stays on its row.
+        CertificateTemplate::FontStyle smaller = object.font;
+        smaller.pointSize = pointSize;
+        const qreal drop =
+            QFontMetricsF(CertificateFonts::font(object.font), CertificateFonts::layoutDevice()).ascent() -
+            QFontMetricsF(CertificateFonts::font(smaller), CertificateFonts::layoutDevice()).ascent();
+        lines.first().rect.translate(0, drop);
+        lines.first().baseline += drop;
     }
-    return true;
-}
 
-/// The widest setting at which a text fits: its own size and width, else condensed down to 80 %, then at
-/// 80 % smaller, a pixel (three quarters of a point) at a time, down to smallest (9 pt unless the object says).
-ValueFit widestFit(qreal size, const std::function<bool(int stretch, qreal pointSize)>& fits,
-                   qreal smallest = smallestValuePoints)
-{
-    if (fits(100, size))
-        return {100, size, true};
-    if (fits(narrowestStretch, size)) {
-        // Widths shrink steadily with the stretch.
-        int fitting = narrowestStretch;
-        int overflowing = 100;
-        while (overflowing - fitting > 1) {
-            const int middle = (fitting + overflowing) / 2;
-            if (fits(middle, size))
-                fitting = middle;
-            else
-                overflowing = middle;
+    bool everyGlyphFound = true;
+    QList<QRectF> inks;
+    QRectF block;
+    for (const LaidOutLine& line : std::as_const(lines)) {
+        bool found = true;
+        inks.append(trial.layout.inkBounds(line, &found));
+        everyGlyphFound = everyGlyphFound && found;
+        block |= inks.last();
+    }
+    // The lines move together, as little as lets their ink inside the box: the gap above the letters is room.
+    // A block taller than the box keeps as many of its first lines inside as it can.
+    qreal shift = 0;
+    bool whole = everyGlyphFound;
+    if (!block.isEmpty()) {
+        if (block.height() > box.height() + inkTolerance) {
+            whole = false;
+            QRectF first;
+            for (const QRectF& ink : std::as_const(inks)) {
+                if (!first.isEmpty() && (first | ink).height() > box.height() + inkTolerance)
+                    break;
+                first |= ink;
+            }
+            block = first;
         }
-        return {fitting, size, true};
+        if (block.bottom() > box.bottom())
+            shift = qMax(box.bottom() - block.bottom(), box.top() - block.top());
+        else if (block.top() < box.top())
+            shift = qMin(box.top() - block.top(), box.bottom() - block.bottom());
     }
-    QList<qreal> sizes;
-    for (qreal points = size - 0.75; points > smallest; points -= 0.75)
-        sizes.append(points);
-    sizes.append(smallest);
-    for (const qreal points : sizes) {
-        if (fits(narrowestStretch, points))
-            return {narrowestStretch, points, true};
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        LaidOutLine line = lines.at(i);
+        line.rect.translate(0, shift);
+        line.baseline += shift;
+        const QRectF ink = inks.at(i).translated(0, shift);
+        const bool shows = ink.isEmpty()
+                               ? line.baseline <= box.bottom() + inkTolerance
+                               : ink.top() >= box.top() - inkTolerance && ink.bottom() <= box.bottom() + inkTolerance;
+        if (!ink.isEmpty() &&
+            (!shows || ink.left() < box.left() - inkTolerance || ink.right() > box.right() + inkTolerance))
+            whole = false;
+        if (shows)
+            trial.lines.append(line);
     }
-    return {narrowestStretch, smallest, false};
+    trial.whole = whole;
+    return trial;
 }
 
-bool textFits(const PageObject& object, const QString& text, int stretch, qreal pointSize)
+/// What an object may show where: its box with its text, then its room with the room's text.
+QList<std::pair<QRectF, QString>> placesOf(const PageObject& object, const QString& text)
 {
-    const TextBlockLayout layout = layoutFor(object, stretch, pointSize);
-    return everyLineShows(object, layout.layOut(text, textArea(object), object.horizontal, object.vertical));
+    QList<std::pair<QRectF, QString>> places{{object.box, text}};
+    if (!object.roomToGrow.isEmpty())
+        places.append({object.roomToGrow, object.isStatic() && !object.roomText.isEmpty() ? object.roomText : text});
+    return places;
 }
 
-/// Whether the layout breaks every paragraph of text at spaces only, never inside a word.
-bool keepsWordsWhole(const PageObject& object, const QString& text, int stretch, qreal pointSize)
+/// Whether a trial is how the text may print in that place: whole; a fixed text that is not one paragraph
+/// written to wrap keeps each paragraph on one line.
+bool acceptable(const PageObject& object, const QString& text, const Trial& trial, bool wordsWholeWanted)
 {
-    const TextBlockLayout layout = layoutFor(object, stretch, pointSize);
-    const qreal width = textArea(object).width();
-    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
-        if (layout.breakParagraph(paragraph, width).join(QLatin1Char(' ')) != paragraph)
-            return false;
-    }
-    return true;
-}
-
-bool everyParagraphFits(const PageObject& object, int stretch, qreal pointSize)
-{
-    const TextBlockLayout layout = layoutFor(object, stretch, pointSize);
-    const qreal width = textArea(object).width();
-    for (const QString& paragraph : object.text.split(QLatin1Char('\n'))) {
-        if (layout.breakParagraph(paragraph, width).size() > 1)
-            return false;
-    }
-    return true;
-}
-
-/// A fixed text keeps each of its lines on one line, except a single paragraph in a box of several lines (the
-/// attestation's sentence), which wraps there and must only show whole. Either is condensed, then set smaller,
-/// only when a workshop's own name or town is longer than the words its box was drawn for.
-ValueFit computeFixedFit(const PageObject& object)
-{
-    const qreal size = object.font.pointSize;
+    if (!trial.whole || (wordsWholeWanted && !trial.wordsWhole))
+        return false;
     if (!object.isStatic())
-        return {100, size, true};
-    const bool wraps =
-        !object.text.contains(QLatin1Char('\n')) && textArea(object).height() >= 2 * CertificateFonts::lineHeight(size);
-    if (wraps) {
-        // Breaking at spaces only, if any setting allows it: a word cut in two reads as two words.
-        const ValueFit atSpaces = widestFit(
-            size,
-            [&object](int stretch, qreal pointSize) {
-                return textFits(object, object.text, stretch, pointSize) &&
-                       keepsWordsWhole(object, object.text, stretch, pointSize);
-            },
-            object.smallestPointSize);
-        if (atSpaces.whole)
-            return atSpaces;
-    }
-    return widestFit(
-        size,
-        [&object, wraps](int stretch, qreal pointSize) {
-            return wraps ? textFits(object, object.text, stretch, pointSize)
-                         : everyParagraphFits(object, stretch, pointSize);
-        },
-        object.smallestPointSize);
+        return true;
+    const bool writtenToWrap =
+        (!text.contains(QLatin1Char('\n')) &&
+         textArea(object, trial.box).height() >= 2 * CertificateFonts::lineHeight(object.font.pointSize));
+    return writtenToWrap || trial.oneLinePerParagraph;
 }
 
-ValueFit fixedFitOf(int pageIndex, const PageObject& object);
-
-/// How far a fixed text moves down (up when negative) so that its letters stay inside the box: the Arabic
-/// face reaches further below the baseline than the boxes were drawn for. Zero when the text already fits.
-qreal computeInkShift(int pageIndex, const PageObject& object)
+/// The largest setting of text in the object's box, else in its room, else the cut it prints: in the last
+/// place at the smallest size. A place of several lines is first tried breaking at spaces only, since a word
+/// cut in two reads as two words. With atSize, only that size is tried.
+Trial bestTrial(const PageObject& object, const QString& text, qreal atSize = 0)
 {
-    if (!object.isStatic())
-        return 0;
-    const ValueFit fit = fixedFitOf(pageIndex, object);
-    const TextBlockLayout layout = layoutFor(object, fit.stretch, fit.pointSize);
-    QRectF ink;
-    for (const LaidOutLine& line : layout.layOut(object.text, textArea(object), object.horizontal, object.vertical)) {
-        if (line.baseline <= object.box.bottom())
-            ink |= layout.inkBounds(line);
+    const QList<qreal> sizes =
+        atSize > 0 ? QList<qreal>{atSize} : sizesToTry(object.font.pointSize, object.smallestPointSize);
+    const QList<std::pair<QRectF, QString>> places = placesOf(object, text);
+    for (const auto& [box, shown] : places) {
+        const bool severalLines = textArea(object, box).height() >= 2 * CertificateFonts::lineHeight(sizes.last());
+        for (const bool wordsWholeWanted : {true, false}) {
+            if (!wordsWholeWanted && !severalLines)
+                break;
+            for (const qreal size : sizes) {
+                Trial trial = setIn(object, shown, box, size);
+                if (acceptable(object, shown, trial, wordsWholeWanted))
+                    return trial;
+            }
+        }
     }
-    if (ink.isEmpty())
-        return 0;
-    // Never more than two points: the baseline stays where the box puts it, give or take what a printer
-    // would notice; a tail deeper than that loses at most its last fraction of a pixel to the clip.
+    Trial cut = setIn(object, places.last().second, places.last().first, sizes.last());
+    cut.whole = false; // its lines may show, but not as the text may print
+    return cut;
+}
+
+/// A fixed text's setting, computed once for its page, name, box and text: the workshop identity changes some
+/// texts under the same name.
+Trial fixedTrial(int pageIndex, const PageObject& object)
+{
+    thread_local QHash<QString, Trial> cache;
     const QRectF& box = object.box;
-    if (ink.bottom() > box.bottom())
-        return std::max({box.bottom() - ink.bottom(), qMin(0.0, box.top() - ink.top()), -twoPoints});
-    if (ink.top() < box.top())
-        return std::min({box.top() - ink.top(), qMax(0.0, box.bottom() - ink.bottom()), twoPoints});
-    return 0;
-}
-
-/// As much of wanted (a vertical move) as keeps the letters of the lines that show inside the box.
-qreal rowShift(const PageObject& object, const TextBlockLayout& layout, const QList<LaidOutLine>& lines, qreal wanted)
-{
-    QRectF ink;
-    for (const LaidOutLine& line : lines) {
-        if (line.baseline <= object.box.bottom())
-            ink |= layout.inkBounds(line);
-    }
-    if (ink.isEmpty())
-        return 0;
-    if (wanted < 0)
-        return qMax(wanted, qMin(0.0, object.box.top() - ink.top()));
-    return qMin(wanted, qMax(0.0, object.box.bottom() - ink.bottom()));
-}
-
-/// The cache key of a fixed text's setting: the workshop identity changes some texts under the same name, and
-/// the installer's name may take a larger box.
-QString settingKey(int pageIndex, const PageObject& object)
-{
-    return QString::number(pageIndex) + QLatin1Char('/') + object.name + QLatin1Char('/') +
-           QString::number(object.box.height()) + QLatin1Char('/') + object.text;
-}
-
-/// A fixed text's setting, computed once for its page, name and text.
-template <typename Setting, typename Compute>
-Setting cachedSetting(QHash<QString, Setting>& cache, int pageIndex, const PageObject& object, Compute compute)
-{
-    const QString key = settingKey(pageIndex, object);
+    const QString key = QStringLiteral("%1/%2/%3,%4,%5,%6/")
+                            .arg(pageIndex)
+                            .arg(object.name)
+                            .arg(box.left())
+                            .arg(box.top())
+                            .arg(box.width())
+                            .arg(box.height()) +
+                        object.text;
     const auto found = cache.constFind(key);
     if (found != cache.constEnd())
         return *found;
-    const Setting setting = compute();
-    cache.insert(key, setting);
-    return setting;
+    const Trial trial = bestTrial(object, object.text);
+    cache.insert(key, trial);
+    return trial;
 }
 
-ValueFit fixedFitOf(int pageIndex, const PageObject& object)
+/// The setting of an object for a record: the members of a size group print at the smallest size any of
+/// them needs, each in its box if it fits there at that size, else in its room.
+Trial settledTrial(int pageIndex, const PageObject& object, const CertificateRecord& record)
 {
-    static QHash<QString, ValueFit> cache;
-    return cachedSetting(cache, pageIndex, object, [&object] { return computeFixedFit(object); });
+    if (object.isStatic())
+        return fixedTrial(pageIndex, object);
+    const QString text = shownText(object, record);
+    Trial trial = bestTrial(object, text);
+    if (object.sizeGroup.isEmpty())
+        return trial;
+    qreal groupSize = trial.pointSize;
+    for (const PageObject& member : CertificateTemplate::pageObjects(pageIndex)) {
+        if (member.sizeGroup == object.sizeGroup && member.name != object.name)
+            groupSize = qMin(groupSize, bestTrial(member, shownText(member, record)).pointSize);
+    }
+    return groupSize < trial.pointSize ? bestTrial(object, text, groupSize) : trial;
 }
 
-qreal inkShift(int pageIndex, const PageObject& object)
+/// As much of wanted (a vertical move) as keeps the letters of the lines inside the box.
+qreal rowShift(const Trial& trial, qreal wanted)
 {
-    static QHash<QString, qreal> cache;
-    return cachedSetting(cache, pageIndex, object, [&] { return computeInkShift(pageIndex, object); });
+    QRectF ink;
+    for (const LaidOutLine& line : trial.lines)
+        ink |= trial.layout.inkBounds(line);
+    if (ink.isEmpty())
+        return 0;
+    if (wanted < 0)
+        return qMax(wanted, qMin(0.0, trial.box.top() - ink.top()));
+    return qMin(wanted, qMax(0.0, trial.box.bottom() - ink.bottom()));
 }
 
-/// The object as the page places it: a fixed text that cannot keep its own size in its box takes the room it
-/// may grow into, where it wraps.
+/// The object as the page places it: a fixed text that cannot print whole in its box takes its room, with
+/// the room's text.
 PageObject placedObject(int pageIndex, const PageObject& object)
 {
-    if (object.roomToGrow.isEmpty())
+    if (object.roomToGrow.isEmpty() || !object.isStatic())
         return object;
-    const ValueFit own = fixedFitOf(pageIndex, object);
-    if (own.whole && own.pointSize >= object.font.pointSize)
+    const Trial trial = fixedTrial(pageIndex, object);
+    if (trial.box == object.box)
         return object;
     PageObject grown = object;
     grown.box = object.roomToGrow;
+    if (!object.roomText.isEmpty())
+        grown.text = object.roomText;
     grown.roomToGrow = QRectF();
+    grown.roomText.clear();
     return grown;
 }
 
@@ -272,8 +289,15 @@ void paintObject(QPainter& painter, int pageIndex, const PageObject& object, con
         painter.drawLine(object.box.topLeft(), object.box.bottomRight());
         return;
     }
+    const PlacedText placed = placeText(pageIndex, object, record);
     painter.save();
-    painter.setClipRect(object.box, Qt::IntersectClip);
+    // Every line drawn has its ink inside the box: the clip only guards against a fault of that rule. It takes
+    // in the device's pixels that the box covers in part, and one more: a raster device rounds the clip to
+    // whole pixels and puts each baseline on a whole pixel, and would cut the edge of letters inside the box.
+    const QTransform& toDevice = painter.transform();
+    const QRectF onDevice = QRectF(toDevice.mapRect(placed.box).toAlignedRect()).adjusted(-1, -1, 1, 1);
+    painter.setClipRect(toDevice.isInvertible() ? toDevice.inverted().mapRect(onDevice) : placed.box,
+                        Qt::IntersectClip);
     if (object.frameSides != Qt::Edges()) {
         QPen framePen(Qt::black, object.frameWidth);
         painter.setPen(framePen);
@@ -288,13 +312,8 @@ void paintObject(QPainter& painter, int pageIndex, const PageObject& object, con
             painter.drawLine(box.bottomLeft(), box.bottomRight());
     }
     painter.setPen(object.colour);
-    const PlacedText placed = placeText(pageIndex, object, record);
-    for (const LaidOutLine& line : placed.lines) {
-        // A line whose baseline falls below the box would show at most the tips of its letters: it is left
-        // out, which also keeps text nobody can read out of PDFs.
-        if (line.baseline <= object.box.bottom() + 0.001)
-            placed.layout.draw(painter, line);
-    }
+    for (const LaidOutLine& line : placed.lines)
+        placed.layout.draw(painter, line);
     painter.restore();
 }
 
@@ -316,18 +335,11 @@ bool openRecord(Store& store, const QString& number, CertificateRecord* record, 
     return true;
 }
 
-ValueFit fitValue(const CertificateTemplate::PageObject& object, const QString& text)
-{
-    return widestFit(object.font.pointSize, [&object, &text](int stretch, qreal pointSize) {
-        return textFits(object, text, stretch, pointSize);
-    });
-}
-
 QString shownText(const CertificateTemplate::PageObject& object, const CertificateRecord& record)
 {
     const QString text = CertificateText::objectText(object, record);
     // A fixed text is the page's own; only what comes from the record is made printable.
-    return object.isStatic() ? text : printableValue(text);
+    return object.isStatic() ? text : CertificateTemplate::printableValue(text);
 }
 
 QList<CutValue> valuesCutShort(const CertificateRecord& record, const WorkshopIdentity& identity)
@@ -335,8 +347,7 @@ QList<CutValue> valuesCutShort(const CertificateRecord& record, const WorkshopId
     QList<CutValue> cuts;
     for (int page = 0; page < pageCount; ++page) {
         for (const PageObject& object : placedObjects(page, identity)) {
-            if (object.kind != PageObject::Kind::Text || object.isStatic() ||
-                fitValue(object, shownText(object, record)).whole)
+            if (object.kind != PageObject::Kind::Text || object.isStatic() || placeText(page, object, record).fit.whole)
                 continue;
             QStringList shown;
             if (object.isBound())
@@ -368,41 +379,29 @@ QStringList columnsCutShort(const CertificateRecord& record, const WorkshopIdent
 
 PlacedText placeText(int pageIndex, const CertificateTemplate::PageObject& object, const CertificateRecord& record)
 {
-    const QString text = shownText(object, record);
-    const QRectF area = textArea(object).translated(0, inkShift(pageIndex, object));
-    const ValueFit fit = object.isStatic() ? fixedFitOf(pageIndex, object) : fitValue(object, text);
-    TextBlockLayout layout = layoutFor(object, fit.stretch, fit.pointSize);
-    QList<LaidOutLine> lines = layout.layOut(text, area, object.horizontal, object.vertical);
-    if (fit.pointSize < object.font.pointSize && lines.size() == 1 &&
-        object.vertical == CertificateTemplate::VerticalAlignment::Top) {
-        // A value set smaller keeps the baseline its box gives the full size, so it stays on its row.
-        CertificateTemplate::FontStyle smaller = object.font;
-        smaller.pointSize = fit.pointSize;
-        const qreal drop =
-            QFontMetricsF(CertificateFonts::font(object.font), CertificateFonts::layoutDevice()).ascent() -
-            QFontMetricsF(CertificateFonts::font(smaller), CertificateFonts::layoutDevice()).ascent();
-        lines.first().rect.translate(0, drop);
-        lines.first().baseline += drop;
-    }
+    Trial trial = settledTrial(pageIndex, object, record);
     const PageObject* label =
         object.rowLabel.isEmpty() ? nullptr : CertificateTemplate::findObject(pageIndex, object.rowLabel);
-    if (label && !lines.isEmpty()) {
+    if (label && !trial.lines.isEmpty()) {
+        // A value stands on its label's baseline, as far as its letters stay inside its box.
         const PlacedText labelText = placeText(pageIndex, *label, record);
-        const qreal shift = rowShift(object, layout, lines, labelText.lines.first().baseline - lines.first().baseline);
-        for (LaidOutLine& line : lines) {
-            line.rect.translate(0, shift);
-            line.baseline += shift;
+        if (!labelText.lines.isEmpty()) {
+            const qreal shift = rowShift(trial, labelText.lines.first().baseline - trial.lines.first().baseline);
+            for (LaidOutLine& line : trial.lines) {
+                line.rect.translate(0, shift);
+                line.baseline += shift;
+            }
         }
     }
-    return {std::move(layout), std::move(lines), fit};
+    return {std::move(trial.layout), std::move(trial.lines), {trial.pointSize, trial.whole}, trial.box};
 }
 
 QStringList identityCutShort(const WorkshopIdentity& identity)
 {
     QStringList boxes;
     for (int page = 0; page < pageCount; ++page) {
-        for (const PageObject& object : placedObjects(page, identity)) {
-            if (object.isStatic() && !fixedFitOf(page, object).whole)
+        for (const PageObject& object : CertificateTemplate::pageObjects(page, identity)) {
+            if (object.isStatic() && !fixedTrial(page, object).whole)
                 boxes.append(object.name);
         }
     }
@@ -420,19 +419,6 @@ QStringList identityKeysCutShort(const WorkshopIdentity& identity)
             keys.append(key);
     }
     return keys;
-}
-
-int textStretch(int pageIndex, const QString& objectName)
-{
-    static QHash<QString, int> cache;
-    const QString key = QString::number(pageIndex) + QLatin1Char('/') + objectName;
-    const auto found = cache.constFind(key);
-    if (found != cache.constEnd())
-        return *found;
-    const PageObject* object = CertificateTemplate::findObject(pageIndex, objectName);
-    const int stretch = object ? fixedFitOf(pageIndex, *object).stretch : 100;
-    cache.insert(key, stretch);
-    return stretch;
 }
 
 void paintPage(QPainter& painter, int pageIndex, const CertificateRecord& record, const WorkshopIdentity& identity)
@@ -454,9 +440,8 @@ QList<TextLine> textLines(int pageIndex, const CertificateRecord& record, const 
             continue;
         const PlacedText placed = placeText(pageIndex, object, record);
         for (const LaidOutLine& line : placed.lines) {
-            // A line whose baseline falls below the box shows at most the tips of its letters.
-            const QRectF visible = line.rect.intersected(object.box);
-            if (line.text.trimmed().isEmpty() || visible.isEmpty() || line.baseline > object.box.bottom())
+            const QRectF visible = line.rect.intersected(placed.box);
+            if (line.text.trimmed().isEmpty() || visible.isEmpty())
                 continue;
             QList<std::pair<qreal, qreal>> edges = placed.layout.characterEdges(line);
             for (auto& [left, right] : edges) {

@@ -44,22 +44,19 @@ struct TextLine
     QList<std::pair<qreal, qreal>> characterEdges;
 };
 
-/// The non-blank text lines of a page whose baseline lies inside their box, laid out by the same code that paints them.
+/// The non-blank text lines that a page shows, laid out by the same code that paints them.
 QList<TextLine> textLines(int pageIndex, const CertificateRecord& record,
                           const WorkshopIdentity& identity = WorkshopIdentity());
 
-/// How a text is set in its box: condensed to stretch percent (100: not at all) at pointSize. whole is false
-/// when even the narrowest and smallest setting loses characters at the box.
+/// How a text is set: at pointSize, never condensed. A text is placed from the ink of its glyphs: its own size
+/// when that ink fits the box (moved up or down within the box as far as needed), else a pixel smaller at a time
+/// down to the object's smallest size, then the same again in the object's room if it has one. whole is false
+/// when even that loses a line, or a character that the certificate's fonts do not have.
 struct ValueFit
 {
-    int stretch = 100;
     qreal pointSize = 0;
     bool whole = true;
 };
-
-/// The setting of a value (a text from the record) in its object: its own size when it fits, else condensed
-/// down to 80 %, then at 80 % set smaller down to 9 pt; a text fits when every one of its lines shows.
-ValueFit fitValue(const CertificateTemplate::PageObject& object, const QString& text);
 
 /// What an object prints for the record: fixed texts as written; values with line breaks and tabs as
 /// spaces and without bidirectional controls.
@@ -81,28 +78,26 @@ QList<CutValue> valuesCutShort(const CertificateRecord& record, const WorkshopId
 /// The columns of valuesCutShort, each once, in page order (e.g. "Appart").
 QStringList columnsCutShort(const CertificateRecord& record, const WorkshopIdentity& identity = WorkshopIdentity());
 
-/// The boxes (object names, e.g. "Memo16") in which some value of the identity cannot print whole, even
-/// condensed and set smaller; empty when every value prints whole.
+/// The boxes (object names, e.g. "Memo16") in which some value of the identity cannot print whole, even set
+/// smaller and in the box's room; empty when every value prints whole.
 QStringList identityCutShort(const WorkshopIdentity& identity);
-/// The identity's keys whose value, by itself, cannot print whole in some box; in the order of keys().
+/// The identity's keys whose value, by itself, cannot print whole in some box; in the order of keys(). Values
+/// never overflow together: each has its own line, and the contacts take their own lines below their label.
 QStringList identityKeysCutShort(const WorkshopIdentity& identity);
-/// The page's objects naming the workshop, each where the page places it: the installer's name takes its
-/// larger room when it cannot keep its own size in its box.
+/// The page's objects naming the workshop, each where the page places it: a fixed text that needs its room
+/// (the installer's name, the identity block) has that room as its box and the room's text as its text.
 QList<PageObject> placedObjects(int pageIndex, const WorkshopIdentity& identity);
 
-/// An object's text laid out as paintPage draws it, before the clip at its box; coordinates in 96-per-inch
-/// pixels from the printable area's corner.
+/// An object's text laid out as paintPage draws it; coordinates in 96-per-inch pixels from the printable area's
+/// corner. lines are those that show, each with its ink inside box; a line that would not show whole is left out.
 struct PlacedText
 {
     TextBlockLayout layout;
     QList<LaidOutLine> lines;
     ValueFit fit;
+    /// Where the text is placed and cut: the object's box, or its room when the text needs it.
+    QRectF box;
 };
 PlacedText placeText(int pageIndex, const CertificateTemplate::PageObject& object, const CertificateRecord& record);
-
-/// The percentage to which a fixed text is condensed (100: not at all), the same on every device: just
-/// enough for each of its lines to fit its box whole, never below 80; 100 for texts from the record. For
-/// the default workshop identity; placeText sets the object it is given.
-int textStretch(int pageIndex, const QString& objectName);
 
 } // namespace Certificate

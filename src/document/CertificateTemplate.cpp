@@ -65,6 +65,29 @@ PageObject coloured(PageObject object, const QColor& colour)
     return object;
 }
 
+/// The object with a room it takes only when its text cannot print whole in its box.
+PageObject withRoom(PageObject object, const QRectF& room)
+{
+    object.roomToGrow = room;
+    return object;
+}
+
+/// The object printing at one size with the other objects of its group.
+PageObject inSizeGroup(PageObject object, const char* group)
+{
+    object.sizeGroup = QString::fromLatin1(group);
+    return object;
+}
+
+/// The right edge of the printable area, in the pages' pixels.
+qreal printableRight()
+{
+    return PageGeometry::paperSizePx().width() - 2 * marginPx;
+}
+
+/// The left edge of the free space that page 2's value rooms reach: the page's leftmost text starts at 12 px.
+constexpr qreal page2RoomLeft = 8.0;
+
 QString spaces(int count)
 {
     return QString(count, QLatin1Char(' '));
@@ -97,8 +120,8 @@ PageObject signatureName(const QString& name)
 {
     PageObject object = freeText("Memo16", {582.05, 870.75, 94.49, 30.24}, serif(16, true), H::Left, name);
     constexpr qreal footerRuleTop = 1016.00;
-    object.roomToGrow = QRectF(QPointF(object.box.left(), object.box.top()),
-                               QPointF(PageGeometry::paperSizePx().width() - 2 * marginPx, footerRuleTop - 2));
+    object.roomToGrow =
+        QRectF(QPointF(object.box.left(), object.box.top()), QPointF(printableRight(), footerRuleTop - 2));
     object.smallestPointSize = 10;
     return object;
 }
@@ -138,8 +161,12 @@ QList<PageObject> makePage1(const WorkshopIdentity& identity)
         freeText("Memo15", {374.17, 869.97, 204.09, 26.46}, serif(16, true, true), H::Left,
                  QStringLiteral("L'INSTALLATEUR")),
         signatureName(name),
-        freeText("Memo28", {589.61, 75.59, 94.49, 18.90}, serif(13), H::Left,
-                 QStringLiteral("[Attest.\"Date_Start_Valid\"]")),
+        // The three dates print at one size; a date with its time reaches toward the right margin where the
+        // page is free, the start of validity keeps its box between "du" and "Au".
+        inSizeGroup(withRoom(freeText("Memo28", {589.61, 75.59, 94.49, 18.90}, serif(13), H::Left,
+                                      QStringLiteral("[Attest.\"Date_Start_Valid\"]")),
+                             {589.61, 75.59, printableRight() - 589.61, 18.90}),
+                    "dates"),
         bound("AttestAppart", {180.00, 262.00, 400.63, 22.90}, serif(13), H::Left, &AttestationRecord::owner),
         bound("AttestVehicle_Immatricul", {180.00, 316.00, 400.63, 18.90}, serif(13), H::Left,
               &AttestationRecord::registration),
@@ -151,14 +178,20 @@ QList<PageObject> makePage1(const WorkshopIdentity& identity)
         bound("AttestMarque_Reservoir", {180.00, 512.00, 400.63, 26.90}, serif(13), H::Left,
               &AttestationRecord::tankMake),
         bound("AttestN_Reservoir", {180.00, 559.00, 400.63, 25.90}, serif(13), H::Left, &AttestationRecord::tankNumber),
-        bound("AttestEpreuve", {180.00, 605.00, 158.74, 18.90}, serif(13), H::Left, &AttestationRecord::testDate),
+        // A test date written out in words takes the width of the other values.
+        withRoom(
+            bound("AttestEpreuve", {180.00, 605.00, 158.74, 18.90}, serif(13), H::Left, &AttestationRecord::testDate),
+            {180.00, 605.00, 400.63, 18.90}),
         bound("AttestCapacity", {180.00, 653.00, 400.63, 18.90}, serif(13), H::Left, &AttestationRecord::capacity),
         bound("AttestCincere", {180.00, 703.00, 400.63, 18.90}, serif(13), H::Left,
               &AttestationRecord::certificateNumber),
-        bound("AttestDate_Start_Valid", {414.00, 815.00, 109.74, 18.90}, serif(13), H::Left,
-              &AttestationRecord::startDate),
-        freeText("Memo18", {568.00, 815.00, 94.49, 18.90}, serif(13), H::Left,
-                 QStringLiteral("[<Attest.\"Date_Start_Valid\">+30]")),
+        inSizeGroup(bound("AttestDate_Start_Valid", {414.00, 815.00, 109.74, 18.90}, serif(13), H::Left,
+                          &AttestationRecord::startDate),
+                    "dates"),
+        inSizeGroup(withRoom(freeText("Memo18", {568.00, 815.00, 94.49, 18.90}, serif(13), H::Left,
+                                      QStringLiteral("[<Attest.\"Date_Start_Valid\">+30]")),
+                             {568.00, 815.00, printableRight() - 568.00, 18.90}),
+                    "dates"),
         line("Line1", {1.00, 1016.00}, 716.00),
         freeText("Memo29", {11.00, 1021.00, 294.49, 23.90}, sans(10), H::Left,
                  footer(identity, QStringLiteral("  :  ضع إعلاناتك مجانا على    "))),
@@ -178,12 +211,17 @@ QList<PageObject> makePage2(const WorkshopIdentity& identity)
         if (!printableValue(contact).trimmed().isEmpty())
             contacts.append(printableValue(contact));
     }
-    const QString identityBlock =
-        spaces(31) + QStringLiteral("تسمية المركب : ") + inArabicLine(identity.nameArabic()) + spaces(3) +
-        QLatin1Char('\n') + spaces(19) + inArabicLine(identity.approval()) + QStringLiteral(" : رقم الإعتماد") +
-        spaces(2) + QLatin1Char('\n') + QStringLiteral("             عنوان الورشة : ") +
-        inArabicLine(identity.addressArabic()) + QLatin1Char('\n') +
-        QStringLiteral("  رقم الهاتف / العنوان الإلكتروني : ") + inArabicLine(contacts.join(QStringLiteral(" / ")));
+    const QString firstLines = spaces(31) + QStringLiteral("تسمية المركب : ") + inArabicLine(identity.nameArabic()) +
+                               spaces(3) + QLatin1Char('\n') + spaces(19) + inArabicLine(identity.approval()) +
+                               QStringLiteral(" : رقم الإعتماد") + spaces(2) + QLatin1Char('\n') +
+                               QStringLiteral("             عنوان الورشة : ") + inArabicLine(identity.addressArabic()) +
+                               QLatin1Char('\n');
+    const QString contactsLabel = QStringLiteral("  رقم الهاتف / العنوان الإلكتروني : ");
+    const QString identityBlock = firstLines + contactsLabel + inArabicLine(contacts.join(QStringLiteral(" / ")));
+    // Contacts too long for the label's line (two telephones and an e-mail address) go below it, one a line.
+    QString contactsBelow = firstLines + contactsLabel;
+    for (const QString& contact : std::as_const(contacts))
+        contactsBelow += QLatin1Char('\n') + inArabicLine(contact);
     const QString covers = QStringLiteral(".نوعية الخزانات و التجهيزات التي تمكن من إستعمال هذا الغاز  -") +
                            QLatin1Char('\n') + spaces(46) + QStringLiteral(".خدمات التركيب المقدمة  -") +
                            QString(6, QLatin1Char('\n')) + spaces(46);
@@ -193,13 +231,24 @@ QList<PageObject> makePage2(const WorkshopIdentity& identity)
         QLatin1Char('\n') + spaces(65) + QStringLiteral(".تدخلات مالكها أو أي شخص أو أي طرف آخر") + spaces(1);
 
     QList<PageObject> page{
-        framed(freeText("Memo19", {374.00, 19.00, 333.49, 102.90}, serif(14, true), H::Justified, identityBlock)),
+        [&] {
+            PageObject block = framed(
+                freeText("Memo19", {374.00, 19.00, 333.49, 102.90}, serif(14, true), H::Justified, identityBlock));
+            // Down to above the title: six lines at the block's own size.
+            block.roomToGrow = QRectF(374.00, 19.00, 333.49, 139.00);
+            block.roomText = contactsBelow;
+            block.smallestPointSize = 10;
+            return block;
+        }(),
         framed(coloured(freeText("Memo20", {170.76, 162.55, 379.49, 46.90}, serif(26, true), H::Centre,
                                  QStringLiteral("شهـــــــادة ضمــــــــــان")),
                         blue)),
         framed(freeText("Memo21", {327.00, 271.00, 385.49, 21.90}, serif(14), H::Right,
                         QStringLiteral(": إن هذه الشهادة ذات مسؤولية محدودة , تم منحها لصاحبها السيد "))),
-        framed(bound("AttestAppart1", {32.00, 271.00, 291.63, 21.90}, serif(14), H::Right, &AttestationRecord::owner)),
+        // A long owner takes a second line, reaching toward the left margin; the next row's values start lower.
+        framed(withRoom(
+            bound("AttestAppart1", {32.00, 271.00, 291.63, 21.90}, serif(14), H::Right, &AttestationRecord::owner),
+            QRectF(QPointF(page2RoomLeft, 271.00), QPointF(323.63, 316.00)))),
         framed(freeText("Memo22", {476.00, 307.00, 236.49, 18.90}, serif(14), H::Right,
                         QStringLiteral(" : مالك المركبة ذات المواصفات الآتية "))),
         framed(freeText("Memo23", {420.00, 346.00, 221.49, 18.90}, serif(14), H::Right,
@@ -210,9 +259,11 @@ QList<PageObject> makePage2(const WorkshopIdentity& identity)
                         QStringLiteral("  : IMMATRICULATION - رقم التسجيل - "))),
         framed(vCentred(freeText("Memo26", {523.00, 468.00, 118.49, 24.90}, serif(14), H::Right,
                                  QStringLiteral("  : مراجع الخزان - ")))),
-        framed(freeText("Memo27", {180.00, 469.00, 339.49, 20.90}, serif(14), H::Right,
-                        QStringLiteral("[Attest.\"Marque_Reservoir\"] - [Attest.\"N_Reservoir\"] - "
-                                       "[Attest.\"Capacity\"] - [Attest.\"Epreuve\"]"))),
+        // The tank's four values reach toward the left margin, where the row is free.
+        framed(withRoom(freeText("Memo27", {180.00, 469.00, 339.49, 20.90}, serif(14), H::Right,
+                                 QStringLiteral("[Attest.\"Marque_Reservoir\"] - [Attest.\"N_Reservoir\"] - "
+                                                "[Attest.\"Capacity\"] - [Attest.\"Epreuve\"]")),
+                        QRectF(QPointF(page2RoomLeft, 469.00), QPointF(519.49, 489.90)))),
         framed(vCentred(freeText(
             "Memo30", {176.00, 512.00, 536.49, 28.90}, serif(14), H::Justified,
             QStringLiteral("GPL.C - قد قمت بتجهيزها بالتركيبات التي تمكن من إستعمال غاز البترول المميع وقودا")))),
@@ -228,7 +279,8 @@ QList<PageObject> makePage2(const WorkshopIdentity& identity)
         framed(freeText("Memo36", {14.00, 753.00, 698.49, 57.90}, serif(14), H::Right, exclusions)),
         framed(freeText("Memo37", {19.00, 860.00, 265.49, 34.90}, serif(16, true), H::Centre,
                         QStringLiteral("إمضاء و ختم المركب المعتمد"))),
-        bound("AttestMarque1", {218.00, 346.00, 197.63, 18.90}, serif(14), H::Right, &AttestationRecord::make),
+        withRoom(bound("AttestMarque1", {218.00, 346.00, 197.63, 18.90}, serif(14), H::Right, &AttestationRecord::make),
+                 QRectF(QPointF(page2RoomLeft, 346.00), QPointF(415.63, 364.90))),
         freeText("AttestN_Serie1", {78.00, 405.00, 450.63, 20.90}, serif(14), H::Right,
                  QStringLiteral("[Attest.\"N_Serie\"]")),
         bound("AttestVehicle_Immatricul1", {67.00, 437.00, 276.63, 20.90}, serif(14), H::Right,
@@ -249,7 +301,8 @@ QList<PageObject> makePage2(const WorkshopIdentity& identity)
         freeText("Memo40", {12.00, 1020.00, 429.49, 24.90}, sans(10), H::Left,
                  footer(identity, QStringLiteral("  :  ضع إعلاناتك مجانا على   "))),
         freeText("Memo41", {537.00, 375.00, 104.49, 21.90}, serif(14), H::Right, QStringLiteral(":Type - النوع -")),
-        bound("AttestType1", {294.00, 375.00, 235.98, 21.90}, serif(14), H::Right, &AttestationRecord::model),
+        withRoom(bound("AttestType1", {294.00, 375.00, 235.98, 21.90}, serif(14), H::Right, &AttestationRecord::model),
+                 QRectF(QPointF(page2RoomLeft, 375.00), QPointF(529.98, 396.90))),
     };
     // The rows where a value stands left of its label.
     static constexpr std::pair<const char*, const char*> rows[] = {

@@ -59,10 +59,16 @@ struct PageObject
     /// A frame is drawn, and insets the text, only on the sides listed; a width alone draws nothing.
     qreal frameWidth = 0;
     Qt::Edges frameSides;
-    /// Where a fixed text that does not fit its box whole at its own size may wrap instead (the installer's
-    /// name), set no smaller than smallestPointSize; empty for every other object, which keeps its box.
+    /// Free space beside or below the box that a text takes only when it cannot print whole in its box even
+    /// at smallestPointSize; there it starts again at its own size, and may wrap. Empty: the box is all it has.
     QRectF roomToGrow;
+    /// What the object shows in its room when that differs from text (the identity block's contacts on lines
+    /// of their own); empty: the same text.
+    QString roomText;
+    /// The smallest size a text is set at before it takes its room, and then before it counts as cut.
     qreal smallestPointSize = 9;
+    /// Objects of a page with the same group name print at one size: the smallest that any of them needs.
+    QString sizeGroup;
 
     bool isBound() const { return boundColumn != nullptr; }
     /// A free text without expressions: what it shows never depends on the record.

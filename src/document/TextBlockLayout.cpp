@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
@@ -13,11 +14,6 @@ namespace {
 
 // Widths are compared with a small tolerance so that a text measured exactly at the box's width fits.
 constexpr qreal fitTolerance = 0.001;
-
-bool isArabicLetter(QChar c)
-{
-    return c.script() == QChar::Script_Arabic && c.isLetterOrNumber();
-}
 
 /// A character of the Arabic blocks, presentation forms included: letters, tatweel, Arabic punctuation.
 bool isInArabicBlock(QChar c)
@@ -131,38 +127,12 @@ QString withLamAlefForms(const QString& text, QList<qsizetype>* drawnBy = nullpt
     return result;
 }
 
-bool isStrongLatinOrDigit(QChar c)
-{
-    return c.isLetterOrNumber() && c.script() != QChar::Script_Arabic;
-}
-
 } // namespace
 
-TextBlockLayout::TextBlockLayout(const QFont& font, qreal lineHeight, int arabicStretch)
-    : m_font(font), m_arabicFamilies(font.families().mid(1)), m_lineHeight(lineHeight), m_arabicStretch(arabicStretch),
+TextBlockLayout::TextBlockLayout(const QFont& font, qreal lineHeight)
+    : m_font(font), m_arabicFamilies(font.families().mid(1)), m_lineHeight(lineHeight),
       m_ascent(QFontMetricsF(font, CertificateFonts::layoutDevice()).ascent())
 {
-}
-
-QList<std::pair<qsizetype, qsizetype>> TextBlockLayout::arabicRuns(const QString& text)
-{
-    QList<std::pair<qsizetype, qsizetype>> runs;
-    qsizetype start = -1;
-    qsizetype lastArabic = -1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (isArabicLetter(c)) {
-            if (start < 0)
-                start = i;
-            lastArabic = i;
-        } else if (isStrongLatinOrDigit(c) && start >= 0 && !c.isDigit()) {
-            runs.append({start, lastArabic + 1 - start});
-            start = -1;
-        }
-    }
-    if (start >= 0)
-        runs.append({start, lastArabic + 1 - start});
-    return runs;
 }
 
 bool TextBlockLayout::startsRightToLeft(const QString& text)
@@ -197,22 +167,11 @@ void TextBlockLayout::prepare(QTextLayout& layout, qreal wordSpacing, bool right
     // Arabic letters name their face first: a face found through the fallback list alone could come from
     // the font cache, which tells fonts apart by their first family only.
     QList<QTextLayout::FormatRange> formats;
-    if (m_arabicStretch != 100) {
-        for (const auto& [start, length] : arabicRuns(layout.text())) {
-            QTextLayout::FormatRange range;
-            range.start = static_cast<int>(start);
-            range.length = static_cast<int>(length);
-            range.format.setFontStretch(m_arabicStretch);
-            formats.append(range);
-        }
-    }
     if (!m_arabicFamilies.isEmpty()) {
         for (const auto& [start, length] : arabicFaceSpans(layout.text())) {
             QTextLayout::FormatRange range;
             range.start = static_cast<int>(start);
             range.length = static_cast<int>(length);
-            if (m_arabicStretch != 100)
-                range.format.setFontStretch(m_arabicStretch);
             range.format.setFontFamilies(m_arabicFamilies);
             formats.append(range);
         }
@@ -354,21 +313,37 @@ QList<std::pair<qreal, qreal>> TextBlockLayout::characterEdges(const LaidOutLine
     return edges;
 }
 
-QRectF TextBlockLayout::inkBounds(const LaidOutLine& line) const
+QRectF TextBlockLayout::inkBounds(const LaidOutLine& line, bool* everyGlyphFound) const
 {
+    if (everyGlyphFound)
+        *everyGlyphFound = true;
     QRectF bounds;
     if (line.text.trimmed().isEmpty())
         return bounds;
     QTextLayout layout(withLamAlefForms(line.text), m_font, CertificateFonts::layoutDevice());
     prepare(layout, line.wordSpacing, line.rightToLeft);
     const QPointF offset(line.rect.left(), line.baseline - layout.lineAt(0).ascent());
+    const QStringList families = m_font.families();
+    // The same glyphs are measured over and over as values are tried at each size: their outlines' bounds are
+    // kept per face, size and glyph.
+    thread_local QHash<QString, QRectF> outlineBounds;
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QRawFont font = run.rawFont();
+        // Invisible characters (the isolates around a value) may be shaped from any face: they draw nothing.
+        const bool namedFace = families.contains(font.familyName());
+        const QString face = font.familyName() + QLatin1Char('/') + font.styleName() + QLatin1Char('/') +
+                             QString::number(font.pixelSize()) + QLatin1Char('/');
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < glyphs.size(); ++i) {
             // The outline's own bounds: the font's glyph boxes are rounded out to whole pixels.
-            const QRectF glyph = font.pathForGlyph(glyphs.at(i)).boundingRect().translated(positions.at(i) + offset);
+            const QString key = face + QString::number(glyphs.at(i));
+            auto known = outlineBounds.constFind(key);
+            if (known == outlineBounds.constEnd())
+                known = outlineBounds.insert(key, font.pathForGlyph(glyphs.at(i)).boundingRect());
+            const QRectF glyph = known->translated(positions.at(i) + offset);
+            if (everyGlyphFound && (glyphs.at(i) == 0 || (!namedFace && !glyph.isEmpty())))
+                *everyGlyphFound = false;
             if (!glyph.isEmpty())
                 bounds |= glyph;
         }

@@ -33,9 +33,8 @@ struct LaidOutLine
 class TextBlockLayout
 {
 public:
-    /// font: sized for the layout device; the families after its first set the Arabic runs. Arabic runs are
-    /// narrowed to arabicStretch percent of their width.
-    TextBlockLayout(const QFont& font, qreal lineHeight, int arabicStretch = 100);
+    /// font: sized for the layout device; the families after its first set the Arabic runs.
+    TextBlockLayout(const QFont& font, qreal lineHeight);
 
     /// Values (texts from the record) take the base direction of each paragraph's first strong letter, Arabic
     /// right to left, Latin left to right; fixed texts keep left to right, as the pages were drawn for.
@@ -54,13 +53,11 @@ public:
     /// the area's coordinates.
     QList<std::pair<qreal, qreal>> characterEdges(const LaidOutLine& line) const;
     /// The bounds of the glyphs' outlines of a laid-out line, where draw puts them; empty for blank lines.
-    QRectF inkBounds(const LaidOutLine& line) const;
+    /// everyGlyphFound, if given, is false when some character has no glyph in the font's families (it would
+    /// be drawn as a missing-glyph box, or from a face the certificate does not name).
+    QRectF inkBounds(const LaidOutLine& line, bool* everyGlyphFound = nullptr) const;
     /// Draws a line laid out by layOut; the painter's unit is the layout device's pixel.
     void draw(QPainter& painter, const LaidOutLine& line) const;
-
-    /// The spans (start, length) of the Arabic runs: from an Arabic letter to the last Arabic letter before
-    /// the next Latin letter. Spaces, punctuation and digits between Arabic letters belong to the run.
-    static QList<std::pair<qsizetype, qsizetype>> arabicRuns(const QString& text);
 
 private:
     void prepare(QTextLayout& layout, qreal wordSpacing, bool rightToLeft = false) const;
@@ -68,7 +65,6 @@ private:
     QFont m_font;
     QStringList m_arabicFamilies;
     qreal m_lineHeight;
-    int m_arabicStretch;
     qreal m_ascent;
     bool m_directionFromText = false;
 };

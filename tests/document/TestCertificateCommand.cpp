@@ -64,8 +64,11 @@ std::optional<PageObject> objectHolding(int page, const PdfLayoutText::Word& wor
                                         const WorkshopIdentity& identity)
 {
     const QPointF origin(CertificateTemplate::marginPx, CertificateTemplate::marginPx);
-    for (const PageObject& object : CertificateTemplate::pageObjects(page, identity)) {
-        const QRectF box = object.box.translated(origin);
+    for (const PageObject& object : Certificate::placedObjects(page, identity)) {
+        if (object.kind != PageObject::Kind::Text)
+            continue;
+        // A value that needs its room is drawn there.
+        const QRectF box = Certificate::placeText(page, object, record).box.translated(origin);
         const bool inside = box.top() <= word.box.center().y() && word.box.center().y() <= box.bottom() &&
                             box.left() - 1 <= word.box.left() && word.box.right() <= box.right() + 1;
         if (inside && normalised(CertificateText::objectText(object, record)).contains(normalised(word.text)))
@@ -279,9 +282,32 @@ void TestCertificateCommand::datesInEverySystemLanguage()
     const auto datesOf = [](const PdfLayoutText::Page& page) {
         // The record's dates; the regulation's date in the fixed sentence is of another century.
         static const QRegularExpression date(QStringLiteral(R"(\d\d/\d\d/20\d\d( \d\d:\d\d:\d\d)?)"));
+        // The words as a reader takes them: row by row, left to right (a row mixes sizes, which the
+        // extraction may give out of order).
+        QList<PdfLayoutText::Word> words;
+        for (const PdfLayoutText::Line& line : page.lines)
+            words.append(line.words);
+        std::sort(words.begin(), words.end(), [](const PdfLayoutText::Word& a, const PdfLayoutText::Word& b) {
+            return a.box.center().y() < b.box.center().y();
+        });
+        QStringList rows;
+        for (qsizetype start = 0; start < words.size();) {
+            qsizetype end = start + 1;
+            while (end < words.size() && words.at(end).box.center().y() - words.at(start).box.center().y() < 4)
+                ++end;
+            QList<PdfLayoutText::Word> row = words.mid(start, end - start);
+            std::sort(row.begin(), row.end(), [](const PdfLayoutText::Word& a, const PdfLayoutText::Word& b) {
+                return a.box.left() < b.box.left();
+            });
+            QStringList texts;
+            for (const PdfLayoutText::Word& word : std::as_const(row))
+                texts.append(word.text);
+            rows.append(texts.join(QLatin1Char(' ')));
+            start = end;
+        }
         QStringList found;
-        for (const PdfLayoutText::Line& line : page.lines) {
-            for (const QRegularExpressionMatch& match : date.globalMatch(line.text()))
+        for (const QString& row : std::as_const(rows)) {
+            for (const QRegularExpressionMatch& match : date.globalMatch(row))
                 found.append(match.captured());
         }
         return found;

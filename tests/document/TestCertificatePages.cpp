@@ -260,27 +260,27 @@ void TestCertificatePages::everyObjectSitsInItsBox()
                  qPrintable(QString::number(first.rect.center().x())));
         break;
     }
-    // And nothing that shows reaches beyond two points of the box.
+    // And nothing that shows reaches beyond the box.
     const QRectF ink = unclippedInk(page, *object, recordAtMidnight());
     if (!ink.isNull())
-        QVERIFY2(object->box.adjusted(-twoPoints, -twoPoints, twoPoints, twoPoints).contains(ink), qPrintable(name));
+        QVERIFY2(object->box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(ink), qPrintable(name));
 }
 
 void TestCertificatePages::valuesPrintWholeAndSafely_data()
 {
     QTest::addColumn<QString>("owner");
-    QTest::addColumn<QString>("printed"); // what page 2's owner line shows
-    QTest::addColumn<bool>("condensed");  // narrower than 100 %
+    QTest::addColumn<QString>("printed"); // what page 2's owner lines show, joined by "|"
     QTest::addColumn<bool>("smaller");    // below its own size
+    QTest::addColumn<bool>("inRoom");     // in the room below and left of its box
     QTest::addColumn<bool>("whole");      // no character lost, so no warning at a save
 
     QTest::newRow("short") << "BENALI OMAR"
                            << "BENALI OMAR" << false << false << true;
-    QTest::newRow("a little long: condensed") << "ENTREPRISE BENALI ET FRERES"
-                                              << "ENTREPRISE BENALI ET FRERES" << true << false << true;
-    QTest::newRow("51 characters: condensed and smaller")
+    QTest::newRow("a little long: smaller") << "ENTREPRISE BENALI ET FRERES"
+                                            << "ENTREPRISE BENALI ET FRERES" << true << false << true;
+    QTest::newRow("51 characters: two lines in its room")
         << "SOCIETE NATIONALE DES TRANSPORTS ET TRAVAUX PUBLICS"
-        << "SOCIETE NATIONALE DES TRANSPORTS ET TRAVAUX PUBLICS" << true << true << true;
+        << "SOCIETE NATIONALE DES|TRANSPORTS ET TRAVAUX PUBLICS" << true << true << true;
     QTest::newRow("line break prints as a space") << "BENALI\nOMAR"
                                                   << "BENALI OMAR" << false << false << true;
     QTest::newRow("CR LF is one space") << "BENALI\r\nOMAR"
@@ -299,8 +299,8 @@ void TestCertificatePages::valuesPrintWholeAndSafely()
 {
     QFETCH(QString, owner);
     QFETCH(QString, printed);
-    QFETCH(bool, condensed);
     QFETCH(bool, smaller);
+    QFETCH(bool, inRoom);
     QFETCH(bool, whole);
     AttestationRecord stored = recordAtMidnight().value();
     stored.owner = owner;
@@ -312,15 +312,16 @@ void TestCertificatePages::valuesPrintWholeAndSafely()
         QVERIFY(object);
         const Certificate::PlacedText placed = Certificate::placeText(page, *object, record);
         if (whole) {
-            QCOMPARE(joinedLines(Certificate::textLines(page, record), object->name), printed);
-            // Condensing and size never go past their floors, and the line stays inside its box.
-            QVERIFY(placed.fit.stretch >= 80 && placed.fit.pointSize >= 9);
-            QVERIFY2(object->box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(unclippedInk(page, *object, record)),
+            if (page == 1)
+                QCOMPARE(joinedLines(Certificate::textLines(page, record), object->name), printed);
+            // The size never goes below its floor, and the lines stay inside the place they were given.
+            QVERIFY(placed.fit.pointSize >= 9);
+            QVERIFY2(placed.box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(unclippedInk(page, *object, record)),
                      qPrintable(object->name));
         }
         if (page == 1) { // the narrower box shows each step
-            QCOMPARE(placed.fit.stretch < 100, condensed);
             QCOMPARE(placed.fit.pointSize < object->font.pointSize, smaller);
+            QCOMPARE(placed.box == object->roomToGrow, inRoom);
             QCOMPARE(placed.fit.whole, whole);
         }
     }
@@ -390,10 +391,12 @@ void TestCertificatePages::staticTextShowsWhole()
                                                    .arg(object->box.y())
                                                    .arg(object->box.width())
                                                    .arg(object->box.height())));
-    const int stretch = Certificate::textStretch(page, name);
-    QVERIFY2(stretch >= 80 && stretch <= 100, qPrintable(QString::number(stretch)));
+    // Set whole, smaller only as far as the object allows; the sentence wraps at its own size.
+    const Certificate::PlacedText placed = Certificate::placeText(page, *object, CertificateRecord());
+    QVERIFY(placed.fit.whole);
+    QVERIFY2(placed.fit.pointSize >= object->smallestPointSize, qPrintable(QString::number(placed.fit.pointSize)));
     if (name == QLatin1String("Memo2"))
-        QCOMPARE(stretch, 100); // the sentence wraps at its own width, it is never condensed
+        QCOMPARE(placed.fit.pointSize, object->font.pointSize);
 }
 
 void TestCertificatePages::installerNameOfGrowingLength_data()
@@ -719,7 +722,9 @@ void TestCertificatePages::drawnTextsLandInTheirBoxes()
             const QPointF origin = run.origin - paperOrigin;
             const PageObject* owner = nullptr;
             for (const PageObject& object : objects) {
-                const QRectF box = object.box.adjusted(-0.5, -0.5, 0.5, 0.5);
+                if (object.kind != PageObject::Kind::Text)
+                    continue;
+                const QRectF box = Certificate::placeText(page, object, record).box.adjusted(-0.5, -0.5, 0.5, 0.5);
                 if (box.left() <= origin.x() && origin.x() + run.width <= box.right() && box.top() <= origin.y() &&
                     origin.y() <= box.bottom() && Certificate::shownText(object, record).contains(readable(run.text))) {
                     owner = &object;
@@ -837,9 +842,10 @@ void TestCertificatePages::overflowingValueIsCutAtItsBox_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("name");
     QTest::addColumn<qreal>("nextObjectTop"); // the first object below, over the same columns
+    QTest::addColumn<int>("linesShown");      // the capitals' ink fits two lines in the owner's box at 9 pt
 
-    QTest::newRow("owner on page 1") << 0 << "AttestAppart" << 313.70;
-    QTest::newRow("tank values on page 2") << 1 << "Memo27" << 512.0;
+    QTest::newRow("owner on page 1") << 0 << "AttestAppart" << 313.70 << 2;
+    QTest::newRow("tank values on page 2") << 1 << "Memo27" << 512.0 << 1;
 }
 
 void TestCertificatePages::overflowingValueIsCutAtItsBox()
@@ -847,8 +853,9 @@ void TestCertificatePages::overflowingValueIsCutAtItsBox()
     QFETCH(int, page);
     QFETCH(QString, name);
     QFETCH(qreal, nextObjectTop);
+    QFETCH(int, linesShown);
     AttestationRecord longValues = TestDatabase::sampleRecord(5);
-    const QString longText = QStringLiteral("WWWWWWWW MMMMMMMM WWWWWWWW MMMMMMMM WWWWWWWW MMMMMMMM WWWWWWWW MMMMMMMM");
+    const QString longText = QStringLiteral("WWWWWWWW MMMMMMMM ").repeated(8).trimmed();
     longValues.owner = longText;
     longValues.tankMake = longText;
     const CertificateRecord record = longValues;
@@ -856,7 +863,9 @@ void TestCertificatePages::overflowingValueIsCutAtItsBox()
     QVERIFY(object);
 
     const QList<Certificate::TextLine> lines = Certificate::textLines(page, record);
-    QCOMPARE(joinedLines(lines, name).count(QLatin1Char('|')), 0); // one line shows, the rest is cut
+    QCOMPARE(joinedLines(lines, name).count(QLatin1Char('|')), linesShown - 1); // the rest is cut
+    QVERIFY(Certificate::columnsCutShort(record).contains(page == 0 ? QStringLiteral("Appart")
+                                                                    : QStringLiteral("Marque_Reservoir")));
 
     const QImage image = renderedPage(page, record);
     QVERIFY(darkPixels(image, object->box) > 50);
