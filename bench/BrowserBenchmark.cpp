@@ -9,6 +9,7 @@
 #include "maintenance/RecordsBrowser.h"
 #include "maintenance/RecordsModel.h"
 #include "records/RecordFields.h"
+#include "records/SearchIndex.h"
 #include "sqlcipher/Connection.h"
 #include "sqlcipher/Schema.h"
 #include "sqlcipher/SqlCipherStore.h"
@@ -56,6 +57,13 @@ double median(std::vector<double> values)
 double maxOf(const std::vector<double>& values)
 {
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+// The machine's load (1, 5 and 15 minutes): on a shared machine the times follow it.
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(u' ', 0, 2) : QString();
 }
 
 [[noreturn]] void fail(const QString& what, const DbError& error)
@@ -236,6 +244,11 @@ int main(int argc, char* argv[])
         {owner, "mansouri k", "owner, 10 chars"},
         {owner, "BENALI ZZ", "owner, 9 chars, no match"},
         {owner, "ZERROUKI S", "owner, 10 chars, all old"},
+        {owner, "MOH", "owner, a later word"},
+        {owner, "mohamed", "owner, a later word, 7 chars"},
+        {owner, "fatima", "owner, a later word, 6 chars"},
+        {owner, "cherif", "owner, accent left out"},
+        {owner, "HADI", "owner, a later word, rare"},
     };
 
     // The engine under test: the generated file, or a server database filled from it.
@@ -310,6 +323,85 @@ int main(int argc, char* argv[])
                                'f', 1)
             << " ms\n"
             << Qt::flush;
+
+    // 1b. The owner found by the start of any word, beside the prefix search it replaced: the same statements over a
+    //     copy of the file whose index keeps the entries of each owner's whole text alone, as the prefix search's
+    //     index did. Each probe alternates between the two, so that both see the same load.
+    if (!onServer) {
+        const QString prefixOnly = QDir(dataDir).filePath(QStringLiteral("prefix-only.mdb"));
+        if (QFileInfo(prefixOnly).lastModified() < QFileInfo(file).lastModified())
+            QFile::remove(prefixOnly); // made from an older generated file
+        if (!QFileInfo::exists(prefixOnly)) {
+            out << "\nmaking the prefix search's copy ..." << Qt::endl;
+            const QString partial = prefixOnly + QStringLiteral(".partial");
+            QFile::remove(partial);
+            Connection copy;
+            if (!QFile::copy(file, partial) ||
+                !copy.open(partial, SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
+                !copy.exec(
+                    QStringLiteral(
+                        "BEGIN IMMEDIATE;"
+                        "CREATE TEMP TABLE kept AS SELECT t.kind, t.term, t.id, t.whole FROM Attest_Search_Terms "
+                        "AS t JOIN Attest_Install_Garantie AS a ON a.id = t.id WHERE t.kind IN (1, 3) OR "
+                        "(t.kind = 2 AND substr(gpl_fold(a.Appart), 1, length(t.term)) = t.term AND "
+                        "(length(t.term) <= %1 OR t.term = gpl_fold(a.Appart))) OR "
+                        "(t.kind = 4 AND t.whole = gpl_fold(a.Appart));"
+                        "DELETE FROM Attest_Search_Terms;"
+                        "INSERT INTO Attest_Search_Terms SELECT * FROM kept ORDER BY kind, term, id, whole;"
+                        "DROP TABLE kept; COMMIT; VACUUM;")
+                        .arg(SearchIndex::prefixLevels),
+                    &error))
+                fail(QStringLiteral("make the prefix search's copy"), error);
+            copy.close();
+            if (!QFile::rename(partial, prefixOnly))
+                fail(QStringLiteral("rename"), DbError::fileError(DbProblem::CannotRename, {partial, prefixOnly}));
+        }
+        SqlCipherStore before(prefixOnly);
+        if (!before.open(&error))
+            fail(QStringLiteral("open ") + prefixOnly, error);
+        out << "\n== Owner, first screen (" << RecordsModel::firstPageSize
+            << " rows), ms: any word's start beside the prefix search ==\n"
+            << QStringLiteral("%1 %2 %3 %4 %5 %6\n")
+                   .arg(QStringLiteral("typed"), -12)
+                   .arg(QStringLiteral("words"), 8)
+                   .arg(QStringLiteral("prefix"), 8)
+                   .arg(QStringLiteral("words ms"), 9)
+                   .arg(QStringLiteral("prefix ms"), 9)
+                   .arg(QStringLiteral("ratio"), 6);
+        std::vector<double> wordTimes, prefixTimes, ratios;
+        for (const Probe& probe : mix) {
+            if (probe.search != owner)
+                continue;
+            std::vector<double> words, prefix;
+            QList<AttestationRecord> page;
+            for (int i = 0; i < 9; ++i) {
+                for (Store* s : {static_cast<Store*>(&store), static_cast<Store*>(&before)}) {
+                    QElapsedTimer clock;
+                    clock.start();
+                    if (!s->fetchPage(probe.search, probe.prefix, 0, RecordsModel::firstPageSize, &page, &error))
+                        fail(QStringLiteral("fetch"), error);
+                    (s == &store ? words : prefix).push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+                }
+            }
+            wordTimes.push_back(median(words));
+            prefixTimes.push_back(median(prefix));
+            ratios.push_back(wordTimes.back() / prefixTimes.back());
+            out << QStringLiteral("%1 %2 %3 %4 %5 %6\n")
+                       .arg(QLatin1Char('"') + probe.prefix + QLatin1Char('"'), -12)
+                       .arg(count(store, probe.search, probe.prefix), 8)
+                       .arg(count(before, probe.search, probe.prefix), 8)
+                       .arg(wordTimes.back(), 9, 'f', 2)
+                       .arg(prefixTimes.back(), 9, 'f', 2)
+                       .arg(ratios.back(), 6, 'f', 2)
+                << Qt::flush;
+        }
+        out << "over the owner probes: median " << QString::number(median(wordTimes), 'f', 2) << " ms by words, "
+            << QString::number(median(prefixTimes), 'f', 2) << " ms by prefix; worst "
+            << QString::number(maxOf(wordTimes), 'f', 2) << " ms against "
+            << QString::number(maxOf(prefixTimes), 'f', 2) << " ms; median ratio "
+            << QString::number(median(ratios), 'f', 2) << "; load " << loadAverage() << "\n"
+            << Qt::flush;
+    }
 
     // 2. The same keystrokes in the real window: text typed in the search box to first rows in the grid.
     RecordsBrowser browser;
@@ -422,8 +514,7 @@ int main(int argc, char* argv[])
         Connection plain;
         if (!plain.open(withoutIndex, SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
             !plain.exec(QStringLiteral("DROP TRIGGER Attest_Search_Insert; DROP TRIGGER Attest_Search_Delete; "
-                                       "DROP TRIGGER Attest_Search_Update; DROP TABLE Attest_Search_Terms; "
-                                       "DROP TABLE Attest_Search_Scratch; VACUUM;"),
+                                       "DROP TRIGGER Attest_Search_Update; DROP TABLE Attest_Search_Terms; VACUUM;"),
                         &error))
             fail(QStringLiteral("drop the index"), error);
         Connection full;

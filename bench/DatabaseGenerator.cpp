@@ -68,12 +68,11 @@ bool generate(const QString& path, int rowCount, DbError* error)
         // entering each row's terms all over a tree larger than the cache, would make a million rows
         // take most of an hour. The entries are the same (the store's tests hold them to it).
         if (!connection.open(partial, SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, error) ||
-            !connection.exec(
-                QStringLiteral("PRAGMA synchronous = OFF; DROP TRIGGER Attest_Search_Insert; "
-                               "DROP TRIGGER Attest_Search_Delete; DROP TRIGGER Attest_Search_Update; "
-                               "DROP TABLE %1; DROP TABLE %2; BEGIN IMMEDIATE;")
-                    .arg(QLatin1String(SearchIndex::tableName), QLatin1String(SearchIndex::scratchTableName)),
-                error))
+            !connection.exec(QStringLiteral("PRAGMA synchronous = OFF; DROP TRIGGER Attest_Search_Insert; "
+                                            "DROP TRIGGER Attest_Search_Delete; DROP TRIGGER Attest_Search_Update; "
+                                            "DROP TABLE %1; BEGIN IMMEDIATE;")
+                                 .arg(QLatin1String(SearchIndex::tableName)),
+                             error))
             return false;
         Statement insert;
         if (!insert.prepare(connection.handle(), RecordRow::insertStatement(), error))

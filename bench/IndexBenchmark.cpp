@@ -56,8 +56,8 @@ Times buildTime(const QStringList& arguments, int rows)
     Connection connection;
     if (!connection.open(copy, SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) ||
         !connection.exec(QStringLiteral("DROP TRIGGER Attest_Search_Insert; DROP TRIGGER Attest_Search_Delete;"
-                                        "DROP TRIGGER Attest_Search_Update; DROP TABLE %1; DROP TABLE %2; VACUUM;")
-                             .arg(QLatin1String(SearchIndex::tableName), QLatin1String(SearchIndex::scratchTableName)),
+                                        "DROP TRIGGER Attest_Search_Update; DROP TABLE %1; VACUUM;")
+                             .arg(QLatin1String(SearchIndex::tableName)),
                          &error))
         fail(QStringLiteral("strip the index"), error.text());
     QElapsedTimer timer;

@@ -104,7 +104,9 @@ QStringList fileColumns()
 }
 
 // The table as the program makes it, its columns in the file's order and the id last (the shell fills the
-// columns in order and leaves the id to the engine), with its search index triggers and number index.
+// columns in order and leaves the id to the engine), with its search index's table and number index. The index's
+// triggers call the program's own fold, which the shell does not have: the shell's rows get no entries, so its
+// time is a floor that the program's import, which writes them, cannot reach.
 QString anchorSchema()
 {
     QStringList columns;
@@ -120,7 +122,7 @@ QString anchorSchema()
     }
     columns << QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT");
     return QStringLiteral("CREATE TABLE %1 (%2);\n").arg(QLatin1String(RecordFields::tableName), columns.join(u',')) +
-           SearchIndex::definition() + Schema::numberIndexDefinition();
+           SearchIndex::tableDefinition() + QStringLiteral(";\n") + Schema::numberIndexDefinition();
 }
 
 // The machine's load when a measure ends (1, 5 and 15 minutes): the figures mean little on a busy machine.

@@ -45,9 +45,9 @@ bool integrityCheck(Connection& connection, QString* problems, DbError* error)
 
 // One entry as the index stores it, hashed so that both sides are compared in a single pass each,
 // in any order, without holding the entries in memory.
-quint64 entryHash(qint64 kind, const QString& term, qint64 id, const QString& whole, bool wholeIsNull)
+quint64 entryHash(qint64 kind, const QString& term, qint64 id, const QString& whole)
 {
-    const size_t h = qHashMulti(0, kind, term, id, wholeIsNull ? QStringLiteral("\x01null") : whole);
+    const size_t h = qHashMulti(0, kind, term, id, whole);
     return static_cast<quint64>(h) * 0x9E3779B97F4A7C15ULL + 1;
 }
 
@@ -76,7 +76,7 @@ bool expectedDigest(Connection& connection, Digest* digest, DbError* error)
             const qint64 id = rows.integer(0);
             // A null text gives no entries, as an empty one does.
             for (const SearchIndex::Entry& entry : SearchIndex::rowEntries(rows.text(1), rows.text(2)))
-                digest->add(entryHash(static_cast<int>(entry.kind), entry.term, id, entry.whole, entry.whole.isNull()));
+                digest->add(entryHash(static_cast<int>(entry.kind), entry.term, id, entry.whole));
             return true;
         },
         error);
@@ -91,8 +91,7 @@ bool actualDigest(Connection& connection, Digest* digest, DbError* error)
     for (;;) {
         switch (entries.step(error)) {
         case Statement::Step::Row:
-            digest->add(
-                entryHash(entries.integer(0), entries.text(1), entries.integer(2), entries.text(3), entries.isNull(3)));
+            digest->add(entryHash(entries.integer(0), entries.text(1), entries.integer(2), entries.text(3)));
             continue;
         case Statement::Step::Done:
             return true;

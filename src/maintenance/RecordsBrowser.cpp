@@ -35,8 +35,10 @@ RecordsBrowser::RecordsBrowser(QWidget* parent)
     m_model = new RecordsModel(this);
     buildLayout();
     connect(m_model, &RecordsModel::pageArrived, this, &RecordsBrowser::pageArrived);
-    connect(m_model, &RecordsModel::readFailed, this,
-            [this](const QString& message) { MessageBoxes::showError(this, message); });
+    connect(m_model, &RecordsModel::readFailed, this, [this](const QString& message) {
+        m_noResult->hide();
+        MessageBoxes::showError(this, message);
+    });
 }
 
 RecordsBrowser::~RecordsBrowser() = default;
@@ -60,6 +62,10 @@ void RecordsBrowser::buildLayout()
             "NB. Double click pour modifier les informations  / نقر مزدوج على الجدول من أجل تعديل البيانات "),
         UiFonts::sans(12, true));
     FixedLayout::setTextColour(hint, Qt::red);
+    // Beside the search box, so that an empty list reads as an answer rather than as a window still working.
+    m_noResult = FixedLayout::label(this, "LabelNoResult", 295, 70, 0, 0, QStringLiteral("Aucun résultat"),
+                                    UiFonts::sans(12, true));
+    m_noResult->hide();
 
     m_grid = FixedLayout::place(new QTableView(this), "DBGrid1", 8, 120, 966, 432);
     m_grid->setModel(m_model);
@@ -192,8 +198,10 @@ void RecordsBrowser::showEvent(QShowEvent* event)
 void RecordsBrowser::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         m_model->close();
+        m_noResult->hide();
+    }
 }
 
 void RecordsBrowser::searchTextChanged(const QString& text)
@@ -210,6 +218,7 @@ void RecordsBrowser::pageArrived()
     // on the grid always has a row to open.
     if (!m_grid->currentIndex().isValid() && m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, 0));
+    m_noResult->setVisible(m_model->isOpen() && m_model->rowCount() == 0);
 }
 
 bool RecordsBrowser::eventFilter(QObject* watched, QEvent* event)

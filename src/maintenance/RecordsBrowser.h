@@ -7,6 +7,7 @@
 
 class GuaranteeDueDialog;
 class YearChartDialog;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QTableView;
@@ -14,7 +15,8 @@ class Store;
 class RecordsModel;
 
 /// The records browser (object name Form2): lists the saved attestations newest first and narrows
-/// them by the beginning of a certificate number or of an owner's name. Modal over the entry window.
+/// them by the beginning of a certificate number or of any word of an owner's name (accents and case do not
+/// count); "Aucun résultat" says when nothing matches. Modal over the entry window.
 /// The search text, the radio buttons and the list's statement survive between openings.
 class RecordsBrowser : public QDialog
 {
@@ -62,6 +64,7 @@ private:
     QRadioButton* m_byOwner = nullptr;
     QLineEdit* m_searchEdit = nullptr;
     QTableView* m_grid = nullptr;
+    QLabel* m_noResult = nullptr; // "Aucun résultat", shown while the open list is empty
     GuaranteeDueDialog* m_dueDialog = nullptr;
     YearChartDialog* m_yearChart = nullptr;
     bool m_shownBefore = false;

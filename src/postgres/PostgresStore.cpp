@@ -24,21 +24,68 @@ QString placeholder(int i)
     return QStringLiteral("$%1").arg(i + 1);
 }
 
-// The folded text of a column, kept beside it by the server (folding costs too much to repeat in every
-// search's filter), written the same way in the indexes and in the searches so that they match.
-QString folded(const char* column)
+// An older server (before version 5) keeps the folded text of a column beside it, computed by its own fold function
+// (gpl_fold, the letters it changes written out): its searches fold the typed prefix with that same function.
+QString olderFolded(const char* column)
 {
     return QStringLiteral("%1_Folded").arg(QLatin1String(column));
 }
 
-QString foldedHead(const char* column, int characters)
+QString olderFoldedHead(const char* column, int characters)
 {
-    return QStringLiteral("left(%1, %2)").arg(folded(column)).arg(characters);
+    return QStringLiteral("left(%1, %2)").arg(olderFolded(column)).arg(characters);
 }
 
-QString foldedWhole(const char* column)
+const QString searchTable = QLatin1String(SearchIndex::tableName);
+
+// A text array as the server reads it: every element quoted, its quotes and backslashes escaped.
+QString arrayLiteral(const QStringList& items)
 {
-    return folded(column) + QStringLiteral(" COLLATE \"C\"");
+    QString literal = QStringLiteral("{");
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QString item = items.at(i);
+        item.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        literal += (i > 0 ? QStringLiteral(",\"") : QStringLiteral("\"")) + item + QLatin1Char('"');
+    }
+    return literal + QLatin1Char('}');
+}
+
+// The row's index entries as three arrays (kinds, terms, wholes), for unnest() beside the statement that writes it.
+QList<PgConnection::Value> entryArrays(const AttestationRecord& record)
+{
+    QStringList kinds;
+    QStringList terms;
+    QStringList wholes;
+    for (const SearchIndex::Entry& e : SearchIndex::rowEntries(record.certificateNumber, record.owner)) {
+        kinds << QString::number(static_cast<int>(e.kind));
+        terms << e.term;
+        wholes << e.whole;
+    }
+    return {arrayLiteral(kinds), arrayLiteral(terms), arrayLiteral(wholes)};
+}
+
+// The entries of the rows written with the arrays $first.. (entryArrays) for the ids the CTE `rows` returns.
+QString insertEntriesFrom(const QString& rows, int first)
+{
+    return QStringLiteral("INSERT INTO %1 (kind, term, id, whole) SELECT e.kind, e.term, %2.id, e.whole FROM %2, "
+                          "unnest($%3::smallint[], $%4::text[], $%5::text[]) AS e(kind, term, whole)")
+        .arg(searchTable, rows)
+        .arg(first)
+        .arg(first + 1)
+        .arg(first + 2);
+}
+
+// Appends the rows' entries in COPY's format.
+void appendEntryRows(qint64 id, const AttestationRecord& record, QByteArray* rows)
+{
+    const QString idText = QString::number(id);
+    for (const SearchIndex::Entry& e : SearchIndex::rowEntries(record.certificateNumber, record.owner))
+        PgConnection::appendCopyRow({QString::number(static_cast<int>(e.kind)), e.term, idText, e.whole}, rows);
+}
+
+QString copyEntriesStatement()
+{
+    return QStringLiteral("COPY %1 (kind, term, id, whole) FROM STDIN").arg(searchTable);
 }
 
 QList<AttestationRecord> readRecords(const PgResult& result)
@@ -95,26 +142,33 @@ bool recordValues(const AttestationRecord& r, QList<PgConnection::Value>* values
 // order or reads a bounded range of it.
 enum class PageForm {
     All,        // every row, by the primary key
-    Prefix,     // a prefix of up to prefixLevels characters: the index of that many first characters
-    LongWindow, // a longer prefix, tested on a window of its first characters' newest rows
-    LongRange,  // a longer prefix: every whole folded text that starts with it
+    Prefix,     // a prefix of up to prefixLevels characters: its entries, newest first
+    LongWindow, // a longer prefix, tested on a window of its first characters' newest window entries
+    LongRange,  // a longer prefix: every whole tail that starts with it
+    Older,      // any prefix on a server before version 5: its own folded columns and prefix indexes
 };
 
-QList<PageForm> pageForms(Store::Search search, const QString& foldedPrefix)
+QList<PageForm> pageForms(Store::Search search, const QString& foldedPrefix, bool searchTerms)
 {
     if (search == Store::Search::All || foldedPrefix.isEmpty())
         return {PageForm::All};
+    if (!searchTerms)
+        return {PageForm::Older};
     if (SearchIndex::characterCount(foldedPrefix) <= SearchIndex::prefixLevels)
         return {PageForm::Prefix};
     return {PageForm::LongWindow, PageForm::LongRange};
 }
 
-void pageStatement(PageForm form, Store::Search search, const QString& foldedPrefix, qint64 beforeId, int limit,
-                   QString* sql, QList<PgConnection::Value>* values)
+void pageStatement(PageForm form, Store::Search search, const QString& prefix, qint64 beforeId, int limit, QString* sql,
+                   QList<PgConnection::Value>* values)
 {
     const qint64 before = beforeId > 0 ? beforeId : std::numeric_limits<qint64>::max();
-    const char* column = search == Store::Search::NumberPrefix ? "Cincere" : "Appart";
-    const int characters = SearchIndex::characterCount(foldedPrefix);
+    const SearchIndex::Kind kind =
+        search == Store::Search::NumberPrefix ? SearchIndex::Kind::Number : SearchIndex::Kind::Owner;
+    const QString kindText = QString::number(static_cast<int>(kind));
+    const QString folded = SearchIndex::fold(prefix);
+    const QString end = SearchIndex::prefixEnd(folded);
+    const QString newest = QStringLiteral("ORDER BY id DESC");
     values->clear();
     switch (form) {
     case PageForm::All:
@@ -123,33 +177,51 @@ void pageStatement(PageForm form, Store::Search search, const QString& foldedPre
         return;
     case PageForm::Prefix:
         *sql = selectColumns +
-               QStringLiteral("WHERE %1 = $1 AND -id > $2 ORDER BY -id LIMIT $3").arg(foldedHead(column, characters));
-        *values = {foldedPrefix, QString::number(-before), QString::number(limit)};
+               QStringLiteral("WHERE id IN (SELECT id FROM %1 WHERE kind = $1 AND term = $2 AND id < $3 "
+                              "ORDER BY id DESC LIMIT $4) ")
+                   .arg(searchTable) +
+               newest;
+        *values = {kindText, folded, QString::number(before), QString::number(limit)};
         return;
-    case PageForm::LongWindow: {
-        const QList<uint> codePoints = foldedPrefix.toUcs4();
-        const QString head =
-            QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), SearchIndex::prefixLevels);
-        *sql = QStringLiteral("SELECT %1 FROM (SELECT %1, %2 FROM Attest_Install_Garantie WHERE %3 = $1 AND -id > $2 "
-                              "ORDER BY -id LIMIT $3) AS w WHERE %4 = $4 ORDER BY id DESC LIMIT $5")
-                   .arg(columnList, folded(column), foldedHead(column, SearchIndex::prefixLevels),
-                        foldedHead(column, characters));
-        *values = {head, QString::number(-before), QString::number(SearchIndex::longPrefixWindow), foldedPrefix,
-                   QString::number(limit)};
+    case PageForm::LongWindow:
+        // One row may have two tails that start with a long prefix: its id is counted once.
+        *sql = selectColumns +
+               QStringLiteral("WHERE id IN (SELECT DISTINCT id FROM (SELECT id, whole FROM %1 WHERE kind = $1 AND "
+                              "term = $2 AND id < $3 ORDER BY id DESC LIMIT $4) AS w WHERE whole >= $5 %2"
+                              "ORDER BY id DESC LIMIT $6) ")
+                   .arg(searchTable,
+                        end.isEmpty() ? QStringLiteral("AND $7::text IS NULL ") : QStringLiteral("AND whole < $7 ")) +
+               newest;
+        *values = {QString::number(static_cast<int>(SearchIndex::windowOf(kind))),
+                   SearchIndex::firstCharacters(folded, SearchIndex::prefixLevels),
+                   QString::number(before),
+                   QString::number(SearchIndex::longPrefixWindow),
+                   folded,
+                   QString::number(limit),
+                   end.isEmpty() ? PgConnection::Value() : PgConnection::Value(end)};
         return;
-    }
-    case PageForm::LongRange: {
-        // The matching ids are gathered from the range of the whole-text index first (a long prefix has few),
-        // then the newest of them read.
-        const QString end = SearchIndex::prefixEnd(foldedPrefix);
-        *sql = QStringLiteral("WITH m AS MATERIALIZED (SELECT id FROM Attest_Install_Garantie WHERE %1 >= $1 %2"
-                              "AND id < $3) ")
-                   .arg(foldedWhole(column), end.isEmpty() ? QStringLiteral("AND $2::text IS NULL ")
-                                                           : QStringLiteral("AND %1 < $2 ").arg(foldedWhole(column))) +
-               selectColumns +
-               QStringLiteral("WHERE id IN (SELECT id FROM m ORDER BY id DESC LIMIT $4) ORDER BY id DESC");
-        *values = {foldedPrefix, end.isEmpty() ? PgConnection::Value() : PgConnection::Value(end),
+    case PageForm::LongRange:
+        // The matching ids are gathered from the range of the whole tails first (a long prefix has few), then the
+        // newest of them read.
+        *sql = QStringLiteral("WITH m AS MATERIALIZED (SELECT DISTINCT id FROM %1 WHERE kind = $1 AND term >= $2 %2"
+                              "AND id < $4) ")
+                   .arg(searchTable,
+                        end.isEmpty() ? QStringLiteral("AND $3::text IS NULL ") : QStringLiteral("AND term < $3 ")) +
+               selectColumns + QStringLiteral("WHERE id IN (SELECT id FROM m ORDER BY id DESC LIMIT $5) ") + newest;
+        *values = {kindText, folded, end.isEmpty() ? PgConnection::Value() : PgConnection::Value(end),
                    QString::number(before), QString::number(limit)};
+        return;
+    case PageForm::Older: {
+        // The prefix index of as many characters as the prefix has, up to the last level; a longer prefix is tested
+        // on the rows of its first characters, newest first.
+        const char* column = search == Store::Search::NumberPrefix ? "Cincere" : "Appart";
+        const int characters = SearchIndex::characterCount(prefix);
+        const int head = std::min(characters, SearchIndex::prefixLevels);
+        *sql = selectColumns + QStringLiteral("WHERE %1 = gpl_fold($1) AND %2 = gpl_fold($2) AND -id > $3 "
+                                              "ORDER BY -id LIMIT $4")
+                                   .arg(olderFoldedHead(column, head), olderFoldedHead(column, characters));
+        *values = {SearchIndex::firstCharacters(prefix, head), prefix, QString::number(-before),
+                   QString::number(limit)};
         return;
     }
     }
@@ -194,22 +266,16 @@ QString PostgresStore::location() const
     return PgConnection::describe(m_conninfo);
 }
 
-QString PostgresStore::foldFunctionDefinition()
+QStringList PostgresStore::searchTermsDefinition()
 {
-    // Every letter the file's fold changes, with what it becomes; none of them is a quote.
-    QString from;
-    QString to;
-    for (char16_t c = 1; c < 0x180; ++c) {
-        const QString letter(QChar{c});
-        const QString changed = SearchIndex::fold(letter);
-        if (changed != letter) {
-            from += letter;
-            to += changed;
-        }
-    }
-    return QStringLiteral("CREATE FUNCTION gpl_fold(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE "
-                          "AS $$SELECT translate($1, '%1', '%2')$$")
-        .arg(from, to);
+    // Compared code point by code point, as the file compares them, whatever the database's collation: a French
+    // one would otherwise sort "benali-ax" inside the range of "benalia". The key serves a prefix's newest entries
+    // and a long prefix's range; the index on id the removal of a row's entries.
+    return {QStringLiteral("CREATE TABLE %1 (kind smallint NOT NULL, term text COLLATE \"C\" NOT NULL, id bigint NOT "
+                           "NULL, whole text COLLATE \"C\" NOT NULL)")
+                .arg(searchTable),
+            QStringLiteral("CREATE INDEX attest_search_key ON %1 (kind, term, id) INCLUDE (whole)").arg(searchTable),
+            QStringLiteral("CREATE INDEX attest_search_id ON %1 (id)").arg(searchTable)};
 }
 
 bool PostgresStore::createSchema(const QString& conninfo, DbError* error)
@@ -240,34 +306,12 @@ bool PostgresStore::createSchema(const QString& conninfo, DbError* error)
                        .arg(name)
                        .arg(field.maxLength);
     }
-    for (const char* name : {"Cincere", "Appart"}) {
-        columns << QStringLiteral("%1 text GENERATED ALWAYS AS (gpl_fold(%2)) STORED")
-                       .arg(folded(name), QLatin1String(name));
-    }
     QStringList statements{
-        QStringLiteral("BEGIN"), foldFunctionDefinition(),
+        QStringLiteral("BEGIN"),
         QStringLiteral("CREATE TABLE Attest_Install_Garantie (\n  %1\n)").arg(columns.join(QStringLiteral(",\n  "))),
         QStringLiteral("CREATE INDEX attest_number ON Attest_Install_Garantie (Cincere, id)")};
-    const struct
-    {
-        const char* name;
-        const char* column;
-    } searched[] = {{"number", "Cincere"}, {"owner", "Appart"}};
-    for (const auto& s : searched) {
-        // One index per prefix length, each ordered newest first within a prefix, so that the newest matches of
-        // a short prefix are read straight off it. The searches order by -id, an order that only these indexes
-        // give: walking the primary key instead, which the planner may prefer for a common prefix, would read
-        // every newer row when the matches are old ones; one over the whole folded text for longer prefixes.
-        for (int n = 1; n <= SearchIndex::prefixLevels; ++n) {
-            statements << QStringLiteral("CREATE INDEX attest_search_%1_%2 ON Attest_Install_Garantie ((%3), (-id))")
-                              .arg(QLatin1String(s.name))
-                              .arg(n)
-                              .arg(foldedHead(s.column, n));
-        }
-        statements << QStringLiteral("CREATE INDEX attest_search_%1_whole ON Attest_Install_Garantie ((%2), id)")
-                          .arg(QLatin1String(s.name), foldedWhole(s.column));
-    }
-    statements << historyDefinition() << identityTableDefinition() << versionTableDefinition()
+    statements << searchTermsDefinition() << historyDefinition() << identityTableDefinition()
+               << versionTableDefinition()
                << QStringLiteral("INSERT INTO schema_version (version) VALUES (%1)").arg(Schema::currentVersion)
                << QStringLiteral("COMMIT");
     if (connection.exec(statements.join(QStringLiteral(";\n")), error))
@@ -309,7 +353,7 @@ bool PostgresStore::readSchemaVersion(int* version, DbError* error)
     return readSchemaVersion(m_connection, version, error);
 }
 
-bool PostgresStore::mayWrite(DbError* error)
+bool PostgresStore::knowVersion(DbError* error)
 {
     // Read once per connection: a server is upgraded with every workstation's program stopped.
     if (!m_version) {
@@ -318,6 +362,21 @@ bool PostgresStore::mayWrite(DbError* error)
             return false;
         m_version = version;
     }
+    return true;
+}
+
+bool PostgresStore::hasSearchTerms(bool* present, DbError* error)
+{
+    if (!knowVersion(error))
+        return false;
+    *present = *m_version >= 5;
+    return true;
+}
+
+bool PostgresStore::mayWrite(DbError* error)
+{
+    if (!knowVersion(error))
+        return false;
     if (*m_version <= Schema::currentVersion)
         return true;
     *error = Schema::newerVersionError(PgConnection::statementError, location(), *m_version);
@@ -342,6 +401,7 @@ bool PostgresStore::upgradeSchema(const QString& conninfo, int* from, DbError* e
     // indexed the number from the start, so the step to 3 only moves the version.
     ok = ok && (*from >= 2 || connection.exec(identityTableDefinition(), {}, &result, error)) &&
          (*from >= 4 || connection.exec(historyDefinition().join(QStringLiteral(";\n")), {}, &result, error)) &&
+         (*from >= 5 || upgradeSearchIndex(connection, error)) &&
          connection.exec(versionTableDefinition(), {}, &result, error) &&
          connection.exec(QStringLiteral("DELETE FROM schema_version"), {}, &result, error) &&
          connection.exec(QStringLiteral("INSERT INTO schema_version (version) VALUES (%1)").arg(Schema::currentVersion),
@@ -354,14 +414,58 @@ bool PostgresStore::upgradeSchema(const QString& conninfo, int* from, DbError* e
     return false;
 }
 
+bool PostgresStore::upgradeSearchIndex(PgConnection& connection, DbError* error)
+{
+    // The folded columns, their prefix indexes (dropped with them) and the fold function of the older form give
+    // way to the entries, written from the rows a page at a time.
+    PgResult result;
+    if (!connection.exec(searchTermsDefinition().join(QStringLiteral(";\n")), {}, &result, error) ||
+        !connection.exec(QStringLiteral("ALTER TABLE Attest_Install_Garantie DROP COLUMN IF EXISTS Cincere_Folded, "
+                                        "DROP COLUMN IF EXISTS Appart_Folded;\nDROP FUNCTION IF EXISTS gpl_fold(text)"),
+                         {}, &result, error))
+        return false;
+    constexpr int pageRows = 10000;
+    qint64 afterId = std::numeric_limits<qint64>::min();
+    for (;;) {
+        PgResult rows;
+        if (!connection.exec(QStringLiteral("SELECT id, Cincere, Appart FROM Attest_Install_Garantie WHERE id > $1 "
+                                            "ORDER BY id LIMIT $2"),
+                             {QString::number(afterId), QString::number(pageRows)}, &rows, error))
+            return false;
+        QByteArray entries;
+        for (int i = 0; i < rows.rowCount(); ++i) {
+            AttestationRecord record;
+            record.certificateNumber = rows.text(i, 1);
+            record.owner = rows.text(i, 2);
+            afterId = rows.integer(i, 0);
+            appendEntryRows(afterId, record, &entries);
+        }
+        if (!entries.isEmpty() && !connection.copyIn(copyEntriesStatement(), entries, error))
+            return false;
+        if (rows.rowCount() < pageRows)
+            break;
+    }
+    // The planner needs the new table's statistics to walk a frequent term's entries newest first.
+    return connection.exec(QStringLiteral("ANALYZE %1").arg(searchTable), {}, &result, error);
+}
+
 bool PostgresStore::insertRecord(const AttestationRecord& record, DbError* error)
 {
     QList<PgConnection::Value> values;
     PgResult result;
-    return mayWrite(error) && recordValues(record, &values, error) &&
-           m_connection.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(QLatin1String(RecordFields::tableName), RecordFields::columnList(),
-                                      RecordFields::valueList(placeholder)),
+    bool terms = false;
+    if (!mayWrite(error) || !hasSearchTerms(&terms, error) || !recordValues(record, &values, error))
+        return false;
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(QLatin1String(RecordFields::tableName), RecordFields::columnList(),
+                                    RecordFields::valueList(placeholder));
+    if (!terms)
+        return m_connection.exec(insert, values, &result, error);
+    // The row and its index entries in one statement, so in one transaction.
+    const int first = static_cast<int>(values.size()) + 1;
+    values << entryArrays(record);
+    return m_connection.exec(QStringLiteral("WITH r AS (%1 RETURNING id) ").arg(insert) +
+                                 insertEntriesFrom(QStringLiteral("r"), first),
                              values, &result, error);
 }
 
@@ -419,7 +523,13 @@ bool PostgresStore::insertBatch(const QList<AttestationRecord>& records, int* fa
     // COPY writes the rows in their order, so their ids follow it, and costs the server far less than INSERTs of
     // as many rows. The server's refusal names the constraint, not the row: the savepoint lets the rows be tried
     // again one by one to find it.
-    if (!m_connection.exec(QStringLiteral("SAVEPOINT batch"), error))
+    bool terms = false;
+    PgResult last;
+    if (!hasSearchTerms(&terms, error) ||
+        (terms && !m_connection.exec(
+                      QStringLiteral("SELECT coalesce(max(id), 0) FROM %1").arg(QLatin1String(RecordFields::tableName)),
+                      {}, &last, error)) ||
+        !m_connection.exec(QStringLiteral("SAVEPOINT batch"), error))
         return false;
     if (!m_connection.copyIn(QStringLiteral("COPY %1 (%2) FROM STDIN")
                                  .arg(QLatin1String(RecordFields::tableName), RecordFields::columnList()),
@@ -428,7 +538,30 @@ bool PostgresStore::insertBatch(const QList<AttestationRecord>& records, int* fa
         return false;
     }
     // Released, so that a long stream does not pile up one open savepoint per batch.
-    return m_connection.exec(QStringLiteral("RELEASE SAVEPOINT batch"), error);
+    return m_connection.exec(QStringLiteral("RELEASE SAVEPOINT batch"), error) &&
+           (!terms || writeBatchEntries(records, last.text(0, 0).toLongLong(), error));
+}
+
+bool PostgresStore::writeBatchEntries(const QList<AttestationRecord>& records, qint64 lastIdBefore, DbError* error)
+{
+    // The insert holds the table's write lock: the rows above the last id before the batch are the batch's own,
+    // in its order. Anything else means the ids cannot be matched to the records, and nothing is written.
+    PgResult ids;
+    if (!m_connection.exec(
+            QStringLiteral("SELECT id FROM %1 WHERE id > $1 ORDER BY id").arg(QLatin1String(RecordFields::tableName)),
+            {QString::number(lastIdBefore)}, &ids, error))
+        return false;
+    if (ids.rowCount() != records.size()) {
+        *error = {PgConnection::statementError,
+                  DbProblem::Engine,
+                  {},
+                  QStringLiteral("%1 rows written, %2 found").arg(records.size()).arg(ids.rowCount())};
+        return false;
+    }
+    QByteArray entries;
+    for (int i = 0; i < ids.rowCount(); ++i)
+        appendEntryRows(ids.integer(i, 0), records.at(i), &entries);
+    return entries.isEmpty() || m_connection.copyIn(copyEntriesStatement(), entries, error);
 }
 
 int PostgresStore::refusedRow(const QList<AttestationRecord>& records)
@@ -456,13 +589,29 @@ bool PostgresStore::updateRecord(const AttestationRecord& record, int* changedRo
     PgResult result;
     if (!mayWrite(error) || !recordValues(record, &values, error))
         return false;
+    bool terms = false;
+    if (!hasSearchTerms(&terms, error))
+        return false;
     values.append(QString::number(record.id));
-    if (!m_connection.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id = %3")
+    const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE id = %3")
                                .arg(QLatin1String(RecordFields::tableName), RecordFields::assignmentList(placeholder),
-                                    placeholder(static_cast<int>(values.size()) - 1)),
+                                    placeholder(static_cast<int>(values.size()) - 1));
+    if (!terms) {
+        if (!m_connection.exec(update, values, &result, error))
+            return false;
+        *changedRows = result.affectedRows();
+        return true;
+    }
+    // The row's entries replaced in the same statement. Its parts see the table as it was before it, so the
+    // removal reaches only the old entries, whatever order the server runs them in.
+    const int first = static_cast<int>(values.size()) + 1;
+    values << entryArrays(record);
+    if (!m_connection.exec(QStringLiteral("WITH u AS (%1 RETURNING id), d AS (DELETE FROM %2 WHERE id IN (SELECT id "
+                                          "FROM u)), i AS (%3) SELECT count(*) FROM u")
+                               .arg(update, searchTable, insertEntriesFrom(QStringLiteral("u"), first)),
                            values, &result, error))
         return false;
-    *changedRows = result.affectedRows();
+    *changedRows = result.rowCount() == 1 ? result.text(0, 0).toInt() : 0;
     return true;
 }
 
@@ -470,9 +619,13 @@ bool PostgresStore::deleteRecord(const QString& idText, DbError* error)
 {
     const std::optional<qint64> id = idFromText(idText);
     PgResult result;
+    bool terms = false;
     // A text that is no number matches no row: the statement still runs, so that a lost server is reported.
-    return mayWrite(error) &&
-           m_connection.exec(QStringLiteral("DELETE FROM Attest_Install_Garantie WHERE id = $1"),
+    return mayWrite(error) && hasSearchTerms(&terms, error) &&
+           m_connection.exec(terms ? QStringLiteral("WITH d AS (DELETE FROM Attest_Install_Garantie WHERE id = $1 "
+                                                    "RETURNING id) DELETE FROM %1 WHERE id IN (SELECT id FROM d)")
+                                         .arg(searchTable)
+                                   : QStringLiteral("DELETE FROM Attest_Install_Garantie WHERE id = $1"),
                              {id ? PgConnection::Value(QString::number(*id)) : PgConnection::Value()}, &result, error);
 }
 
@@ -513,10 +666,21 @@ bool PostgresStore::selectByNumber(const QString& number, QList<AttestationRecor
 bool PostgresStore::numbersEndingWith(const QString& suffix, QStringList* numbers, DbError* error)
 {
     numbers->clear();
+    bool history = false;
+    if (!tableExists(m_connection, QLatin1String(RecordHistory::tableName), &history, error))
+        return false;
+    // A deleted record's number was handed out all the same; the numbers a correction replaced were not. In the
+    // file's order (code points), whatever the database's collation.
     PgResult result;
-    if (!m_connection.exec(QStringLiteral("SELECT DISTINCT Cincere FROM Attest_Install_Garantie "
-                                          "WHERE right(Cincere, length($1)) = $1"),
-                           {suffix}, &result, error))
+    if (!m_connection.exec(QStringLiteral("SELECT Cincere FROM (SELECT Cincere FROM Attest_Install_Garantie WHERE "
+                                          "right(Cincere, length($1)) = $1%1) AS n ORDER BY Cincere COLLATE \"C\"")
+                               .arg(history ? QStringLiteral(" UNION SELECT Cincere FROM %1 WHERE kind = $2 AND "
+                                                             "right(Cincere, length($1)) = $1")
+                                                  .arg(QLatin1String(RecordHistory::tableName))
+                                            : QString()),
+                           history ? QList<PgConnection::Value>{suffix, QLatin1String(RecordHistory::deletionName)}
+                                   : QList<PgConnection::Value>{suffix},
+                           &result, error))
         return false;
     for (int i = 0; i < result.rowCount(); ++i)
         numbers->append(result.text(i, 0));
@@ -542,11 +706,13 @@ bool PostgresStore::fetchPage(Search search, const QString& prefix, qint64 befor
                               QList<AttestationRecord>* rows, DbError* error)
 {
     rows->clear();
-    const QString foldedPrefix = SearchIndex::fold(prefix);
-    for (const PageForm form : pageForms(search, foldedPrefix)) {
+    bool terms = false;
+    if (!hasSearchTerms(&terms, error))
+        return false;
+    for (const PageForm form : pageForms(search, SearchIndex::fold(prefix), terms)) {
         QString sql;
         QList<PgConnection::Value> values;
-        pageStatement(form, search, foldedPrefix, beforeId, limit, &sql, &values);
+        pageStatement(form, search, prefix, beforeId, limit, &sql, &values);
         PgResult result;
         if (!m_connection.exec(sql, values, &result, error))
             return false;
@@ -672,11 +838,13 @@ bool PostgresStore::visitNumbers(const std::function<bool(const QString&)>& visi
 bool PostgresStore::explainPage(Search search, const QString& prefix, QStringList* plan, DbError* error)
 {
     plan->clear();
-    const QString foldedPrefix = SearchIndex::fold(prefix);
-    for (const PageForm form : pageForms(search, foldedPrefix)) {
+    bool terms = false;
+    if (!hasSearchTerms(&terms, error))
+        return false;
+    for (const PageForm form : pageForms(search, SearchIndex::fold(prefix), terms)) {
         QString sql;
         QList<PgConnection::Value> values;
-        pageStatement(form, search, foldedPrefix, 0, 60, &sql, &values);
+        pageStatement(form, search, prefix, 0, 60, &sql, &values);
         PgResult result;
         if (!m_connection.exec(QStringLiteral("EXPLAIN ") + sql, values, &result, error))
             return false;

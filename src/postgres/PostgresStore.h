@@ -10,9 +10,10 @@
 
 /// The attestation records on a PostgreSQL server, with the same statements' effects as the encrypted
 /// file: ids from an identity (never reused), the date as a double precision day count, texts of at most
-/// 255 characters refused by named constraints, and the same folded prefix searches, served by indexes on
-/// the first characters of folded copies of the number and the owner (Cincere_Folded, Appart_Folded) that the
-/// server computes on every write.
+/// 255 characters refused by named constraints, and the same searches, served by the same index entries as the
+/// file's (SearchIndex), which the store writes in the statement that writes the row: the fold is the program's
+/// own, so both engines find the same rows. A server older than version 5 keeps its own folded copies of the number
+/// and the owner instead, searched by prefix as it was.
 class PostgresStore : public Store
 {
 public:
@@ -30,8 +31,8 @@ public:
     /// The version row's table; a database made before it is version 1.
     static QString versionTableDefinition();
     [[nodiscard]] static bool readSchemaVersion(PgConnection& connection, int* version, DbError* error);
-    /// The fold function's definition, built from the file's fold so that both engines match the same rows.
-    static QString foldFunctionDefinition();
+    /// The search index's table (SearchIndex: the same entries as the file's) and its indexes.
+    static QStringList searchTermsDefinition();
 
     std::unique_ptr<Store> newConnection() const override;
     [[nodiscard]] bool open(DbError* error) override;
@@ -77,8 +78,16 @@ public:
     PgConnection& connection() { return m_connection; }
 
 private:
+    /// Reads the structure's version once per store.
+    [[nodiscard]] bool knowVersion(DbError* error);
     /// Refuses every write into a database of a newer version.
     [[nodiscard]] bool mayWrite(DbError* error);
+    /// Whether the server keeps the search index's entries (version 5 on), which the store then writes with each row.
+    [[nodiscard]] bool hasSearchTerms(bool* present, DbError* error);
+    /// Inside the upgrade's transaction: the entries' table built from the rows, the older form's columns dropped.
+    [[nodiscard]] static bool upgradeSearchIndex(PgConnection& connection, DbError* error);
+    /// After a batch's COPY: the index entries of its rows.
+    [[nodiscard]] bool writeBatchEntries(const QList<AttestationRecord>& records, qint64 lastIdBefore, DbError* error);
     /// After a refused COPY of records, inside its transaction: the index of the first record the server refuses
     /// on its own (-1 when none is).
     int refusedRow(const QList<AttestationRecord>& records);

@@ -14,7 +14,8 @@ namespace NextNumber {
 /// padding kept). With none of this year, 1 with the width of last year's highest ("0001-2026"), or "1-2026".
 QString propose(const QStringList& thisYear, const QStringList& lastYear, int year);
 
-/// The same proposal, from the numbers the store holds for the year and the one before.
+/// The same proposal, from the numbers the store handed out (saved, or deleted since) for the year and the one
+/// before (Store::numbersEndingWith).
 [[nodiscard]] bool propose(Store& store, int year, QString* number, DbError* error);
 
 } // namespace NextNumber

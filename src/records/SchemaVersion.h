@@ -13,8 +13,9 @@ namespace Schema {
 /// The structure this program writes. 1: the table, with or without its search index (a database made before
 /// versions were counted, user_version 0, is a 1). 2: the workshop identity's table and the current search index.
 /// 3: the index on the number, for the exact look-up by number. 4: the history of corrections and deletions
-/// (its table and triggers) and the index on the start day that serves the counts per day.
-inline constexpr int currentVersion = 4;
+/// (its table and triggers) and the index on the start day that serves the counts per day. 5: the search index
+/// rebuilt to find the owner by the start of any of its words, accents and case folded by Unicode's rules.
+inline constexpr int currentVersion = 5;
 
 inline constexpr auto tableName = RecordFields::tableName;
 inline constexpr int maxTextLength = RecordFields::maxTextLength;

@@ -1,6 +1,8 @@
 #include "SearchIndex.h"
 
+#include <QChar>
 #include <QList>
+#include <QSet>
 
 #include <utility>
 
@@ -8,91 +10,118 @@ namespace SearchIndex {
 
 namespace {
 
-// Lower-case letters and their upper-case forms, position by position.
-const QString lowerLetters =
-    QStringLiteral("àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþÿāăąćĉċčďđēĕėęěĝğġģĥħĩīĭįıĳĵķĺļľŀłńņňŋōŏőœŕŗřśŝşšţťŧũūŭůűųŵŷźżžſ");
-const QString upperLetters =
-    QStringLiteral("ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞŸĀĂĄĆĈĊČĎĐĒĔĖĘĚĜĞĠĢĤĦĨĪĬĮIĲĴĶĹĻĽĿŁŃŅŇŊŌŎŐŒŔŖŘŚŜŞŠŢŤŦŨŪŬŮŰŲŴŶŹŻŽS");
-
-// The engine's parser accepts only a couple of dozen nested calls, so the letters are replaced by a
-// chain of short updates of a one-row-per-text scratch table instead of one deep expression.
-constexpr qsizetype lettersPerStep = 16;
-
-QString levelsSelect()
+bool isMark(char32_t c)
 {
-    QStringList levels;
-    for (int n = 1; n <= prefixLevels + 1; ++n)
-        levels << QStringLiteral("SELECT %1 AS n").arg(n);
-    return levels.join(QStringLiteral(" UNION ALL "));
-}
-
-// Leaves the folded texts of the row in the scratch table.
-QString foldRow(const QString& row)
-{
-    QString sql =
-        QStringLiteral("DELETE FROM %1;\n  INSERT INTO %1 (kind, folded) VALUES (%2, %3.Cincere), (%4, %3.Appart);")
-            .arg(QLatin1String(scratchTableName), QString::number(static_cast<int>(Kind::Number)), row,
-                 QString::number(static_cast<int>(Kind::Owner)));
-    for (qsizetype first = 0; first < lowerLetters.size(); first += lettersPerStep) {
-        QString expression = QStringLiteral("folded");
-        for (qsizetype i = first; i < qMin(first + lettersPerStep, lowerLetters.size()); ++i) {
-            expression = QStringLiteral("replace(%1,'%2','%3')")
-                             .arg(expression, QString(lowerLetters.at(i)), QString(upperLetters.at(i)));
-        }
-        if (first == 0) // upper() of the engine without ICU changes ASCII letters only
-            expression = QStringLiteral("upper(%1)").arg(expression);
-        sql += QStringLiteral("\n  UPDATE %1 SET folded = %2;").arg(QLatin1String(scratchTableName), expression);
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        return false;
     }
-    return sql;
 }
 
-// The terms of the folded texts: a prefix for each level up to the text's length, then the whole text
-// when it is longer than the last level.
-QString termsSelect(const QString& columnsBefore, const QString& columnsAfter)
+// Where the tails of a folded text start, in UTF-16 units: the number has one, the owner one per word.
+QList<qsizetype> tailStarts(Kind kind, const QString& folded)
 {
-    return QStringLiteral("SELECT %1CASE WHEN l.n <= %2 THEN substr(k.folded, 1, l.n) ELSE k.folded END%3 "
-                          "FROM %4 AS k, (%5) AS l WHERE l.n <= length(k.folded)")
-        .arg(columnsBefore, QString::number(prefixLevels), columnsAfter, QLatin1String(scratchTableName),
-             levelsSelect());
+    QList<qsizetype> starts;
+    if (folded.isEmpty())
+        return starts;
+    starts.append(0);
+    if (kind != Kind::Owner)
+        return starts;
+    bool previousInWord = true;
+    for (qsizetype i = 0; i < folded.size();) {
+        const char32_t c = folded.at(i).isHighSurrogate() && i + 1 < folded.size()
+                               ? QChar::surrogateToUcs4(folded.at(i), folded.at(i + 1))
+                               : folded.at(i).unicode();
+        const bool inWord = QChar::isLetterOrNumber(c);
+        if (inWord && !previousInWord)
+            starts.append(i);
+        previousInWord = inWord;
+        i += QChar::requiresSurrogates(c) ? 2 : 1;
+    }
+    return starts;
 }
 
-QString insertTerms(const QString& row)
+QString triggerCall(const char* row, int sign)
 {
-    // The last prefix level also carries the whole text when it is longer (see `whole`).
-    const QString whole =
-        QStringLiteral(", CASE WHEN l.n = %1 AND length(k.folded) > %1 THEN k.folded END").arg(prefixLevels);
-    return foldRow(row) + QStringLiteral("\n  INSERT INTO %1 (kind, term, id, whole) ").arg(QLatin1String(tableName)) +
-           termsSelect(QStringLiteral("k.kind, "), QStringLiteral(", ") + row + QStringLiteral(".id") + whole) +
-           QStringLiteral(";\n  DELETE FROM %1;").arg(QLatin1String(scratchTableName));
-}
-
-// Every entry of the row carries its id; the term list is there so that the entries are reached
-// through the key instead of by a scan.
-QString deleteTerms(const QString& row)
-{
-    return foldRow(row) +
-           QStringLiteral("\n  DELETE FROM %1 WHERE kind IN (%2, %3) AND term IN (%4) AND id = %5.id;")
-               .arg(QLatin1String(tableName), QString::number(static_cast<int>(Kind::Number)),
-                    QString::number(static_cast<int>(Kind::Owner)), termsSelect({}, {}), row) +
-           QStringLiteral("\n  DELETE FROM %1;").arg(QLatin1String(scratchTableName));
+    return QStringLiteral("SELECT %1(%2.id, %2.Cincere, %2.Appart, %3);")
+        .arg(QLatin1String(writeFunctionName), QLatin1String(row))
+        .arg(sign);
 }
 
 } // namespace
 
+Kind windowOf(Kind kind)
+{
+    return kind == Kind::Number ? Kind::NumberWindow : Kind::OwnerWindow;
+}
+
 QString fold(const QString& text)
 {
-    QString result = text;
-    for (QChar& c : result) {
-        const char16_t u = c.unicode();
-        if (u >= u'a' && u <= u'z') {
-            c = QChar(u - u'a' + u'A');
-        } else if (u >= 0xE0) {
-            const qsizetype at = lowerLetters.indexOf(c);
-            if (at >= 0)
-                c = upperLetters.at(at);
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    QString bare;
+    bare.reserve(decomposed.size());
+    for (qsizetype i = 0; i < decomposed.size(); ++i) {
+        const QChar c = decomposed.at(i);
+        if (c.isHighSurrogate() && i + 1 < decomposed.size() && decomposed.at(i + 1).isLowSurrogate()) {
+            if (!isMark(QChar::surrogateToUcs4(c, decomposed.at(i + 1)))) {
+                bare.append(c);
+                bare.append(decomposed.at(i + 1));
+            }
+            ++i;
+        } else if (!isMark(c.unicode())) {
+            bare.append(c);
         }
     }
-    return result;
+    return bare.toCaseFolded();
+}
+
+QList<Entry> rowEntries(const QString& number, const QString& owner)
+{
+    QList<Entry> entries;
+    for (const auto& [kind, text] : {std::pair{Kind::Number, &number}, std::pair{Kind::Owner, &owner}}) {
+        const QString folded = fold(*text);
+        // Two words of one owner may share their first letters: each entry is kept once.
+        QSet<QString> seen;
+        const auto add = [&](Kind entryKind, const QString& term, const QString& whole) {
+            const QString key =
+                QString::number(static_cast<int>(entryKind)) + QLatin1Char('|') + term + QChar(0) + whole;
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                entries.append({entryKind, term, whole});
+            }
+        };
+        for (const qsizetype start : tailStarts(kind, folded)) {
+            const QString tail = folded.mid(start);
+            // Prefixes count characters: a letter beyond the basic plane is one, as the database counts them.
+            qsizetype units = 0;
+            int characters = 0;
+            for (; characters < prefixLevels && units < tail.size(); ++characters) {
+                units += tail.at(units).isHighSurrogate() && units + 1 < tail.size() ? 2 : 1;
+                add(kind, tail.left(units), QString());
+            }
+            if (units < tail.size()) {
+                add(kind, tail, QString());
+                add(windowOf(kind), tail.left(units), tail);
+            }
+        }
+    }
+    return entries;
+}
+
+bool matches(Kind kind, const QString& text, const QString& foldedPrefix)
+{
+    const QString folded = fold(text);
+    if (foldedPrefix.isEmpty())
+        return true;
+    for (const qsizetype start : tailStarts(kind, folded)) {
+        if (QStringView(folded).mid(start).startsWith(foldedPrefix))
+            return true;
+    }
+    return false;
 }
 
 QString prefixEnd(const QString& prefix)
@@ -116,29 +145,18 @@ int characterCount(const QString& text)
     return static_cast<int>(text.toUcs4().size());
 }
 
-QList<Entry> rowEntries(const QString& number, const QString& owner)
+QString firstCharacters(const QString& text, int characters)
 {
-    QList<Entry> entries;
-    for (const auto& [kind, text] : {std::pair{Kind::Number, &number}, std::pair{Kind::Owner, &owner}}) {
-        const QString folded = fold(*text);
-        // Prefixes count characters: a letter beyond the basic plane is one, as in the triggers' substr().
-        const QList<uint> codePoints = folded.toUcs4();
-        const bool longer = codePoints.size() > prefixLevels;
-        qsizetype units = 0;
-        for (qsizetype n = 1; n <= qMin<qsizetype>(prefixLevels, codePoints.size()); ++n) {
-            units += QChar::requiresSurrogates(codePoints.at(n - 1)) ? 2 : 1;
-            entries.append({kind, folded.left(units), longer && n == prefixLevels ? folded : QString()});
-        }
-        if (longer)
-            entries.append({kind, folded, QString()});
-    }
-    return entries;
+    qsizetype units = 0;
+    for (int n = 0; n < characters && units < text.size(); ++n)
+        units += text.at(units).isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+    return text.left(units);
 }
 
 QString tableDefinition()
 {
     return QStringLiteral("CREATE TABLE %1 (\n  kind INTEGER NOT NULL,\n  term TEXT NOT NULL,\n  id INTEGER NOT NULL,\n"
-                          "  whole TEXT,\n  PRIMARY KEY (kind, term, id)\n) WITHOUT ROWID")
+                          "  whole TEXT NOT NULL,\n  PRIMARY KEY (kind, term, id, whole)\n) WITHOUT ROWID")
         .arg(QLatin1String(tableName));
 }
 
@@ -146,19 +164,16 @@ QList<SchemaObject> objects()
 {
     return {
         {QLatin1String(tableName), tableDefinition()},
-        {QLatin1String(scratchTableName), QStringLiteral("CREATE TABLE %1 (kind INTEGER PRIMARY KEY, folded TEXT)")
-                                              .arg(QLatin1String(scratchTableName))},
         {QStringLiteral("Attest_Search_Insert"),
          QStringLiteral("CREATE TRIGGER Attest_Search_Insert AFTER INSERT ON Attest_Install_Garantie BEGIN\n  ") +
-             insertTerms(QStringLiteral("new")) + QStringLiteral("\nEND")},
+             triggerCall("new", 1) + QStringLiteral("\nEND")},
         {QStringLiteral("Attest_Search_Delete"),
          QStringLiteral("CREATE TRIGGER Attest_Search_Delete AFTER DELETE ON Attest_Install_Garantie BEGIN\n  ") +
-             deleteTerms(QStringLiteral("old")) + QStringLiteral("\nEND")},
+             triggerCall("old", -1) + QStringLiteral("\nEND")},
         {QStringLiteral("Attest_Search_Update"),
          QStringLiteral("CREATE TRIGGER Attest_Search_Update AFTER UPDATE OF id, Cincere, Appart ON "
                         "Attest_Install_Garantie BEGIN\n  ") +
-             deleteTerms(QStringLiteral("old")) + QStringLiteral("\n  ") + insertTerms(QStringLiteral("new")) +
-             QStringLiteral("\nEND")},
+             triggerCall("old", -1) + QStringLiteral("\n  ") + triggerCall("new", 1) + QStringLiteral("\nEND")},
     };
 }
 

@@ -55,7 +55,9 @@ public:
     [[nodiscard]] virtual bool selectByNumber(const QString& number, QList<AttestationRecord>* rows,
                                               DbError* error) = 0;
 
-    /// Every distinct certificate number that ends with suffix exactly (compared as text, no wildcards).
+    /// Every distinct certificate number handed out that ends with suffix exactly (compared as text, no wildcards),
+    /// in code point order: those of the saved records and those of the deleted records, as the history kept them
+    /// (where the database keeps one); a number that a correction replaced does not count.
     [[nodiscard]] virtual bool numbersEndingWith(const QString& suffix, QStringList* numbers, DbError* error) = 0;
 
     /// The number of records per start day, as the day count without its time of day (toward zero, as dates
@@ -64,8 +66,9 @@ public:
 
     /// BrowseAll, SearchByNumberPrefix and SearchByOwnerPrefix, newest first, one page at a time:
     /// at most `limit` rows with an id below `beforeId` (0 = start from the newest). The prefix is
-    /// literal (no wildcards, the value is bound) and matched without regard to the case of ASCII and
-    /// Latin accented letters; an empty prefix lists every row. Served by an index, so a page costs
+    /// literal (no wildcards, the value is bound) and folded as SearchIndex::fold folds (case and accents do
+    /// not count); the number is matched by its start, the owner by the start of any of its words (SearchIndex).
+    /// An empty prefix lists every row. Served by an index, so a page costs
     /// about the same whatever the table's size and however many rows match.
     [[nodiscard]] virtual bool fetchPage(Search search, const QString& prefix, qint64 beforeId, int limit,
                                          QList<AttestationRecord>* rows, DbError* error) = 0;

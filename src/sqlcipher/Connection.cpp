@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "SearchFunctions.h"
 #include "Sqlite.h"
 
 #include <QFile>
@@ -109,6 +110,11 @@ bool Connection::open(const QString& path, const QByteArray& key, OpenMode mode,
         close();
         if ((error->code & 0xFF) == SQLITE_NOTADB && isAccessFile(path))
             error->problem = DbProblem::AccessFile;
+        return false;
+    }
+    // The search index's triggers call these: without them no write of the table would go through.
+    if (!SearchFunctions::registerOn(m_db, error)) {
+        close();
         return false;
     }
     return true;

@@ -108,7 +108,7 @@ struct IndexEntry
     int kind;
     QString term;
     qint64 id;
-    QString whole; // null when the entry does not carry the whole text
+    QString whole; // empty when the entry does not carry a whole tail
 };
 
 // The entries the insert trigger would write for these rows (the same folding as the trigger's).
@@ -164,9 +164,7 @@ bool insertIndexEntries(SqlCipherStore& store, const std::vector<IndexEntry>& en
     for (const IndexEntry& e : entries) {
         s.reset();
         if (!(s.bindInteger(":kind", e.kind, error) && s.bindText(":term", e.term, error) &&
-              s.bindInteger(":id", e.id, error) &&
-              (e.whole.isNull() ? s.bindNull(":whole", error) : s.bindText(":whole", e.whole, error)) &&
-              s.execute(error)))
+              s.bindInteger(":id", e.id, error) && s.bindText(":whole", e.whole, error) && s.execute(error)))
             return false;
     }
     return true;
@@ -196,9 +194,9 @@ bool insertStreamed(SqlCipherStore& store, const Store::RecordFeed& feed, int ba
         rollback(store);
         return false;
     }
-    // The insert trigger folds each text in SQL, which costs most of the time of a large import. Inside this
-    // one write transaction it is set aside, the same index entries are written from here in key order, and
-    // the trigger is put back from its own stored text: other connections only ever see the structure whole.
+    // The insert trigger writes each row's entries on its own, which costs most of the time of a large import. Inside
+    // this one write transaction it is set aside, the same index entries are written from here in key order, and the
+    // trigger is put back from its own stored text: other connections only ever see the structure whole.
     bool indexCurrent = false;
     QString triggerSql;
     Statement trigger;

@@ -110,30 +110,37 @@ bool create(Connection& connection, DbError* error)
 
 namespace {
 
-// One kind's entries, in the key's order. Inserted in table order, the terms land all over a tree far
+// One column's entries, in the key's order. Inserted in table order, the terms land all over a tree far
 // larger than the page cache, and the build grows much faster than the table; in key order every insert
-// goes to the tree's right edge. Each entry is a prefix of its row's folded text, so the entries are
-// kept as (text, length) pairs over one buffer of all the texts instead of as strings of their own.
-class KindEntries
+// goes to the tree's right edge. Each term and each whole tail is a piece of its row's folded text, so the
+// entries are kept as (start, length) pairs over one buffer of all the texts instead of as strings of their own.
+class ColumnEntries
 {
 public:
-    explicit KindEntries(SearchIndex::Kind kind) : m_kind(kind) {}
-
-    /// The row's entries of this kind (SearchIndex::rowEntries); they are prefixes of its folded text, the
-    /// longest being the text itself.
+    /// The row's entries for one column (SearchIndex::rowEntries with the other text left out).
     void addRow(qint64 id, const QList<SearchIndex::Entry>& entries)
     {
         if (entries.isEmpty())
             return;
-        const QString& text = entries.constLast().term;
+        // Every tail is a suffix of the folded text, and the first tail is the whole of it: the longest piece.
+        QString text;
+        for (const SearchIndex::Entry& e : entries) {
+            const QString& piece = e.whole.isEmpty() ? e.term : e.whole;
+            if (piece.size() > text.size())
+                text = piece;
+        }
         const QByteArray folded = text.toUtf8();
         const auto textIndex = static_cast<quint32>(m_ids.size());
         m_ids.push_back(id);
         m_starts.push_back(static_cast<quint32>(m_texts.size()));
         m_texts += folded;
         for (const SearchIndex::Entry& e : entries) {
-            Q_ASSERT(e.kind == m_kind && text.startsWith(e.term));
-            m_entries.push_back(entry(textIndex, folded, utf8Length(e.term), !e.whole.isNull()));
+            // A whole tail ends the text; any other term is the same bytes wherever it is found in it.
+            const qsizetype at = e.whole.isEmpty() ? text.indexOf(e.term) : text.size() - e.whole.size();
+            Q_ASSERT(at >= 0 && QStringView(text).mid(at).startsWith(e.term));
+            const qsizetype start = utf8Length(QStringView(text).left(at));
+            m_entries.push_back(
+                entry(static_cast<int>(e.kind), textIndex, folded, start, utf8Length(e.term), !e.whole.isEmpty()));
         }
     }
 
@@ -142,23 +149,27 @@ public:
         const char* texts = m_texts.constData();
         // The engine compares text as bytes, a shorter text first; equal terms keep the rows' id order.
         std::sort(m_entries.begin(), m_entries.end(), [&](const Entry& a, const Entry& b) {
+            if (a.kind != b.kind)
+                return a.kind < b.kind;
             if (a.head != b.head)
                 return a.head < b.head;
-            const int order = std::memcmp(texts + m_starts[a.text], texts + m_starts[b.text], qMin(a.bytes, b.bytes));
+            const int order = std::memcmp(texts + m_starts[a.text] + a.start, texts + m_starts[b.text] + b.start,
+                                          qMin(a.bytes, b.bytes));
             if (order != 0)
                 return order < 0;
             return a.bytes != b.bytes ? a.bytes < b.bytes : a.text < b.text;
         });
         for (const Entry& entry : m_entries) {
-            const char* start = texts + m_starts[entry.text];
+            const char* start = texts + m_starts[entry.text] + entry.start;
             const qsizetype end = entry.text + 1 < m_starts.size() ? m_starts[entry.text + 1] : m_texts.size();
             insert.reset();
-            if (!insert.bindInteger(":kind", static_cast<int>(m_kind), error) ||
+            if (!insert.bindInteger(":kind", entry.kind, error) ||
                 !insert.bindUtf8(":term", QByteArrayView(start, entry.bytes), error) ||
                 !insert.bindInteger(":id", m_ids[entry.text], error) ||
-                !(entry.carriesWhole
-                      ? insert.bindUtf8(":whole", QByteArrayView(start, end - m_starts[entry.text]), error)
-                      : insert.bindNull(":whole", error)) ||
+                !insert.bindUtf8(":whole",
+                                 entry.carriesWhole ? QByteArrayView(start, end - m_starts[entry.text] - entry.start)
+                                                    : QByteArrayView(""),
+                                 error) ||
                 !insert.execute(error))
                 return false;
         }
@@ -183,27 +194,34 @@ private:
         // reaching into the texts' buffer.
         quint64 head;
         quint32 text;
-        quint32 bytes : 31;       // of the term, a prefix of the text (a whole text may be long)
-        quint32 carriesWhole : 1; // the last prefix level of a longer text carries the whole text (`whole`)
+        quint32 start;      // of the term in the text, in bytes
+        quint32 bytes : 24; // of the term (a whole tail may be long, never over 255 characters)
+        quint32 kind : 7;
+        quint32 carriesWhole : 1; // a window entry: its whole tail runs from the term's start to the text's end
     };
 
-    static Entry entry(quint32 text, const QByteArray& folded, qsizetype bytes, bool carriesWhole)
+    static Entry entry(int kind, quint32 text, const QByteArray& folded, qsizetype start, qsizetype bytes,
+                       bool carriesWhole)
     {
         quint64 head = 0;
         for (qsizetype i = 0; i < 8; ++i)
-            head = (head << 8) | (i < bytes ? static_cast<uchar>(folded.at(i)) : 0U);
-        return {head, text, static_cast<quint32>(bytes), carriesWhole ? 1U : 0U};
+            head = (head << 8) | (i < bytes ? static_cast<uchar>(folded.at(start + i)) : 0U);
+        return {head,
+                text,
+                static_cast<quint32>(start),
+                static_cast<quint32>(bytes),
+                static_cast<quint32>(kind),
+                carriesWhole ? 1U : 0U};
     }
 
-    SearchIndex::Kind m_kind;
     QByteArray m_texts;
     std::vector<quint32> m_starts;
     std::vector<qint64> m_ids;
     std::vector<Entry> m_entries;
 };
 
-// The same entries as the triggers write, folded here (the store's tests hold both to the same result),
-// one kind at a time so that only one kind's texts are held.
+// The same entries as the triggers write (the store's tests hold both to the same result), one column at a time
+// so that only one column's texts are held.
 bool populateSearchIndex(Connection& connection, DbError* error)
 {
     Statement insert;
@@ -213,17 +231,13 @@ bool populateSearchIndex(Connection& connection, DbError* error)
                 .arg(QLatin1String(SearchIndex::tableName)),
             error))
         return false;
-    const struct
-    {
-        SearchIndex::Kind kind;
-        const char* column;
-    } kinds[] = {{SearchIndex::Kind::Number, "Cincere"}, {SearchIndex::Kind::Owner, "Appart"}};
-    for (const auto& kind : kinds) {
-        KindEntries entries(kind.kind);
+    for (const char* column : {"Cincere", "Appart"}) {
+        const bool number = std::strcmp(column, "Cincere") == 0;
+        ColumnEntries entries;
         Statement rows;
         if (!rows.prepare(connection.handle(),
                           QStringLiteral("SELECT id, %1 FROM Attest_Install_Garantie WHERE %1 IS NOT NULL ORDER BY id")
-                              .arg(QLatin1String(kind.column)),
+                              .arg(QLatin1String(column)),
                           error))
             return false;
         for (;;) {
@@ -232,11 +246,10 @@ bool populateSearchIndex(Connection& connection, DbError* error)
                 return false;
             if (step == Statement::Step::Done)
                 break;
-            // One kind at a time: the other text is left out.
+            // One column at a time: the other text is left out.
             const QString text = rows.text(1);
-            entries.addRow(rows.integer(0), kind.kind == SearchIndex::Kind::Number
-                                                ? SearchIndex::rowEntries(text, QString())
-                                                : SearchIndex::rowEntries(QString(), text));
+            entries.addRow(rows.integer(0), number ? SearchIndex::rowEntries(text, QString())
+                                                   : SearchIndex::rowEntries(QString(), text));
         }
         if (!entries.insertSorted(insert, error))
             return false;
@@ -282,7 +295,7 @@ bool rebuildOutdatedSearchIndex(Connection& connection, DbError* error)
                                                        "DROP TRIGGER IF EXISTS Attest_Search_Update;"
                                                        "DROP TABLE IF EXISTS %1;"
                                                        "DROP TABLE IF EXISTS %2;")
-                                                .arg(QLatin1String(SearchIndex::scratchTableName),
+                                                .arg(QLatin1String(SearchIndex::olderScratchTableName),
                                                      QLatin1String(SearchIndex::tableName)) +
                                             SearchIndex::definition(),
                                         error) &&
@@ -336,6 +349,7 @@ bool upgrade(Connection& connection, int* from, DbError* error)
                      (connection.exec(identityDefinition(), error) && rebuildOutdatedSearchIndex(connection, error))) &&
                     (*from >= 3 || connection.exec(numberIndexDefinition(), error)) &&
                     (*from >= 4 || connection.exec(historyDefinition() + startDayIndexDefinition(), error)) &&
+                    (*from >= 5 || rebuildOutdatedSearchIndex(connection, error)) &&
                     connection.exec(QStringLiteral("PRAGMA user_version = %1;").arg(currentVersion), error) &&
                     connection.exec(QStringLiteral("COMMIT;"), error);
     return ok || rollback(connection);

@@ -27,7 +27,7 @@ QString startDayExpression();
 QString definition();
 /// Creates the table and its indexes in one transaction.
 [[nodiscard]] bool create(Connection& connection, DbError* error);
-/// Whether the search index, its scratch table and all three triggers exist in the form this version writes.
+/// Whether the search index and all three triggers exist in the form this version writes.
 [[nodiscard]] bool searchIndexIsCurrent(Connection& connection, bool* current, DbError* error);
 /// Adds the search index with its triggers to a database whose table predates it (or replaces an older
 /// form of it), filled from the rows already there, in one transaction; does nothing when it is current.

@@ -46,20 +46,6 @@ bool readRows(Statement& s, QList<AttestationRecord>* rows, DbError* error)
     }
 }
 
-constexpr auto foldFunctionName = "gpl_fold";
-
-// The index's folding as an SQL function of this connection, for searches on a database without the index.
-void foldFunction(sqlite3_context* context, int, sqlite3_value** values)
-{
-    if (sqlite().value_type(values[0]) == SQLITE_NULL) {
-        sqlite().result_null(context);
-        return;
-    }
-    const auto* text = reinterpret_cast<const char*>(sqlite().value_text(values[0]));
-    const QByteArray folded = SearchIndex::fold(QString::fromUtf8(text, sqlite().value_bytes(values[0]))).toUtf8();
-    sqlite().result_text(context, folded.constData(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
-}
-
 /// Errors after which the open handle cannot be trusted any more: the file became read-only or was
 /// opened so, is no longer a database, cannot be read or written, or was moved away.
 bool isFileFault(int code)
@@ -106,21 +92,20 @@ bool preparePage(sqlite3* db, Statement& s, PageForm form, SqlCipherStore::Searc
                          error) &&
                s.bindInteger(":before", before, error) && s.bindInteger(":limit", limit, error);
     }
+    const SearchIndex::Kind kind =
+        search == SqlCipherStore::Search::NumberPrefix ? SearchIndex::Kind::Number : SearchIndex::Kind::Owner;
     if (form == PageForm::Unindexed) {
         const QString column =
             search == SqlCipherStore::Search::NumberPrefix ? QStringLiteral("Cincere") : QStringLiteral("Appart");
-        return s.prepare(db,
-                         lead + selectColumns +
-                             QStringLiteral("WHERE substr(%1(%2), 1, :length) = :folded AND id < :before "
-                                            "ORDER BY id DESC LIMIT :limit")
-                                 .arg(QLatin1String(foldFunctionName), column),
-                         error) &&
-               s.bindInteger(":length", SearchIndex::characterCount(folded), error) &&
-               s.bindText(":folded", folded, error) && s.bindInteger(":before", before, error) &&
-               s.bindInteger(":limit", limit, error);
+        return s.prepare(
+                   db,
+                   lead + selectColumns +
+                       QStringLiteral("WHERE %1(:kind, %2, :folded) AND id < :before ORDER BY id DESC LIMIT :limit")
+                           .arg(QLatin1String(SearchIndex::matchFunctionName), column),
+                   error) &&
+               s.bindInteger(":kind", static_cast<int>(kind), error) && s.bindText(":folded", folded, error) &&
+               s.bindInteger(":before", before, error) && s.bindInteger(":limit", limit, error);
     }
-    const auto kind = static_cast<int>(search == SqlCipherStore::Search::NumberPrefix ? SearchIndex::Kind::Number
-                                                                                      : SearchIndex::Kind::Owner);
     const QString columns = QStringLiteral("SELECT %1 ").arg(RecordFields::selectList(QStringLiteral("a.")));
     const QString terms = QLatin1String(SearchIndex::tableName);
     if (form == PageForm::Prefix) {
@@ -131,35 +116,48 @@ bool preparePage(sqlite3* db, Statement& s, PageForm form, SqlCipherStore::Searc
                                             "ORDER BY s.id DESC LIMIT :limit")
                                  .arg(terms),
                          error) &&
-               s.bindInteger(":kind", kind, error) && s.bindText(":term", folded, error) &&
+               s.bindInteger(":kind", static_cast<int>(kind), error) && s.bindText(":term", folded, error) &&
                s.bindInteger(":before", before, error) && s.bindInteger(":limit", limit, error);
     }
     const QString end = SearchIndex::prefixEnd(folded);
+    // One row may have two tails that start with a long prefix ("BENALI BENALIA"): its id is read once.
     QString ids;
     if (form == PageForm::LongWindow) {
-        ids = QStringLiteral("SELECT id FROM (SELECT id, whole FROM %1 WHERE kind = :kind AND term = :head "
-                             "AND id < :before ORDER BY id DESC LIMIT :window) "
+        ids = QStringLiteral("SELECT DISTINCT id FROM (SELECT id, whole FROM %1 WHERE kind = :window AND term = :head "
+                             "AND id < :before ORDER BY id DESC LIMIT :size) "
                              "WHERE whole >= :start %2ORDER BY id DESC LIMIT :limit")
                   .arg(terms, end.isEmpty() ? QString() : QStringLiteral("AND whole < :end "));
     } else {
-        ids = QStringLiteral("SELECT id FROM %1 WHERE kind = :kind AND term >= :start %2"
+        ids = QStringLiteral("SELECT DISTINCT id FROM %1 WHERE kind = :kind AND term >= :start %2"
                              "AND id < :before ORDER BY id DESC LIMIT :limit")
                   .arg(terms, end.isEmpty() ? QString() : QStringLiteral("AND term < :end "));
     }
-    const QList<uint> codePoints = folded.toUcs4();
-    const QString head =
-        QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), SearchIndex::prefixLevels);
     return s.prepare(db,
                      lead + columns +
                          QStringLiteral("FROM (%1) AS s CROSS JOIN Attest_Install_Garantie AS a ON a.id = s.id "
                                         "ORDER BY s.id DESC")
                              .arg(ids),
                      error) &&
-           s.bindInteger(":kind", kind, error) && s.bindText(":start", folded, error) &&
-           (end.isEmpty() || s.bindText(":end", end, error)) && s.bindInteger(":before", before, error) &&
-           s.bindInteger(":limit", limit, error) &&
-           (form != PageForm::LongWindow ||
-            (s.bindText(":head", head, error) && s.bindInteger(":window", SearchIndex::longPrefixWindow, error)));
+           s.bindText(":start", folded, error) && (end.isEmpty() || s.bindText(":end", end, error)) &&
+           s.bindInteger(":before", before, error) && s.bindInteger(":limit", limit, error) &&
+           (form == PageForm::LongWindow
+                ? s.bindInteger(":window", static_cast<int>(SearchIndex::windowOf(kind)), error) &&
+                      s.bindText(":head", SearchIndex::firstCharacters(folded, SearchIndex::prefixLevels), error) &&
+                      s.bindInteger(":size", SearchIndex::longPrefixWindow, error)
+                : s.bindInteger(":kind", static_cast<int>(kind), error));
+}
+
+// Whether a table of ours (a name from the code) is in the file: those of a later version are missing from a file
+// that was not upgraded.
+bool tableExists(sqlite3* db, const QString& name, bool* exists, DbError* error)
+{
+    Statement s;
+    if (!s.prepare(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = :name"),
+                   error) ||
+        !s.bindText(":name", name, error) || s.step(error) != Statement::Step::Row)
+        return false;
+    *exists = s.integer(0) > 0;
+    return true;
 }
 
 // Exact, in the column's binary order: a number differing only in letter case is another number.
@@ -221,12 +219,6 @@ bool SqlCipherStore::open(DbError* error)
     }
     if (!opened && !m_connection.open(path, password(), Connection::OpenMode::ExistingOnly, error))
         return false;
-    if (sqlite().create_function_v2(m_connection.handle(), foldFunctionName, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                    nullptr, foldFunction, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        *error = Connection::lastError(m_connection.handle());
-        close();
-        return false;
-    }
     m_openedPath = path;
     m_openedFile = Platform::fileIdentity(path);
     return true;
@@ -385,13 +377,25 @@ bool SqlCipherStore::explainCountPerDay(QStringList* plan, DbError* error)
 bool SqlCipherStore::numbersEndingWith(const QString& suffix, QStringList* numbers, DbError* error)
 {
     numbers->clear();
+    bool history = false;
+    if (!ensureOpen(error) ||
+        !tableExists(m_connection.handle(), QLatin1String(RecordHistory::tableName), &history, error))
+        return finish(false, *error);
+    // A deleted record's number was handed out all the same; the numbers a correction replaced were not.
+    const QString deleted =
+        !history ? QString()
+                 : QStringLiteral(
+                       " UNION SELECT Cincere FROM %1 WHERE kind = :deletion AND substr(Cincere, -length(:suffix)) "
+                       "= :suffix")
+                       .arg(QLatin1String(RecordHistory::tableName));
     Statement s;
-    if (!(ensureOpen(error) &&
-          s.prepare(m_connection.handle(),
-                    QStringLiteral("SELECT DISTINCT Cincere FROM Attest_Install_Garantie "
-                                   "WHERE substr(Cincere, -length(:suffix)) = :suffix"),
+    if (!(s.prepare(m_connection.handle(),
+                    QStringLiteral("SELECT Cincere FROM Attest_Install_Garantie "
+                                   "WHERE substr(Cincere, -length(:suffix)) = :suffix%1 ORDER BY 1")
+                        .arg(deleted),
                     error) &&
-          s.bindText(":suffix", suffix, error)))
+          s.bindText(":suffix", suffix, error) &&
+          (deleted.isEmpty() || s.bindText(":deletion", QLatin1String(RecordHistory::deletionName), error))))
         return finish(false, *error);
     for (;;) {
         switch (s.step(error)) {

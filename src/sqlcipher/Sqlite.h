@@ -28,6 +28,7 @@ struct evp_md_st; // OpenSSL's digest; its header stays with the key derivation
     X(column_name)                                                                                                     \
     X(column_text)                                                                                                     \
     X(column_type)                                                                                                     \
+    X(context_db_handle)                                                                                               \
     X(create_function_v2)                                                                                              \
     X(db_filename)                                                                                                     \
     X(db_readonly)                                                                                                     \
@@ -46,11 +47,15 @@ struct evp_md_st; // OpenSSL's digest; its header stays with the key derivation
     X(prepare_v2)                                                                                                      \
     X(reset)                                                                                                           \
     X(result_null)                                                                                                     \
+    X(result_error)                                                                                                    \
+    X(result_error_code)                                                                                               \
+    X(result_int)                                                                                                      \
     X(result_text)                                                                                                     \
     X(sleep)                                                                                                           \
     X(step)                                                                                                            \
     X(stricmp)                                                                                                         \
     X(value_bytes)                                                                                                     \
+    X(value_int64)                                                                                                     \
     X(value_text)                                                                                                      \
     X(value_type)
 

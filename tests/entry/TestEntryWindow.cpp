@@ -568,25 +568,31 @@ void TestEntryWindow::ticksHideStatusAndPrintButton()
 void TestEntryWindow::ctrlNProposesNextNumber_data()
 {
     QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QStringList>("deleted"); // of the existing, deleted before the key is pressed
     QTest::addColumn<QString>("proposed");
 
     // The clock says 2026.
-    QTest::newRow("padded") << QStringList{"0042-2026", "0007-2026"} << QStringLiteral("0043-2026");
+    QTest::newRow("padded") << QStringList{"0042-2026", "0007-2026"} << QStringList{} << QStringLiteral("0043-2026");
     QTest::newRow("unpadded, highest by value not by text")
-        << QStringList{"42-2026", "9-2026", "100-2025"} << QStringLiteral("43-2026");
-    QTest::newRow("carry keeps the width") << QStringList{"0099-2026"} << QStringLiteral("0100-2026");
-    QTest::newRow("all nines widen") << QStringList{"999-2026"} << QStringLiteral("1000-2026");
+        << QStringList{"42-2026", "9-2026", "100-2025"} << QStringList{} << QStringLiteral("43-2026");
+    QTest::newRow("carry keeps the width") << QStringList{"0099-2026"} << QStringList{} << QStringLiteral("0100-2026");
+    QTest::newRow("all nines widen") << QStringList{"999-2026"} << QStringList{} << QStringLiteral("1000-2026");
     QTest::newRow("other forms ignored") << QStringList{"2026/0042", "A42-2026", "42-2026 ",
                                                         "42-20260",  "5-2026",   "0042-2025"}
+                                         << QStringList{} << QStringLiteral("6-2026");
+    QTest::newRow("only last year's") << QStringList{"0012-2025", "0311-2025"} << QStringList{}
+                                      << QStringLiteral("0001-2026");
+    QTest::newRow("other forms only") << QStringList{"2026/0042", "X-2026"} << QStringList{}
+                                      << QStringLiteral("1-2026");
+    QTest::newRow("none at all") << QStringList{} << QStringList{} << QStringLiteral("1-2026");
+    QTest::newRow("the highest deleted") << QStringList{"4-2026", "5-2026"} << QStringList{"5-2026"}
                                          << QStringLiteral("6-2026");
-    QTest::newRow("only last year's") << QStringList{"0012-2025", "0311-2025"} << QStringLiteral("0001-2026");
-    QTest::newRow("other forms only") << QStringList{"2026/0042", "X-2026"} << QStringLiteral("1-2026");
-    QTest::newRow("none at all") << QStringList{} << QStringLiteral("1-2026");
 }
 
 void TestEntryWindow::ctrlNProposesNextNumber()
 {
     QFETCH(QStringList, existing);
+    QFETCH(QStringList, deleted);
     QFETCH(QString, proposed);
 
     start();
@@ -596,6 +602,12 @@ void TestEntryWindow::ctrlNProposesNextNumber()
         AttestationRecord record = TestDatabase::sampleRecord(n++);
         record.certificateNumber = number;
         QVERIFY2(m_store->insertRecord(record, &error), qPrintable(error.text()));
+    }
+    for (const QString& number : deleted) {
+        QList<AttestationRecord> rows;
+        QVERIFY2(m_store->selectByNumber(number, &rows, &error), qPrintable(error.text()));
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(m_store->deleteRecord(QString::number(rows.first().id), &error), qPrintable(error.text()));
     }
     m_window->show();
     m_window->activateWindow();
@@ -690,8 +702,7 @@ void TestEntryWindow::storedTextIsNeverMarkup()
 
     if (source == QLatin1String("owner")) {
         DbError error;
-        QVERIFY2(m_store->insertRecord(ownedRecord(value, QStringLiteral("1-2026")), &error),
-                 qPrintable(error.text()));
+        QVERIFY2(m_store->insertRecord(ownedRecord(value, QStringLiteral("1-2026")), &error), qPrintable(error.text()));
         m_window->refreshLastRecord();
     } else if (source == QLatin1String("backup")) {
         m_window->showBackupFailure(value);

@@ -12,6 +12,7 @@
 #include "widgets/MessageBoxes.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -145,6 +146,14 @@ void TestRecordsBrowser::searchFollowsTheText_data()
                                                << "A_" << QStringList{"8-2021"};
     QTest::newRow("nothing matches") << "RadioButton1"
                                      << "3" << QStringList{};
+    QTest::newRow("owner, a later word") << "RadioButton2"
+                                         << "ahmed" << QStringList{"2-2020"};
+    QTest::newRow("owner, a word after an apostrophe") << "RadioButton2"
+                                                       << "alembert" << QStringList{"11-2020"};
+    QTest::newRow("owner, the last word in mixed case") << "RadioButton2"
+                                                        << "Jean" << QStringList{"11-2020"};
+    QTest::newRow("owner, nothing matches") << "RadioButton2"
+                                            << "zz" << QStringList{};
 }
 
 void TestRecordsBrowser::searchFollowsTheText()
@@ -158,15 +167,22 @@ void TestRecordsBrowser::searchFollowsTheText()
     QTest::mouseClick(find(mode.toLatin1().constData()), Qt::LeftButton, {}, QPoint(5, 8));
     QVERIFY(qobject_cast<QRadioButton*>(find(mode.toLatin1().constData()))->isChecked());
     QCOMPARE(listedNumbers(), allNumbers); // choosing the mode does not search
+    QWidget* noResult = find("LabelNoResult");
+    QVERIFY(noResult);
+    QVERIFY(!noResult->isVisible());
     QTest::keyClicks(find("Edit1"), typed);
     waitForList();
     QCOMPARE(listedNumbers(), expected);
+    // An empty list says so, rather than look like a window still at work.
+    QCOMPARE(noResult->isVisible(), expected.isEmpty());
+    QCOMPARE(qobject_cast<QLabel*>(noResult)->text(), QStringLiteral("Aucun résultat"));
 
     // Deleting the text lists every record again.
     qobject_cast<QLineEdit*>(find("Edit1"))->selectAll();
     QTest::keyClick(find("Edit1"), Qt::Key_Backspace);
     waitForList();
     QCOMPARE(listedNumbers(), allNumbers);
+    QVERIFY(!noResult->isVisible());
 }
 
 // Pages of searches typed over arrive late; none of their rows may join the last search's list.

@@ -392,10 +392,13 @@ void TestBackup::verifyRefusesDamagedFiles()
 void TestBackup::verifyFindsAnIndexOutOfStep_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::newRow("entry missing") << "DELETE FROM Attest_Search_Terms WHERE kind = 2 AND id = 7 AND term = 'O'";
-    QTest::newRow("entry for no row") << "INSERT INTO Attest_Search_Terms (kind, term, id) VALUES (1, '9', 999)";
+    QTest::newRow("entry missing") << "DELETE FROM Attest_Search_Terms WHERE kind = 2 AND id = 7 AND term = 'o'";
+    QTest::newRow("entry for no row")
+        << "INSERT INTO Attest_Search_Terms (kind, term, id, whole) VALUES (1, '9', 999, '')";
     QTest::newRow("whole text changed")
-        << "UPDATE Attest_Search_Terms SET whole = 'OWNER 8' WHERE kind = 2 AND id = 7 AND whole IS NOT NULL";
+        << "UPDATE Attest_Search_Terms SET whole = 'owner 8' WHERE kind = 4 AND id = 7 AND whole <> ''";
+    QTest::newRow("a later word's entry missing")
+        << "DELETE FROM Attest_Search_Terms WHERE kind = 2 AND id = 7 AND term = '7'";
 }
 
 void TestBackup::verifyFindsAnIndexOutOfStep()

@@ -178,12 +178,13 @@ void TestPostgresStore::searchesAreServedByTheirIndexes_data()
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QString>("index");
     QTest::newRow("all rows") << static_cast<int>(Store::Search::All) << QString() << "attest_install_garantie_pkey";
+    // The entries' key serves every search: a short prefix's newest entries, a long one's window and range.
     QTest::newRow("number, short prefix") << static_cast<int>(Store::Search::NumberPrefix) << "12"
-                                          << "attest_search_number_2";
+                                          << "attest_search_key";
     QTest::newRow("owner, short prefix") << static_cast<int>(Store::Search::OwnerPrefix) << "benal"
-                                         << "attest_search_owner_5";
+                                         << "attest_search_key";
     QTest::newRow("owner, long prefix") << static_cast<int>(Store::Search::OwnerPrefix) << "benali m"
-                                        << "attest_search_owner_whole";
+                                        << "attest_search_key";
 }
 
 // No search reads the whole table, however small it is: sequential scans are ruled out so that the plan

@@ -7,6 +7,7 @@
 #include "sqlcipher/Connection.h"
 #include "sqlcipher/Schema.h"
 #include "sqlcipher/SqlCipherStore.h"
+#include "sqlcipher/Sqlite.h"
 #include "sqlcipher/Statement.h"
 
 #include <QtTest>
@@ -15,7 +16,7 @@ namespace {
 
 using Search = SqlCipherStore::Search;
 
-// A second connection that writes with plain SQL, as the sqlcipher shell or another tool would.
+// A second connection that writes with plain SQL, as another of the program's tools would.
 bool execOther(const QString& sql, DbError* error)
 {
     Connection other;
@@ -34,11 +35,7 @@ QStringList indexEntries(SqlCipherStore& store, DbError* error)
                    error))
         return {QStringLiteral("error")};
     while (s.step(error) == Statement::Step::Row) {
-        entries << QStringLiteral("%1|%2|%3|%4")
-                       .arg(s.integer(0))
-                       .arg(s.text(1))
-                       .arg(s.integer(2))
-                       .arg(s.isNull(3) ? QStringLiteral("null") : s.text(3));
+        entries << QStringLiteral("%1|%2|%3|%4").arg(s.integer(0)).arg(s.text(1)).arg(s.integer(2)).arg(s.text(3));
     }
     return entries;
 }
@@ -55,13 +52,19 @@ private Q_SLOTS:
     void builtIndexMatchesTheTriggers();
     void emptySearchWithoutTheIndexListsRowsWithoutTexts();
     void droppedTriggerLeavesNoStaleResults();
+    void writeWithoutTheProgramsFunctionsIsRefused();
     void foldMatchesTheTriggers();
+    void fold_data();
+    void fold();
+    void wordStartsMatch_data();
+    void wordStartsMatch();
     void servedByIndexes_data();
     void servedByIndexes();
     void numberLookUpUsesItsIndex();
 };
 
-// Rows written by plain SQL on another connection are found, updated and forgotten like the program's own.
+// Rows written by plain SQL on another of the program's connections are found, updated and forgotten like the
+// store's own.
 void TestRecordSearch::otherWritersKeepTheIndex()
 {
     TestDatabase db;
@@ -154,15 +157,16 @@ void TestRecordSearch::indexBuiltForOlderDatabase()
              qPrintable(error.text()));
     QCOMPARE(indexEntries(store, &error), built);
     // An index in its current form is left as it is by a second build (a planted entry survives).
-    QVERIFY2(
-        execOther(QStringLiteral("INSERT INTO Attest_Search_Terms (kind, term, id) VALUES (9, 'PLANTED', 1)"), &error),
-        qPrintable(error.text()));
+    QVERIFY2(execOther(
+                 QStringLiteral("INSERT INTO Attest_Search_Terms (kind, term, id, whole) VALUES (9, 'PLANTED', 1, '')"),
+                 &error),
+             qPrintable(error.text()));
     {
         Connection tool;
         QVERIFY2(tool.open(db.path(), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
                      Schema::ensureSearchIndex(tool, &error),
                  qPrintable(error.text()));
-        QVERIFY(indexEntries(store, &error).contains(QStringLiteral("9|PLANTED|1|null")));
+        QVERIFY(indexEntries(store, &error).contains(QStringLiteral("9|PLANTED|1|")));
         QVERIFY2(execOther(QStringLiteral("DELETE FROM Attest_Search_Terms WHERE kind = 9"), &error),
                  qPrintable(error.text()));
     }
@@ -198,6 +202,12 @@ void TestRecordSearch::builtIndexMatchesTheTriggers_data()
         {"the same texts in many rows",
          {"BENALI MOHAMED", "BENALI MOHAMED", "BENALI AHMED", "BEN", "benali mohamed"},
          {"1-2021", "1-2021", "10-2021", "1-2021", "100-2021"}},
+        {"words of one owner that start alike",
+         {"ALI ALIA ALIAS", "BENALI BENALIA", "MOHAMED MOHAMEDI MOHAMED", "A A A A", "X-Y_Z 9"},
+         {"1-2022", "2-2022", "3-2022", "4-2022", "5-2022"}},
+        {"accents, marks and Arabic words",
+         {"SARL CHÉRIF", "مُحَمَّد بن علي", "أحمد إبراهيم", "Ǆemal ﬁat", "e\u0301cole"},
+         {"1-É", "٢-2022", "3-2022", "4-2022", "5-2022"}},
         {"empty and missing texts", {"", QString(), "X", QString()}, {QString(), "", QString(), "5-2020"}},
     };
     // The companion tool's index command and a bulk insert (an import) write the entries themselves.
@@ -324,6 +334,35 @@ void TestRecordSearch::droppedTriggerLeavesNoStaleResults()
     QCOMPARE(numbersOf(found), QStringList{"2-2020"});
 }
 
+// The program's own connections write the index through their functions; a connection without them (the
+// sqlcipher shell) cannot write the table at all, rather than leave the index behind.
+void TestRecordSearch::writeWithoutTheProgramsFunctionsIsRefused()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    SqlCipherStore store;
+    DbError error;
+    QVERIFY2(store.insertRecord(ownedRecord(QStringLiteral("ANCIEN"), QStringLiteral("1-2020")), &error),
+             qPrintable(error.text()));
+    Connection other;
+    QVERIFY2(other.open(db.path(), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error),
+             qPrintable(error.text()));
+    // Taken away again, as a tool that never registered them.
+    QVERIFY(sqlite3_create_function_v2(other.handle(), SearchIndex::writeFunctionName, 4, SQLITE_UTF8, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr) == SQLITE_OK);
+    DbError refused;
+    QVERIFY(!other.exec(QStringLiteral("INSERT INTO Attest_Install_Garantie (Appart, Cincere) VALUES ('NOUVEAU', '2')"),
+                        &refused));
+    QVERIFY2(refused.detail.contains(QLatin1String(SearchIndex::writeFunctionName)), qPrintable(refused.text()));
+    QList<AttestationRecord> found;
+    QVERIFY2(store.fetchPage(Search::All, QString(), 0, 10, &found, &error), qPrintable(error.text()));
+    QCOMPARE(numbersOf(found), QStringList{"1-2020"});
+    DatabaseCheck::Report report;
+    QVERIFY2(DatabaseCheck::verify(db.path(), SqlCipherStore::password(), DatabaseCheck::SearchIndexRule::Required,
+                                   &report, &error),
+             qPrintable(error.text()));
+}
+
 void TestRecordSearch::foldMatchesTheTriggers()
 {
     TestDatabase db;
@@ -342,16 +381,89 @@ void TestRecordSearch::foldMatchesTheTriggers()
              qPrintable(error.text()));
     QCOMPARE(s.step(&error), Statement::Step::Row);
     QCOMPARE(s.text(0), SearchIndex::fold(sample));
-    // The last prefix level carries the whole text, for long prefixes.
+    // The window entry of the first word carries the whole text, for long prefixes.
     Statement whole;
     QVERIFY2(whole.prepare(store.connection().handle(),
-                           QStringLiteral("SELECT whole FROM Attest_Search_Terms WHERE kind = 2 AND length(term) = 5"),
+                           QStringLiteral("SELECT whole FROM Attest_Search_Terms WHERE kind = 4 AND term = 'abcxy'"),
                            &error),
              qPrintable(error.text()));
     QCOMPARE(whole.step(&error), Statement::Step::Row);
     QCOMPARE(whole.text(0), SearchIndex::fold(sample));
-    QVERIFY(SearchIndex::fold(sample).startsWith(QStringLiteral("ABCXYZ ABC 019 'ß%_ Ωω Жж ﻻ ÀÁÂÃÄÅÆÇÈÉ")));
-    QVERIFY(SearchIndex::fold(sample).endsWith(QStringLiteral("ŽŽS")));
+    QVERIFY2(SearchIndex::fold(sample).startsWith(QStringLiteral("abcxyz abc 019 'ß%_ ωω жж لا aaaaaaæceeeeiiii")),
+             qPrintable(SearchIndex::fold(sample)));
+}
+
+void TestRecordSearch::fold_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("folded");
+    QTest::newRow("upper and lower case") << "Benali MOHAMED"
+                                          << "benali mohamed";
+    QTest::newRow("French accents") << QStringLiteral("ÉLÈVE À FORÊT ÇA Ÿ") << "eleve a foret ca y";
+    QTest::newRow("an accent written as its own mark") << QStringLiteral("E\u0301cole") << "ecole";
+    QTest::newRow("other Latin letters with marks") << QStringLiteral("ŞĞİŽŁ") << QStringLiteral("sgizł");
+    QTest::newRow("wide forms and ligatures") << QStringLiteral("ＢＥＮ ﬁn Ǆ") << QStringLiteral("ben fin dz");
+    QTest::newRow("Arabic harakat dropped") << QStringLiteral("مُحَمَّد") << QStringLiteral("محمد");
+    QTest::newRow("Arabic hamza above and below dropped")
+        << QStringLiteral("أحمد إبراهيم مؤمن") << QStringLiteral("احمد ابراهيم مومن");
+    QTest::newRow("Arabic presentation forms to letters") << QStringLiteral("ﻻ ﷲ") << QStringLiteral("لا الله");
+    QTest::newRow("Greek and Cyrillic case") << QStringLiteral("ΩΣ Жё") << QStringLiteral("ωσ же");
+    QTest::newRow("digits and signs kept") << "50% D'A_B-9"
+                                           << "50% d'a_b-9";
+    QTest::newRow("beyond the basic plane")
+        << QString::fromUcs4(U"\U0001D400\U0001F600", 2) << QString::fromUcs4(U"a\U0001F600", 2);
+}
+
+// One rule for the index and the typed text, built on Unicode's decomposition: accents and case never count.
+void TestRecordSearch::fold()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, folded);
+    QCOMPARE(SearchIndex::fold(text), folded);
+}
+
+void TestRecordSearch::wordStartsMatch_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("found");
+    const auto owner = static_cast<int>(SearchIndex::Kind::Owner);
+    const auto number = static_cast<int>(SearchIndex::Kind::Number);
+    QTest::newRow("owner, first word") << owner << "SARL BENALI"
+                                       << "sarl" << true;
+    QTest::newRow("owner, second word") << owner << "SARL BENALI"
+                                        << "benali" << true;
+    QTest::newRow("owner, from a word to the next") << owner << "SARL BENALI MOHAMED"
+                                                    << "benali mo" << true;
+    QTest::newRow("owner, inside a word") << owner << "SARL BENALI"
+                                          << "nali" << false;
+    QTest::newRow("owner, after a hyphen") << owner << "BEN-ALI"
+                                           << "ali" << true;
+    QTest::newRow("owner, after an apostrophe") << owner << "D'ALEMBERT"
+                                                << "alembert" << true;
+    QTest::newRow("owner, digits start a word") << owner << "GARAGE 2000"
+                                                << "2000" << true;
+    QTest::newRow("owner, a letter after a digit is no start") << owner << "R4 GTL"
+                                                               << "4" << false;
+    QTest::newRow("owner, accents and case folded") << owner << QStringLiteral("SARL CHÉRIF") << "cherif" << true;
+    QTest::newRow("owner, leading spaces") << owner << "  BENALI"
+                                           << "benali" << true;
+    QTest::newRow("owner, Arabic second word")
+        << owner << QStringLiteral("مُحَمَّد بن علي") << QStringLiteral("علي") << true;
+    QTest::newRow("number, from its start") << number << "0042-2026"
+                                            << "0042" << true;
+    QTest::newRow("number, never from a later part") << number << "0042-2026"
+                                                     << "2026" << false;
+}
+
+void TestRecordSearch::wordStartsMatch()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, typed);
+    QFETCH(bool, found);
+    QCOMPARE(SearchIndex::matches(static_cast<SearchIndex::Kind>(kind), text, SearchIndex::fold(typed)), found);
 }
 
 void TestRecordSearch::servedByIndexes_data()

@@ -1,5 +1,6 @@
 #include "StoreEngine.h"
 #include "TestEnvironment.h"
+#include "TestRecords.h"
 
 #include "files/DatabaseCheck.h"
 #include "files/DatabaseFile.h"
@@ -13,16 +14,49 @@
 
 namespace {
 
+// The search index's form before version 5: entries of the whole text only, folded to upper case, written by the
+// database on its own (a trigger on the file, the server's folded columns with their prefix indexes).
+QString olderSearchIndexSql(bool postgres)
+{
+    return postgres
+               ? QStringLiteral(
+                     "DROP TABLE Attest_Search_Terms;"
+                     "CREATE FUNCTION gpl_fold(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$SELECT "
+                     "upper($1)$$;"
+                     "ALTER TABLE Attest_Install_Garantie ADD COLUMN Cincere_Folded text GENERATED ALWAYS AS "
+                     "(gpl_fold(Cincere)) STORED, ADD COLUMN Appart_Folded text GENERATED ALWAYS AS (gpl_fold(Appart)) "
+                     "STORED;"
+                     "CREATE INDEX attest_search_owner_5 ON Attest_Install_Garantie ((left(Appart_Folded, 5)), (-id));")
+               : QStringLiteral(
+                     "DROP TRIGGER IF EXISTS Attest_Search_Insert; DROP TRIGGER IF EXISTS Attest_Search_Delete;"
+                     "DROP TRIGGER IF EXISTS Attest_Search_Update; DROP TABLE IF EXISTS Attest_Search_Terms;"
+                     "CREATE TABLE Attest_Search_Terms (kind INTEGER NOT NULL, term TEXT NOT NULL, id INTEGER NOT "
+                     "NULL, whole TEXT, PRIMARY KEY (kind, term, id)) WITHOUT ROWID;"
+                     "CREATE TABLE Attest_Search_Scratch (kind INTEGER PRIMARY KEY, folded TEXT);"
+                     "INSERT INTO Attest_Search_Terms (kind, term, id) SELECT 2, upper(Appart), id FROM "
+                     "Attest_Install_Garantie WHERE Appart <> '';"
+                     "CREATE TRIGGER Attest_Search_Insert AFTER INSERT ON Attest_Install_Garantie BEGIN "
+                     "INSERT INTO Attest_Search_Terms (kind, term, id) VALUES (2, upper(new.Appart), new.id); END;");
+}
+
+// Version 4: the search index in its older form.
+QString versionFourSql(bool postgres)
+{
+    return olderSearchIndexSql(postgres) + (postgres ? QStringLiteral("UPDATE schema_version SET version = 4;")
+                                                     : QStringLiteral("PRAGMA user_version = 4;"));
+}
+
 // Version 3: no history of corrections, no index on the start day.
 QString versionThreeSql(bool postgres)
 {
-    return postgres
-               ? QStringLiteral("DROP TRIGGER attest_history_update ON Attest_Install_Garantie;"
-                                "DROP TRIGGER attest_history_delete ON Attest_Install_Garantie;"
-                                "DROP FUNCTION gpl_keep_history(); DROP TABLE attest_history;"
-                                "DROP INDEX attest_start_day; UPDATE schema_version SET version = 3;")
-               : QStringLiteral("DROP TRIGGER Attest_History_Update; DROP TRIGGER Attest_History_Delete;"
-                                "DROP TABLE Attest_History; DROP INDEX Attest_Start_Day; PRAGMA user_version = 3;");
+    return olderSearchIndexSql(postgres) +
+           (postgres
+                ? QStringLiteral("DROP TRIGGER attest_history_update ON Attest_Install_Garantie;"
+                                 "DROP TRIGGER attest_history_delete ON Attest_Install_Garantie;"
+                                 "DROP FUNCTION gpl_keep_history(); DROP TABLE attest_history;"
+                                 "DROP INDEX attest_start_day; UPDATE schema_version SET version = 3;")
+                : QStringLiteral("DROP TRIGGER Attest_History_Update; DROP TRIGGER Attest_History_Delete;"
+                                 "DROP TABLE Attest_History; DROP INDEX Attest_Start_Day; PRAGMA user_version = 3;"));
 }
 
 // The structure of a database made before versions were counted (no identity table, no version), or by a
@@ -176,6 +210,7 @@ void TestSchemaVersion::upgradeBringsAnOlderDatabaseToTheCurrentVersion_data()
         QTest::addRow("%s from 1", qPrintable(engine)) << engine << 1;
         QTest::addRow("%s from 2", qPrintable(engine)) << engine << 2;
         QTest::addRow("%s from 3", qPrintable(engine)) << engine << 3;
+        QTest::addRow("%s from 4", qPrintable(engine)) << engine << 4;
     }
 }
 
@@ -188,15 +223,50 @@ void TestSchemaVersion::upgradeBringsAnOlderDatabaseToTheCurrentVersion()
         QVERIFY2(engine.store().insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.text()));
     const QString olderSql = version == 1   ? versionOneSql(engine.isPostgres())
                              : version == 2 ? versionTwoSql(engine.isPostgres())
-                                            : versionThreeSql(engine.isPostgres());
+                             : version == 3 ? versionThreeSql(engine.isPostgres())
+                                            : versionFourSql(engine.isPostgres());
     QVERIFY2(engine.exec(olderSql, &error), qPrintable(error.text()));
+    {
+        // The program keeps working on the older structure: it writes, and it finds by the start of the owner.
+        const std::unique_ptr<Store> older = engine.openAnother();
+        QVERIFY2(older->insertRecord(ownedRecord(QStringLiteral("SARL CHÉRIF"), QStringLiteral("3-2026")), &error),
+                 qPrintable(error.text()));
+        QList<AttestationRecord> found;
+        QVERIFY2(older->fetchPage(Store::Search::OwnerPrefix, QStringLiteral("sarl ch"), 0, 10, &found, &error),
+                 qPrintable(error.text()));
+        QCOMPARE(numbersOf(found), QStringList{"3-2026"});
+    }
 
     int from = 0;
     QString keptCopy;
     QVERIFY2(upgrade(engine, &from, &keptCopy, &error), qPrintable(error.text()));
     QCOMPARE(from, version);
     QCOMPARE(versionOf(engine), Schema::currentVersion);
-    QCOMPARE(engine.rowCount(), 2);
+    QCOMPARE(engine.rowCount(), 3);
+    {
+        // The search index was rebuilt: any word's start, accents and case folded, for the rows already there.
+        const std::unique_ptr<Store> upgraded = engine.openAnother();
+        const struct
+        {
+            const char* typed;
+            QStringList expected;
+        } searches[] = {
+            {"cherif", {"3-2026"}}, {"SARL CHE", {"3-2026"}}, {"owner", {"2-2020", "1-2020"}}, {"2", {"2-2020"}}};
+        for (const auto& search : searches) {
+            QList<AttestationRecord> found;
+            QVERIFY2(
+                upgraded->fetchPage(Store::Search::OwnerPrefix, QString::fromUtf8(search.typed), 0, 10, &found, &error),
+                qPrintable(error.text()));
+            QCOMPARE(numbersOf(found), search.expected);
+        }
+        // ...and kept from then on.
+        QVERIFY2(upgraded->insertRecord(ownedRecord(QStringLiteral("ÉCOLE NORMALE"), QStringLiteral("4-2026")), &error),
+                 qPrintable(error.text()));
+        QList<AttestationRecord> found;
+        QVERIFY2(upgraded->fetchPage(Store::Search::OwnerPrefix, QStringLiteral("normale"), 0, 10, &found, &error),
+                 qPrintable(error.text()));
+        QCOMPARE(numbersOf(found), QStringList{"4-2026"});
+    }
     // The identity's table is there: reading it names no missing table.
     QVERIFY2(engine.exec(engine.isPostgres() ? QStringLiteral("SELECT count(*) FROM workshop_identity")
                                              : QStringLiteral("SELECT count(*) FROM Workshop_Identity"),
@@ -300,7 +370,9 @@ void TestSchemaVersion::failedFileUpgradeChangesNothing()
         Connection connection;
         QVERIFY2(connection.open(db.path(), SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
                      connection.exec(TestDatabase::dropSearchIndexSql() + versionOneSql(false) +
-                                         QStringLiteral("CREATE VIEW Attest_Search_Terms AS SELECT 1 AS kind;"),
+                                         QStringLiteral("DROP TRIGGER Attest_Search_Insert; DROP TABLE "
+                                                        "Attest_Search_Terms; CREATE VIEW Attest_Search_Terms AS "
+                                                        "SELECT 1 AS kind;"),
                                      &error),
                  qPrintable(error.text()));
     }

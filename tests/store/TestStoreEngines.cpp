@@ -4,6 +4,7 @@
 
 #include "records/DayCount.h"
 #include "records/GuaranteeDue.h"
+#include "records/NextNumber.h"
 #include "records/RecordFields.h"
 #include "records/SearchIndex.h"
 #include "records/YearSummary.h"
@@ -46,12 +47,14 @@ private Q_SLOTS:
     void deletedIdsAreNeverReused();
     void numbersEndingWithSuffix_data() { StoreEngine::addRows(); }
     void numbersEndingWithSuffix();
+    void nextNumberFollowsEveryNumberHandedOut_data();
+    void nextNumberFollowsEveryNumberHandedOut();
     void guaranteesComingDue_data() { StoreEngine::addRows(); }
     void guaranteesComingDue();
     void yearSummaryCounts_data() { StoreEngine::addRows(); }
     void yearSummaryCounts();
-    void prefixSearch_data();
-    void prefixSearch();
+    void search_data();
+    void search();
     void emptySearchListsRowsWithoutTexts_data() { StoreEngine::addRows(); }
     void emptySearchListsRowsWithoutTexts();
     void pagesFollowEachOther_data();
@@ -86,6 +89,85 @@ void TestStoreEngines::numbersEndingWithSuffix()
     QCOMPARE(found, (QStringList{"%-2026", "-2026", "0042-2026", "7-2026", "é-2026"}));
     QVERIFY2(store.numbersEndingWith(QStringLiteral("_2026"), &found, &error), qPrintable(error.text()));
     QCOMPARE(found, QStringList{"42_2026"});
+}
+
+void TestStoreEngines::nextNumberFollowsEveryNumberHandedOut_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QStringList>("saved");
+    QTest::addColumn<QStringList>("deleted");
+    // "from>to": the saved record numbered `from` corrected to `to`.
+    QTest::addColumn<QStringList>("corrected");
+    QTest::addColumn<QString>("proposed");
+    const struct
+    {
+        const char* name;
+        QStringList saved;
+        QStringList deleted;
+        QStringList corrected;
+        const char* proposed;
+    } cases[] = {
+        {"the highest saved", {"3-2026", "4-2026"}, {}, {}, "5-2026"},
+        {"the highest deleted", {"3-2026", "4-2026", "5-2026"}, {"5-2026"}, {}, "6-2026"},
+        {"every record of the year deleted", {"0007-2026", "0012-2025"}, {"0007-2026"}, {}, "0008-2026"},
+        {"a number replaced by a correction does not count", {"4-2026", "9-2026"}, {}, {"9-2026>5-2026"}, "6-2026"},
+        {"a corrected record deleted counts with its last number",
+         {"4-2026", "9-2026"},
+         {"5-2026"},
+         {"9-2026>5-2026"},
+         "6-2026"},
+        {"the padding kept whatever order the numbers come in",
+         {"42-2026", "0042-2026", "41-2026"},
+         {},
+         {},
+         "0043-2026"},
+        {"the padding of a deleted one", {"0042-2026", "43-2026"}, {"0042-2026", "43-2026"}, {}, "44-2026"},
+        {"last year's width when none this year", {"0311-2025"}, {"0311-2025"}, {}, "0001-2026"},
+    };
+    for (const QString& engine : StoreEngine::names()) {
+        for (const auto& c : cases) {
+            QTest::addRow("%s, %s", qPrintable(engine), c.name)
+                << engine << c.saved << c.deleted << c.corrected << QString::fromLatin1(c.proposed);
+        }
+    }
+}
+
+// The proposal itself, from what each engine reads: a number once handed out, even deleted since, is never
+// proposed again; one that a correction replaced was a typing slip and does not push the next one up.
+void TestStoreEngines::nextNumberFollowsEveryNumberHandedOut()
+{
+    QFETCH(QStringList, saved);
+    QFETCH(QStringList, deleted);
+    QFETCH(QStringList, corrected);
+    QFETCH(QString, proposed);
+    GPL_FETCH_ENGINE(engine);
+    Store& store = engine.store();
+    DbError error;
+    int n = 1;
+    for (const QString& number : saved) {
+        AttestationRecord record = TestDatabase::sampleRecord(n++);
+        record.certificateNumber = number;
+        QVERIFY2(store.insertRecord(record, &error), qPrintable(error.text()));
+    }
+    for (const QString& change : corrected) {
+        const QStringList fromTo = change.split(QLatin1Char('>'));
+        QList<AttestationRecord> rows;
+        QVERIFY2(store.selectByNumber(fromTo.first(), &rows, &error), qPrintable(error.text()));
+        QCOMPARE(rows.size(), 1);
+        rows.first().certificateNumber = fromTo.last();
+        int changedRows = 0;
+        QVERIFY2(store.updateRecord(rows.first(), &changedRows, &error), qPrintable(error.text()));
+        QCOMPARE(changedRows, 1);
+    }
+    for (const QString& number : deleted) {
+        QList<AttestationRecord> rows;
+        QVERIFY2(store.selectByNumber(number, &rows, &error), qPrintable(error.text()));
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(store.deleteRecord(QString::number(rows.first().id), &error), qPrintable(error.text()));
+    }
+    QString next;
+    QVERIFY2(NextNumber::propose(store, 2026, &next, &error), qPrintable(error.text()));
+    QCOMPARE(next, proposed);
 }
 
 void TestStoreEngines::guaranteesComingDue()
@@ -415,7 +497,7 @@ void TestStoreEngines::deletedIdsAreNeverReused()
     QCOMPARE(last->id, newest + 2);
 }
 
-void TestStoreEngines::prefixSearch_data()
+void TestStoreEngines::search_data()
 {
     addEngineColumn();
     QTest::addColumn<int>("search");
@@ -424,7 +506,8 @@ void TestStoreEngines::prefixSearch_data()
 
     const auto number = static_cast<int>(Search::NumberPrefix);
     const auto owner = static_cast<int>(Search::OwnerPrefix);
-    const QStringList all{"10-P", "9-U", "8-E", "7-D", "6-C", "5-B", "4-A", "12-2021", "1-2021", "11-2020"};
+    const QStringList all{"22-S", "21-AR", "20-AR", "10-P",    "9-U",    "8-E",    "7-D",
+                          "6-C",  "5-B",   "4-A",   "12-2021", "1-2021", "11-2020"};
     const struct
     {
         const char* name;
@@ -438,12 +521,28 @@ void TestStoreEngines::prefixSearch_data()
         {"number, longer prefix", number, "1-", {"1-2021"}},
         {"number, whole text beyond the levels", number, "12-2021", {"12-2021"}},
         {"number, longer than any text", number, "12-20211", {}},
+        {"number, no word starts: the year alone", number, "2021", {}},
         {"owner, lower case finds upper case", owner, "ben", {"1-2021", "11-2020"}},
         {"owner, long prefix in lower case", owner, "benali m", {"1-2021"}},
         {"owner, accented lower finds upper", owner, QStringLiteral("éc"), {"7-D", "6-C"}},
         {"owner, accented upper finds lower", owner, QStringLiteral("ÉCOLE"), {"7-D", "6-C"}},
         {"owner, long accented prefix", owner, QStringLiteral("école n"), {"7-D"}},
-        {"accent is not dropped", owner, "ecole", {}},
+        {"owner, accent left out finds the accented", owner, "ecole", {"7-D", "6-C"}},
+        {"owner, accent left out in a later word", owner, "cherif", {"22-S"}},
+        {"owner, accent typed where there is none", owner, QStringLiteral("chérîf"), {"22-S"}},
+        {"owner, second word", owner, "ahmed", {"11-2020"}},
+        {"owner, second word, long", owner, "mohamed", {"1-2021"}},
+        {"owner, third word", owner, "normale", {"7-D"}},
+        {"owner, word after an apostrophe", owner, "alembert", {"4-A"}},
+        {"owner, word after a number", owner, "parts", {"5-B"}},
+        {"owner, word after an underscore", owner, "b", {"8-E", "1-2021", "11-2020"}},
+        {"owner, two words from the second", owner, QStringLiteral("sarl chÉ"), {"22-S"}},
+        {"owner, inside a word is no start", owner, "li", {}},
+        {"owner, Arabic word", owner, QStringLiteral("محمد"), {"20-AR"}},
+        {"owner, Arabic later word", owner, QStringLiteral("علي"), {"20-AR"}},
+        {"owner, Arabic typed with its harakat", owner, QStringLiteral("مُحَمَّد"), {"20-AR"}},
+        {"owner, Arabic hamza on the alef left out", owner, QStringLiteral("احمد"), {"21-AR"}},
+        {"owner, Arabic hamza on the alef typed", owner, QStringLiteral("أحمد"), {"21-AR"}},
         {"apostrophe is literal", owner, "D'A", {"4-A"}},
         {"percent is literal", owner, "50%", {"5-B"}},
         {"percent matches nothing else", owner, "%", {}},
@@ -464,7 +563,7 @@ void TestStoreEngines::prefixSearch_data()
     }
 }
 
-void TestStoreEngines::prefixSearch()
+void TestStoreEngines::search()
 {
     QFETCH(int, search);
     QFETCH(QString, prefix);
@@ -483,6 +582,9 @@ void TestStoreEngines::prefixSearch()
         ownedRecord("A_B", "8-E"),
         ownedRecord("AXB", "9-U"),
         ownedRecord(QString::fromUcs4(U"P\U0010FFFF\U0010FFFF\U0010FFFF", 4), "10-P"),
+        ownedRecord(QStringLiteral("مُحَمَّد بن علي"), "20-AR"),
+        ownedRecord(QStringLiteral("أحمد"), "21-AR"),
+        ownedRecord(QStringLiteral("SARL CHÉRIF"), "22-S"),
     };
     for (const AttestationRecord& r : rows)
         QVERIFY2(store.insertRecord(r, &error), qPrintable(error.text()));
@@ -561,12 +663,14 @@ void TestStoreEngines::pagesFollowEachOther()
     DbError error;
     if (!indexed)
         QVERIFY2(engine.exec(TestDatabase::dropSearchIndexSql(), &error), qPrintable(error.text()));
-    QVERIFY2(engine.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 130) "
-                                        "INSERT INTO Attest_Install_Garantie (Appart, Cincere) "
-                                        "SELECT CASE WHEN i % 3 = 0 THEN 'SOMEONE ELSE' ELSE 'OWNER ' || i END, "
-                                        "i || '-2020' FROM n"),
-                         &error),
-             qPrintable(error.text()));
+    // Through the store: on a server the store writes the index's entries with the rows.
+    QList<AttestationRecord> records;
+    for (int i = 1; i <= 130; ++i) {
+        records << ownedRecord(i % 3 == 0 ? QStringLiteral("SOMEONE ELSE") : QStringLiteral("OWNER %1").arg(i),
+                               QStringLiteral("%1-2020").arg(i));
+    }
+    int failedIndex = -1;
+    QVERIFY2(store.insertAll(records, {}, {}, &failedIndex, &error), qPrintable(error.text()));
     QList<AttestationRecord> everything;
     QVERIFY2(store.fetchPage(static_cast<Search>(search), prefix, 0, 1000, &everything, &error),
              qPrintable(error.text()));
@@ -597,12 +701,12 @@ void TestStoreEngines::longPrefixBeyondTheWindow()
     Store& store = engine.store();
     DbError error;
     QVERIFY2(store.insertRecord(ownedRecord("BENALI ZORO", "old-1"), &error), qPrintable(error.text()));
-    QVERIFY2(engine.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                        "INSERT INTO Attest_Install_Garantie (Appart, Cincere) "
-                                        "SELECT 'BENALI AHMED', '' || i FROM n")
-                             .arg(SearchIndex::longPrefixWindow + 50),
-                         &error),
-             qPrintable(error.text()));
+    // A bulk insert, as an import writes them: on a server its entries follow each batch's rows.
+    QList<AttestationRecord> records;
+    for (int i = 1; i <= SearchIndex::longPrefixWindow + 50; ++i)
+        records << ownedRecord(QStringLiteral("BENALI AHMED"), QString::number(i));
+    int failedIndex = -1;
+    QVERIFY2(store.insertAll(records, {}, {}, &failedIndex, &error), qPrintable(error.text()));
 
     QList<AttestationRecord> found;
     QVERIFY2(store.fetchPage(Search::OwnerPrefix, QStringLiteral("benali z"), 0, 100, &found, &error),
@@ -623,37 +727,33 @@ void TestStoreEngines::longPrefixBeyondTheWindow()
     QCOMPARE(numbersOf(found), (QStringList{"new-2", "new-1", "old-1"}));
 }
 
-// The program folds the typed prefix, the engine folds the stored texts: for every character up to the end of
-// Latin Extended-A, a one-character search finds exactly the texts that the program folds the same way.
+// The typed prefix and the stored texts are folded by one rule: for every character up to the end of Latin
+// Extended-A, a one-character search finds, on every engine, exactly the texts that the rule finds.
 void TestStoreEngines::everyLetterFoldsAsTheProgramFoldsIt()
 {
     GPL_FETCH_ENGINE(engine);
     Store& store = engine.store();
     DbError error;
     QStringList stored;
+    QList<AttestationRecord> records;
     for (char16_t c = 0x20; c < 0x180; ++c) {
         if (c >= 0x7F && c < 0xA0)
             continue; // control characters
         stored << QString(QChar{c});
+        records << ownedRecord(stored.last() + QLatin1Char('x'), QString::number(c));
     }
-    // Written in one statement: the engines' own text functions make the rows, so nothing is pasted.
-    QVERIFY2(
-        engine.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 32 UNION ALL SELECT i + 1 FROM n WHERE i < 383) "
-                                   "INSERT INTO Attest_Install_Garantie (Appart, Cincere) "
-                                   "SELECT %1(i) || 'x', '' || i FROM n WHERE i < 127 OR i >= 160")
-                        .arg(engine.isPostgres() ? QStringLiteral("chr") : QStringLiteral("char")),
-                    &error),
-        qPrintable(error.text()));
+    int failedIndex = -1;
+    QVERIFY2(store.insertAll(records, {}, {}, &failedIndex, &error), qPrintable(error.text()));
     QCOMPARE(engine.rowCount(), stored.size());
     for (const QString& letter : stored) {
         QStringList expected;
-        for (const QString& other : stored) {
-            if (SearchIndex::fold(other) == SearchIndex::fold(letter))
-                expected << QString::number(other.at(0).unicode());
+        for (const AttestationRecord& other : std::as_const(records)) {
+            if (SearchIndex::matches(SearchIndex::Kind::Owner, other.owner, SearchIndex::fold(letter)))
+                expected << other.certificateNumber;
         }
         std::reverse(expected.begin(), expected.end());
         QList<AttestationRecord> found;
-        QVERIFY2(store.fetchPage(Search::OwnerPrefix, letter, 0, 100, &found, &error), qPrintable(error.text()));
+        QVERIFY2(store.fetchPage(Search::OwnerPrefix, letter, 0, 500, &found, &error), qPrintable(error.text()));
         QCOMPARE(numbersOf(found), expected);
     }
 }
@@ -699,8 +799,7 @@ void TestStoreEngines::recordRefusedInABulkInsertIsNamedAndNothingWritten()
     qint64 streamedIndex = -7;
     QVERIFY(!store.insertStreamed(feed, batchRows, {}, {}, &streamedIndex, &error));
     QCOMPARE(streamedIndex, refused);
-    QVERIFY2(error.text().contains(QStringLiteral("N_Reservoir longer than 255 characters")),
-             qPrintable(error.text()));
+    QVERIFY2(error.text().contains(QStringLiteral("N_Reservoir longer than 255 characters")), qPrintable(error.text()));
     QCOMPARE(engine.rowCount(), 1);
     // The store goes on: the same records without the refused one are taken whole.
     records.removeAt(refused);

@@ -38,8 +38,7 @@ bool TestDatabase::writeAccessFile(const QString& path, const QByteArray& engine
 QString TestDatabase::dropSearchIndexSql()
 {
     return QStringLiteral("DROP TRIGGER Attest_Search_Insert; DROP TRIGGER Attest_Search_Delete; "
-                          "DROP TRIGGER Attest_Search_Update; DROP TABLE Attest_Search_Terms; "
-                          "DROP TABLE Attest_Search_Scratch;");
+                          "DROP TRIGGER Attest_Search_Update; DROP TABLE Attest_Search_Terms;");
 }
 
 AttestationRecord TestDatabase::sampleRecord(int n)
