@@ -113,10 +113,14 @@ QString CutValueCheck::keyOf(const Group& group, const AttestationRecord& record
         const qsizetype start = key.size();
         key += value;
         // The certificate's faces set every digit at one width (tabular figures), so a value is remembered by its
-        // shape: a register's serial and tank numbers, registrations and dates, each new, mostly share a few.
+        // shape: a register's serial and tank numbers, registrations and dates, each new, mostly share a few. Only
+        // "11" is kerned closer, so a 1 after a 1 keeps its place in the shape.
+        QChar previous;
         for (qsizetype i = start; i < key.size(); ++i) {
-            if (key.at(i) >= QLatin1Char('1') && key.at(i) <= QLatin1Char('9'))
-                key[i] = QLatin1Char('0');
+            const QChar c = key.at(i);
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                key[i] = c == QLatin1Char('1') && previous == QLatin1Char('1') ? c : QLatin1Char('0');
+            previous = c;
         }
     }
     return key;

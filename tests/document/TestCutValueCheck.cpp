@@ -1,11 +1,13 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "document/Certificate.h"
+#include "document/CertificateFonts.h"
 #include "document/CutValueCheck.h"
 #include "records/RecordFields.h"
 #include "records/WorkshopIdentity.h"
 #include "sqlcipher/SqlCipherStore.h"
 
+#include <QFontMetricsF>
 #include <QtTest>
 
 namespace {
@@ -43,6 +45,8 @@ private Q_SLOTS:
     void answersAsTheCertificateDoes_data();
     void answersAsTheCertificateDoes();
     void measuresWithTheSavedIdentity();
+    void digitsShareOneWidth_data();
+    void digitsShareOneWidth();
 };
 
 void TestCutValueCheck::answersAsTheCertificateDoes_data()
@@ -107,6 +111,46 @@ void TestCutValueCheck::measuresWithTheSavedIdentity()
     QVERIFY2(store.writeIdentity(saved.values(), &error), qPrintable(error.text()));
     QVERIFY2(CutValueCheck::measuringIdentity(store, &identity, &error), qPrintable(error.text()));
     QCOMPARE(identity, saved);
+}
+
+void TestCutValueCheck::digitsShareOneWidth_data()
+{
+    QTest::addColumn<CertificateTemplate::Typeface>("typeface");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("serif") << CertificateTemplate::Typeface::Serif << false;
+    QTest::newRow("serif bold") << CertificateTemplate::Typeface::Serif << true;
+    QTest::newRow("sans") << CertificateTemplate::Typeface::Sans << false;
+    QTest::newRow("sans bold") << CertificateTemplate::Typeface::Sans << true;
+}
+
+void TestCutValueCheck::digitsShareOneWidth()
+{
+    // The check remembers values with their digits alike: that holds only while the faces set digits at one width.
+    QFETCH(CertificateTemplate::Typeface, typeface);
+    QFETCH(bool, bold);
+    CertificateTemplate::FontStyle style;
+    style.typeface = typeface;
+    style.bold = bold;
+    style.pointSize = 14;
+    const QFontMetricsF metrics(CertificateFonts::font(style), CertificateFonts::layoutDevice());
+    // Beside every Latin character, each digit takes the room of a 0: no kerning pair but "11".
+    QStringList differ;
+    for (char16_t c = 0x21; c <= 0xFF; ++c) {
+        if (c > 0x7E && c < 0xA1)
+            continue;
+        const QString other(QChar{c});
+        for (char16_t digit = u'1'; digit <= u'9'; ++digit) {
+            const QString d(QChar{digit});
+            const QString zero(QLatin1Char('0'));
+            for (const auto& [text, reference] :
+                 {std::pair{other + d, other + zero}, std::pair{d + other, zero + other}}) {
+                const bool kerned = text == QLatin1String("11");
+                if (!kerned && !qFuzzyCompare(metrics.horizontalAdvance(text), metrics.horizontalAdvance(reference)))
+                    differ << text;
+            }
+        }
+    }
+    QCOMPARE(differ, QStringList());
 }
 
 GPL_TEST_MAIN(TestCutValueCheck)
