@@ -440,6 +440,10 @@
         <translation>%1 ligne(s) refusée(s) ; rien n’a été importé</translation>
     </message>
     <message>
+        <source>%1 line(s) with a value the certificate will not print whole; nothing imported</source>
+        <translation>%1 ligne(s) avec une valeur que le certificat n’imprimera pas en entier ; rien n’a été importé</translation>
+    </message>
+    <message>
         <source>%1 duplicate number(s); nothing imported (--allow-duplicates imports them)</source>
         <translation>%1 numéro(s) en double ; rien n’a été importé (--allow-duplicates les importe)</translation>
     </message>

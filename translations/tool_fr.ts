@@ -64,12 +64,12 @@
         <translation>écrit les enregistrements, du plus récent au plus ancien, dans un fichier CSV ou un classeur Excel</translation>
     </message>
     <message>
-        <source>FILE.csv [--apply] [--allow-duplicates] [--allow-empty] [--encoding NAME]</source>
-        <translation>FICHIER.csv [--apply] [--allow-duplicates] [--allow-empty] [--encoding NOM]</translation>
+        <source>FILE.csv [--apply] [--allow-duplicates] [--allow-empty] [--strict] [--encoding NAME]</source>
+        <translation>FICHIER.csv [--apply] [--allow-duplicates] [--allow-empty] [--strict] [--encoding NOM]</translation>
     </message>
     <message>
-        <source>check a CSV file&apos;s records and, with --apply, add them all or none</source>
-        <translation>vérifie les enregistrements d&apos;un fichier CSV et, avec --apply, les ajoute tous ou aucun</translation>
+        <source>check a CSV file&apos;s records and, with --apply, add them all or none; list the values the certificate will not print whole (--strict refuses them)</source>
+        <translation>vérifie les enregistrements d&apos;un fichier CSV et, avec --apply, les ajoute tous ou aucun ; signale les valeurs que le certificat n&apos;imprimera pas en entier (--strict les refuse)</translation>
     </message>
     <message>
         <source>SOURCE TARGET [--append]</source>
@@ -288,6 +288,18 @@ désigne un serveur.
     <message>
         <source>refused: %1</source>
         <translation>refusé : %1</translation>
+    </message>
+    <message>
+        <source>will not print whole: %1</source>
+        <translation>ne s&apos;imprimera pas en entier : %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2) on page %3</source>
+        <translation>%1 (%2) en page %3</translation>
+    </message>
+    <message>
+        <source>warning: %1 will not print whole</source>
+        <translation>avertissement : %1 ne s&apos;imprime pas en entier</translation>
     </message>
     <message>
         <source>duplicate: %1</source>

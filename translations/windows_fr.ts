@@ -45,6 +45,11 @@ Save anyway?</source>
         <translation>Trop long pour être imprimé en entier sur le certificat : %1.
 Enregistrer quand même ? / هذه المعلومات أطول من أن تطبع كاملة على الشهادة. هل تريد الحفظ رغم ذلك ؟</translation>
     </message>
+    <message>
+        <source>%1 (page %2)</source>
+        <extracomment>A field cut short on the certificate: %1 its label on the windows, %2 the page (1 or 2).</extracomment>
+        <translation>%1 (page %2)</translation>
+    </message>
 </context>
 <context>
     <name>DailyBackup</name>
@@ -405,6 +410,10 @@ Enregistrer quand même ? / هذه المعلومات أطول من أن تطب�
     <message>
         <source>Producing page %1 of %2...</source>
         <translation>Production de la page %1 sur %2…</translation>
+    </message>
+    <message>
+        <source>Not printed whole: %1</source>
+        <translation>Ne s’imprime pas en entier : %1</translation>
     </message>
     <message>
         <source>Page %1 of %2</source>

@@ -368,7 +368,7 @@ void EntryWindow::saveRecord()
     m_form->read(&record);
     if (!DuplicateNumberWarning::confirmSave(this, *m_store, record))
         return; // "Non": nothing written, the form keeps what was typed
-    if (!CutValuesWarning::confirmSave(this, record))
+    if (!CutValuesWarning::confirmSave(this, *m_store, record))
         return; // the operator chose to shorten a value first: the form keeps what was typed
     DbError error;
     if (!m_store->insertRecord(record, &error)) {

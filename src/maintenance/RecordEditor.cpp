@@ -247,7 +247,7 @@ void RecordEditor::saveRecord()
 
     if (m_store && !DuplicateNumberWarning::confirmSave(this, *m_store, record))
         return; // "Non": nothing written, the form keeps what was typed
-    if (!CutValuesWarning::confirmSave(this, record))
+    if (m_store && !CutValuesWarning::confirmSave(this, *m_store, record))
         return; // the operator chose to shorten a value first: the form keeps what was typed
     int changedRows = 0;
     DbError error{0, DbProblem::NotOpen, {}, {}};

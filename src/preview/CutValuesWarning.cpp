@@ -1,6 +1,7 @@
 #include "CutValuesWarning.h"
 
 #include "document/Certificate.h"
+#include "document/CutValueCheck.h"
 #include "records/RecordFields.h"
 #include "widgets/MessageBoxes.h"
 
@@ -29,9 +30,25 @@ QString question(const QStringList& columns)
         .arg(titles.join(QStringLiteral(", ")));
 }
 
-bool confirmSave(QWidget* parent, const AttestationRecord& record)
+QString cutList(const QList<Certificate::CutValue>& cuts)
 {
-    const QStringList columns = Certificate::columnsCutShort(record);
+    QStringList places;
+    for (const Certificate::CutValue& cut : cuts)
+        //: A field cut short on the certificate: %1 its label on the windows, %2 the page (1 or 2).
+        places.append(QCoreApplication::translate("CutValuesWarning", "%1 (page %2)")
+                          .arg(fieldTitle(cut.column), QString::number(cut.pageIndex + 1)));
+    return places.join(QStringLiteral(", "));
+}
+
+bool confirmSave(QWidget* parent, Store& store, const AttestationRecord& record)
+{
+    WorkshopIdentity identity;
+    DbError error;
+    if (!CutValueCheck::measuringIdentity(store, &identity, &error)) {
+        MessageBoxes::showError(parent, error.text());
+        return false;
+    }
+    const QStringList columns = Certificate::columnsCutShort(record, identity);
     if (columns.isEmpty())
         return true;
     return MessageBoxes::askWarning(parent, MessageBoxes::questionTitle(), question(columns),

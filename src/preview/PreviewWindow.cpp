@@ -1,6 +1,7 @@
 #include "PreviewWindow.h"
 
 #include "CertificatePrinter.h"
+#include "CutValuesWarning.h"
 #include "PageView.h"
 #include "PdfExport.h"
 #include "PreviewDialogs.h"
@@ -95,11 +96,20 @@ PreviewWindow::PreviewWindow(const PreparedDocument& document, QWidget* parent) 
     m_statusLabel->setTextFormat(Qt::PlainText); // it quotes the text searched for
     m_statusLabel->setObjectName(QStringLiteral("PreviewStatusLabel"));
 
+    m_cutValuesLabel = new QLabel(this);
+    m_cutValuesLabel->setObjectName(QStringLiteral("CutValuesLabel"));
+    m_cutValuesLabel->setTextFormat(Qt::PlainText); // it quotes the windows' labels
+    m_cutValuesLabel->setWordWrap(true);
+    m_cutValuesLabel->setContentsMargins(6, 3, 6, 3);
+    m_cutValuesLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_cutValuesLabel->hide();
+
     buildToolBar();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_toolBar);
+    layout->addWidget(m_cutValuesLabel);
     layout->addWidget(splitter, 1);
     layout->addWidget(m_statusLabel);
 
@@ -266,8 +276,19 @@ void PreviewWindow::startProduction()
     m_currentMatch = -1;
     m_thumbnails->clear();
     m_pageView->setPages(PageSource{0, m_document.pageSizePx(), {}});
+    updateCutValues();
     updateState();
     m_productionTimer.start(productionDelayMs);
+}
+
+void PreviewWindow::updateCutValues()
+{
+    const QList<Certificate::CutValue> cuts =
+        m_document.isList() ? QList<Certificate::CutValue>()
+                            : Certificate::valuesCutShort(m_document.record(), m_document.identity());
+    m_cutValuesLabel->setText(cuts.isEmpty() ? QString()
+                                             : tr("Not printed whole: %1").arg(CutValuesWarning::cutList(cuts)));
+    m_cutValuesLabel->setVisible(!cuts.isEmpty());
 }
 
 void PreviewWindow::produceNextPage()

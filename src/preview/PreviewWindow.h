@@ -92,6 +92,7 @@ private:
     void showPage(int pageIndex);
     void updateHighlights();
     void updateState();
+    void updateCutValues();
     /// The wheel over the page: Ctrl zooms; otherwise it scrolls, and past either end of a page goes on into
     /// the next or previous one. Returns whether the wheel was used here.
     bool wheelOverPage(QWheelEvent* event);
@@ -113,6 +114,7 @@ private:
     QScrollArea* m_scrollArea = nullptr;
     PageView* m_pageView = nullptr;
     QLabel* m_statusLabel = nullptr;
-    QList<QAction*> m_documentActions; // usable only once the pages are produced
+    QLabel* m_cutValuesLabel = nullptr; // the values the pages do not print whole; hidden when there are none
+    QList<QAction*> m_documentActions;  // usable only once the pages are produced
     QAction* m_thumbnailsAction = nullptr;
 };

@@ -45,7 +45,8 @@ QDateTime toDateTime(double days)
 
 bool hasTimeOfDay(double days)
 {
-    return toDateTime(days).time().msecsSinceStartOfDay() != 0;
+    // Counted, not converted: a local date-time reads the time zone, and an import asks this of every row.
+    return msOfDay(days) % msPerDay != 0;
 }
 
 } // namespace DayCount

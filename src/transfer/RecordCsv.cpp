@@ -513,10 +513,15 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
                                           QCoreApplication::translate("RecordCsv", "number %1 is also on line %2")
                                               .arg(Csv::excerpt(record.certificateNumber))
                                               .arg(earlierLine)};
+        if (options.cutCheck) {
+            for (const QString& cut : options.cutCheck(record))
+                report->cutShort << Problem{line.number, cut};
+        }
         newest.add(line.number, record, oldId);
         // Rows are kept for writing only while the import can still go ahead.
-        const bool mayApply =
-            options.apply && report->refused.isEmpty() && (options.allowDuplicates || report->duplicates.isEmpty());
+        const bool mayApply = options.apply && report->refused.isEmpty() &&
+                              (options.allowDuplicates || report->duplicates.isEmpty()) &&
+                              (!options.strict || report->cutShort.isEmpty());
         if (mayApply && !staging.add(record, line.number,
                                      columns.id >= 0 ? static_cast<double>(oldId) : record.startDate, &dbError)) {
             *error = dbError.text();
@@ -586,6 +591,17 @@ bool importFile(Store& store, const QString& path, const ImportOptions& options,
         *error = QCoreApplication::translate(
                      "RecordCsv", "%1 duplicate number(s); nothing imported (--allow-duplicates imports them)")
                      .arg(report->duplicates.size());
+        return false;
+    }
+    if (options.strict && !report->cutShort.isEmpty()) {
+        QList<int> cutLines;
+        for (const Problem& cut : std::as_const(report->cutShort)) {
+            if (cutLines.isEmpty() || cutLines.last() != cut.line)
+                cutLines << cut.line;
+        }
+        *error = QCoreApplication::translate(
+                     "RecordCsv", "%1 line(s) with a value the certificate will not print whole; nothing imported")
+                     .arg(cutLines.size());
         return false;
     }
     if (!options.apply)

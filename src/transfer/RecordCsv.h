@@ -45,12 +45,17 @@ struct ImportReport
     int accepted = 0;          // lines that would be (or were) imported
     QList<Problem> refused;    // lines that cannot be imported
     QList<Problem> duplicates; // lines whose number is already in the database or earlier in the file
+    QList<Problem> cutShort;   // a line's values that the certificate will not print whole, one entry each
     int separatorRows = 0;     // rows made only of separators, skipped
     Order order = Order::NewestFirst;
     int newestLine = 0;   // the line that becomes the newest record; 0 when no line is accepted
     QString newestNumber; // its certificate number
     bool applied = false; // true only when the records were written
 };
+
+/// The values of a record that its certificate will not print whole, each as the report names it (its field and
+/// page); empty when every value prints whole. The records layer cannot measure pages: the caller hands it in.
+using CutCheck = std::function<QStringList(const AttestationRecord& record)>;
 
 struct ImportOptions
 {
@@ -60,12 +65,15 @@ struct ImportOptions
     QDate today;                             // a date more than a year after it is refused; invalid: the current date
     bool allowEmpty = false;                 // empty texts, which the windows refuse, as old data may hold them
     int batchRows = Store::defaultBatchRows; // rows written at a time (the file is read in pieces regardless)
+    CutCheck cutCheck;                       // asked of each line that can be imported; unset: no line is measured
+    bool strict = false;                     // a value that will not print whole refuses the file, as a refused line
 };
 
 /// Reads the file a piece at a time and, with apply, adds its records in one transaction: all of them or none.
 /// The rows wait in a scratch database (RecordStaging) between the reading and the writing, so the memory used
 /// does not grow with the file. Any refused
-/// line, or a duplicate number without allowDuplicates, means nothing is written. Dates are read day first;
+/// line, a duplicate number without allowDuplicates, or with strict a value cutCheck finds cut short, means nothing
+/// is written; without strict such lines are imported and listed in report->cutShort. Dates are read day first;
 /// the records are numbered as report->order says.
 /// Returns false when nothing was (or, in a dry run, would be) imported, with the reason in error.
 [[nodiscard]] bool importFile(Store& store, const QString& path, const ImportOptions& options, ImportReport* report,

@@ -110,6 +110,8 @@ private Q_SLOTS:
     void datesInEverySystemLanguage_data();
     void datesInEverySystemLanguage();
     void unknownNumberWritesNothing();
+    void valuesCutShortAreNamedOnStandardError_data();
+    void valuesCutShortAreNamedOnStandardError();
     void databaseOptionBeforeTheCommand();
     void databaseFailureWritesNothing();
 };
@@ -359,6 +361,48 @@ void TestCertificateCommand::unknownNumberWritesNothing()
                  qPrintable(result.errorOutput));
         QVERIFY2(!QFile::exists(pdfPath), qPrintable(number));
     }
+}
+
+void TestCertificateCommand::valuesCutShortAreNamedOnStandardError_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QStringList>("warnings");
+    const QString lead = QStringLiteral("gpl-attest-db: warning: Appart (Appartenant) on page %1 will not print whole");
+    // Too long for its box at the smallest size, whatever the pages' measurement.
+    QTest::newRow("too long") << QString(200, QLatin1Char('W')) << QStringList{lead.arg(1), lead.arg(2)};
+    QTest::newRow("prints whole") << QStringLiteral("BENALI KARIM") << QStringList();
+}
+
+void TestCertificateCommand::valuesCutShortAreNamedOnStandardError()
+{
+    QFETCH(QString, owner);
+    QFETCH(QStringList, warnings);
+    TestDatabase database;
+    QVERIFY(database.isValid());
+    AttestationRecord stored = TestDatabase::sampleRecord(12);
+    stored.owner = owner;
+    {
+        SqlCipherStore store;
+        DbError error;
+        QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.text()));
+        QVERIFY2(store.writeIdentity({{QStringLiteral("name"), QStringLiteral("BENMOUSSA")},
+                                      {QStringLiteral("name_ar"), QStringLiteral("بن موسى")},
+                                      {QStringLiteral("approval"), QStringLiteral("N 12/GPL.C/2019")},
+                                      {QStringLiteral("town"), QStringLiteral("Batna")}},
+                                     &error),
+                 qPrintable(error.text()));
+    }
+    const QString pdfPath = database.directory() + QStringLiteral("/certificate.pdf");
+    const CommandResult result =
+        runCertificateCommand(stored.certificateNumber, pdfPath, {}, QStringLiteral("en_US.UTF-8"));
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errorOutput));
+    QVERIFY2(QFileInfo(pdfPath).size() > 0, "the certificate was not written");
+    QStringList cutLines;
+    for (const QString& line : result.errorOutput.split(QLatin1Char('\n'))) {
+        if (line.contains(QStringLiteral("will not print whole")))
+            cutLines << line;
+    }
+    QCOMPARE(cutLines, warnings);
 }
 
 void TestCertificateCommand::databaseFailureWritesNothing()

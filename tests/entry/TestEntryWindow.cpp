@@ -67,6 +67,8 @@ private Q_SLOTS:
     void saveInsertsTypedValues();
     void saveKeepsFieldsOnDatabaseError_data();
     void saveKeepsFieldsOnDatabaseError();
+    void saveAsksBeforeAValueCutShort_data();
+    void saveAsksBeforeAValueCutShort();
     void secondSaveKeepsRunningCountdowns();
     void ticksHideStatusAndPrintButton();
     void ctrlNProposesNextNumber_data();
@@ -525,6 +527,61 @@ void TestEntryWindow::saveKeepsFieldsOnDatabaseError()
         QVERIFY2(m_store->selectLastRecord(&last, &error), qPrintable(error.text()));
         QVERIFY(!last.has_value());
     }
+}
+
+void TestEntryWindow::saveAsksBeforeAValueCutShort_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("saved");
+    // Too long for its box at the smallest size, whatever the pages' measurement.
+    const QString tooLong(200, QLatin1Char('W'));
+    QTest::newRow("too long, saved anyway") << tooLong << QMessageBox::Yes << true << true;
+    QTest::newRow("too long, shortened first") << tooLong << QMessageBox::No << true << false;
+    QTest::newRow("prints whole") << QStringLiteral("BENALI OMAR") << QMessageBox::No << false << true;
+}
+
+void TestEntryWindow::saveAsksBeforeAValueCutShort()
+{
+    QFETCH(QString, owner);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, saved);
+    start();
+    // Measured with the workshop's own identity, as its certificates print.
+    DbError error;
+    QVERIFY2(m_store->writeIdentity({{QStringLiteral("name"), QStringLiteral("BENMOUSSA ABDELKADER")},
+                                     {QStringLiteral("name_ar"), QStringLiteral("بن موسى")},
+                                     {QStringLiteral("approval"), QStringLiteral("N 12/GPL.C/2019")},
+                                     {QStringLiteral("town"), QStringLiteral("Batna")}},
+                                    &error),
+             qPrintable(error.text()));
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    typeForm();
+    widget("Edit1")->setText(owner);
+    const QStringList before = fieldTexts();
+    m_boxes->setAnswer([answer](const MessageBoxes::Request& request) {
+        return request.icon == QMessageBox::Warning ? answer : QMessageBox::Ok;
+    });
+    clickSave();
+    m_boxes->setAnswer([](const MessageBoxes::Request& request) {
+        return request.icon == QMessageBox::Warning ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+
+    QCOMPARE(errors(), QStringList());
+    QCOMPARE(warnings().size(), asked ? 1 : 0);
+    if (asked)
+        QVERIFY2(warnings().first().contains(QStringLiteral("Appartenant")), qPrintable(warnings().first()));
+    std::optional<AttestationRecord> last;
+    QVERIFY2(m_store->selectLastRecord(&last, &error), qPrintable(error.text()));
+    QCOMPARE(last.has_value(), saved);
+    if (saved)
+        QCOMPARE(last->owner, owner);
+    else
+        QCOMPARE(fieldTexts(), before); // the form keeps what was typed, to be shortened
 }
 
 void TestEntryWindow::secondSaveKeepsRunningCountdowns()

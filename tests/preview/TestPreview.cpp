@@ -66,6 +66,8 @@ private Q_SLOTS:
 
     void opensModalMaximizedAndProducesAfterShowing();
     void unknownNumberShowsEmptyPages();
+    void valuesCutShortAreNamedAboveThePages_data();
+    void valuesCutShortAreNamedAboveThePages();
     void closingWhileProducingCancels();
     void keyboard_data();
     void keyboard();
@@ -156,6 +158,48 @@ void TestPreview::unknownNumberShowsEmptyPages()
     });
     QVERIFY(ran);
     QVERIFY(m_boxes->boxes().isEmpty());
+}
+
+void TestPreview::valuesCutShortAreNamedAboveThePages_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("line"); // empty: no line shows
+    // Too long for its box at the smallest size, whatever the pages' measurement.
+    QTest::newRow("too long") << QString(200, QLatin1Char('W'))
+                              << QStringLiteral(
+                                     "Ne s’imprime pas en entier : Appartenant (page 1), Appartenant (page 2)");
+    QTest::newRow("prints whole") << QStringLiteral("BENALI KARIM") << QString();
+}
+
+void TestPreview::valuesCutShortAreNamedAboveThePages()
+{
+    QFETCH(QString, owner);
+    QFETCH(QString, line);
+    AttestationRecord record = TestDatabase::sampleRecord(17);
+    record.owner = owner;
+    bool ran = false;
+    CertificatePreview::setOpenedHandler([&](PreviewWindow* window) {
+        QTimer::singleShot(30000, window, &PreviewWindow::reject); // never hang the suite
+        connect(
+            window, &PreviewWindow::productionFinished, window,
+            [&, window] {
+                const auto* label = window->findChild<QLabel*>(QStringLiteral("CutValuesLabel"));
+                QVERIFY(label);
+                QCOMPARE(label->isVisibleTo(window), !line.isEmpty());
+                QCOMPARE(label->text(), line);
+                // Above the pages, under the tool bar.
+                if (!line.isEmpty()) {
+                    const auto* pages = window->findChild<QScrollArea*>(QStringLiteral("PageScrollArea"));
+                    QVERIFY(label->mapTo(window, QPoint()).y() < pages->mapTo(window, QPoint()).y());
+                }
+                ran = true;
+                window->reject();
+            },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    });
+    CertificatePreview::showDocument(nullptr, PreparedDocument(record, WorkshopIdentity()));
+    CertificatePreview::setOpenedHandler({});
+    QVERIFY(ran);
 }
 
 void TestPreview::closingWhileProducingCancels()

@@ -335,6 +335,11 @@ QList<CommandCase> commandCases()
         {"import: dry run", {"import", "backup.csv"}, 0, "would import 2 records", untouched},
         {"import: apply", {"import", "backup.csv", "--apply"}, 0, "imported 2 records", holds(live, liveRows + 2)},
         {"import: a refused line", {"import", "refused.csv", "--apply"}, 1, "refused.csv:2: refused", untouched},
+        {"import: --strict, every value whole",
+         {"import", "backup.csv", "--apply", "--strict"},
+         0,
+         "imported 2 records",
+         holds(live, liveRows + 2)},
         {"import: unknown option", {"import", "backup.csv", "--force"}, 2, "usage: gpl-attest-db import", untouched},
 
         {"copy to a new file", {"copy", live, "new.mdb"}, 0, "copied 7 records", holds("new.mdb", liveRows)},
@@ -710,6 +715,7 @@ void TestCommandTable::pagesAreDrawnOnlyForTheCommandsThatDrawThem_data()
     QTest::addColumn<bool>("drawsPages");
     QTest::newRow("certificate") << QStringList{"certificate", "1-2020", "out.pdf"} << true;
     QTest::newRow("identity after --database") << QStringList{"--database", "a.mdb", "identity"} << true;
+    QTest::newRow("import, which measures each row") << QStringList{"import", "in.csv", "--apply"} << true;
     QTest::newRow("a database named like a command")
         << QStringList{"--database", "certificate", "export", "out.csv"} << false;
     QTest::newRow("a file named like a command") << QStringList{"export", "identity"} << false;

@@ -3,6 +3,7 @@
 #include "ToolRunner.h"
 #include "records/DayCount.h"
 #include "sqlcipher/SqlCipherStore.h"
+#include "transfer/RecordCsv.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -59,6 +60,8 @@ class TestSpreadsheetCommands : public QObject
 
 private Q_SLOTS:
     void importDryRunSaysHowItReads();
+    void importListsValuesCutShort_data();
+    void importListsValuesCutShort();
     void encodingRefusalNamesTheOption();
     void accessFileInPlaceOfTheDatabase_data();
     void accessFileInPlaceOfTheDatabase();
@@ -76,6 +79,84 @@ void TestSpreadsheetCommands::importDryRunSaysHowItReads()
                                            "skipped 1 row(s) made only of separators\n"
                                            "the file lists the oldest first; the newest record will be 000781 "
                                            "(line 25)\n"));
+}
+
+void TestSpreadsheetCommands::importListsValuesCutShort_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("listed"); // the line of the long owner is listed on both pages
+    QTest::addColumn<int>("records"); // in the database afterwards, which held one record before
+    // Too long for its box at the smallest size, whatever the pages' measurement.
+    const QString tooLong = QString(200, QLatin1Char('W'));
+    const QString whole = QStringLiteral("BENALI KARIM");
+    const QStringList apply{QStringLiteral("--apply")};
+    const QStringList strict{QStringLiteral("--strict")};
+    QTest::newRow("values that print whole") << whole << QStringList() << 0 << false << 1;
+    QTest::newRow("dry run") << tooLong << QStringList() << 0 << true << 1;
+    QTest::newRow("apply: old registers come in") << tooLong << apply << 0 << true << 3;
+    QTest::newRow("strict dry run") << tooLong << strict << 1 << true << 1;
+    QTest::newRow("strict apply: nothing written") << tooLong << apply + strict << 1 << true << 1;
+    QTest::newRow("strict apply, values that print whole") << whole << apply + strict << 0 << false << 3;
+}
+
+void TestSpreadsheetCommands::importListsValuesCutShort()
+{
+    QFETCH(QString, owner);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(bool, listed);
+    QFETCH(int, records);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    {
+        SqlCipherStore store;
+        DbError error;
+        QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(1), &error), qPrintable(error.text()));
+    }
+    // Line 2 prints whole; line 3 holds the owner.
+    AttestationRecord printsWhole = TestDatabase::sampleRecord(2);
+    AttestationRecord withOwner = TestDatabase::sampleRecord(3);
+    withOwner.owner = owner;
+    QFile csv(db.directory() + QStringLiteral("/cut.csv"));
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write((RecordCsv::headerTitles().join(QLatin1Char(';')) + QStringLiteral("\r\n") +
+               RecordCsv::formatLine(printsWhole) + RecordCsv::formatLine(withOwner))
+                  .toUtf8());
+    csv.close();
+
+    const ToolResult result = tool(QStringList{QStringLiteral("import"), csv.fileName()} + options);
+    QVERIFY2(result.exitCode == exitCode, qPrintable(result.all()));
+    const QString lead = csv.fileName() + QStringLiteral(":3: will not print whole: Appart (Appartenant) on page ");
+    QStringList cutLines;
+    for (const QString& line : result.errorOutput.split(QLatin1Char('\n'))) {
+        if (line.startsWith(csv.fileName() + QLatin1Char(':')))
+            cutLines << line;
+    }
+    const QStringList expected = listed ? QStringList{lead + QLatin1Char('1'), lead + QLatin1Char('2')} : QStringList();
+    QCOMPARE(cutLines, expected);
+    if (exitCode != 0)
+        QVERIFY2(result.errorOutput.contains(QStringLiteral("1 line(s) with a value the certificate will not print "
+                                                            "whole; nothing imported")),
+                 qPrintable(result.errorOutput));
+
+    SqlCipherStore store;
+    QList<AttestationRecord> found;
+    DbError error;
+    QVERIFY2(store.selectByNumber(withOwner.certificateNumber, &found, &error), qPrintable(error.text()));
+    QCOMPARE(found.size(), records > 1 ? 1 : 0);
+    if (!found.isEmpty())
+        QCOMPARE(found.first().owner, owner); // imported as it was written, not shortened
+    int count = 0;
+    QVERIFY2(store.visitNumbers(
+                 [&count](const QString&) {
+                     ++count;
+                     return true;
+                 },
+                 &error),
+             qPrintable(error.text()));
+    QCOMPARE(count, records);
 }
 
 void TestSpreadsheetCommands::encodingRefusalNamesTheOption()

@@ -103,9 +103,12 @@ const QList<Command>& all()
          QT_TRANSLATE_NOOP("Tool", "write the records, newest first, as a CSV file or an Excel workbook"),
          &exportCommand},
         {QStringLiteral("import"),
-         {QT_TRANSLATE_NOOP("Tool", "FILE.csv [--apply] [--allow-duplicates] [--allow-empty] [--encoding NAME]")},
-         QT_TRANSLATE_NOOP("Tool", "check a CSV file's records and, with --apply, add them all or none"),
-         &importCommand},
+         {QT_TRANSLATE_NOOP("Tool",
+                            "FILE.csv [--apply] [--allow-duplicates] [--allow-empty] [--strict] [--encoding NAME]")},
+         QT_TRANSLATE_NOOP("Tool", "check a CSV file's records and, with --apply, add them all or none; list the "
+                                   "values the certificate will not print whole (--strict refuses them)"),
+         &importCommand,
+         true},
         {QStringLiteral("copy"),
          {QT_TRANSLATE_NOOP("Tool", "SOURCE TARGET [--append]")},
          QT_TRANSLATE_NOOP("Tool", "copy every record from one database to another, file or server, checked before it "

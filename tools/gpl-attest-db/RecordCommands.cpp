@@ -2,10 +2,12 @@
 #include "CommandHandlers.h"
 #include "CommandSupport.h"
 #include "document/Certificate.h"
+#include "document/CutValueCheck.h"
 #include "output/PdfWriter.h"
 #include "output/PreparedDocument.h"
 #include "records/DayCount.h"
 #include "records/GuaranteeDue.h"
+#include "records/RecordFields.h"
 #include "records/RecordHistory.h"
 #include "records/Store.h"
 #include "records/WorkshopIdentity.h"
@@ -76,6 +78,14 @@ QString lineOf(const QString& path, qsizetype line)
     return QStringLiteral("%1:%2: ").arg(path, QString::number(line));
 }
 
+// A value the certificate cuts: its column, its label on the windows and the page, as a report line names it.
+QString cutDescription(const Certificate::CutValue& cut)
+{
+    const RecordField* field = RecordFields::byColumn(cut.column);
+    const QString label = field ? QString::fromUtf8(field->label).trimmed() : QString();
+    return Tool::tr("%1 (%2) on page %3").arg(cut.column, label, QString::number(cut.pageIndex + 1));
+}
+
 } // namespace
 
 int certificateCommand(const QStringList& arguments, CommandIo& io)
@@ -98,6 +108,9 @@ int certificateCommand(const QStringList& arguments, CommandIo& io)
     if (!PdfWriter::writeFile(arguments.at(1), PreparedDocument(record, identity).pageSource(), PdfExportOptions(),
                               io.now, &errorText))
         return fail(io, about(arguments.at(1), errorText));
+    // Written all the same, as the preview shows it, but the script that asked is told what the pages lack.
+    for (const Certificate::CutValue& cut : Certificate::valuesCutShort(record, identity))
+        io.err << programName << ": " << Tool::tr("warning: %1 will not print whole").arg(cutDescription(cut)) << '\n';
     // Written all the same (a script may only test it), but nobody should hand it out unaware.
     if (!identity.isSaved())
         io.err << Tool::tr("warning: the workshop identity was never saved in this database; %1 names the default "
@@ -204,6 +217,8 @@ int importCommand(const QStringList& arguments, CommandIo& io)
             options.encoding = args.takeFirst().toLatin1();
         else if (option == QLatin1String("--allow-empty"))
             options.allowEmpty = true;
+        else if (option == QLatin1String("--strict"))
+            options.strict = true;
         else
             return usage(io);
     }
@@ -213,6 +228,18 @@ int importCommand(const QStringList& arguments, CommandIo& io)
     const std::unique_ptr<Store> store = openStore(io, choice);
     if (!store)
         return 1;
+    WorkshopIdentity identity;
+    DbError identityError;
+    if (!CutValueCheck::measuringIdentity(*store, &identity, &identityError))
+        return failOn(io, choice, identityError.text());
+    // Each row measured against the certificate it will print, as the entry window measures a typed one.
+    CutValueCheck cutValues(identity);
+    options.cutCheck = [&cutValues](const AttestationRecord& record) {
+        QStringList cuts;
+        for (const Certificate::CutValue& cut : cutValues.cutValues(record))
+            cuts << cutDescription(cut);
+        return cuts;
+    };
     RecordCsv::ImportReport report;
     QString error;
     const bool ok = RecordCsv::importFile(*store, path, options, &report, &error);
@@ -220,6 +247,8 @@ int importCommand(const QStringList& arguments, CommandIo& io)
         io.err << lineOf(path, problem.line) << Tool::tr("refused: %1").arg(problem.reason) << '\n';
     for (const RecordCsv::Problem& problem : std::as_const(report.duplicates))
         io.err << lineOf(path, problem.line) << Tool::tr("duplicate: %1").arg(problem.reason) << '\n';
+    for (const RecordCsv::Problem& problem : std::as_const(report.cutShort))
+        io.err << lineOf(path, problem.line) << Tool::tr("will not print whole: %1").arg(problem.reason) << '\n';
     io.err.flush();
     if (!ok)
         return failOn(io, choice, error);
