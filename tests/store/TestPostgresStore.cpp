@@ -43,6 +43,7 @@ private Q_SLOTS:
     void twoConnectionsSavingAtOnceLoseNothing();
     void recordDeletedElsewhereIsNotUpdated();
     void stoppedServerFailsTheStatementAndTheNextReconnects();
+    void serverStoppedDuringAStatementIsALostConnection();
     void refusalsAreClearAndHoldNoPassword_data();
     void refusalsAreClearAndHoldNoPassword();
     void searchesAreServedByTheirIndexes_data();
@@ -126,6 +127,49 @@ void TestPostgresStore::stoppedServerFailsTheStatementAndTheNextReconnects()
     QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.text()));
     QCOMPARE(number, QStringLiteral("4-2020"));
     QCOMPARE(rowCount(db.conninfo()), 2);
+}
+
+void TestPostgresStore::serverStoppedDuringAStatementIsALostConnection()
+{
+    // The server ends the statement with its last words (SQLSTATE 57P01) before it closes: that is no refusal of
+    // the statement but the end of the connection, and the next statement must connect again.
+    if (qEnvironmentVariableIsEmpty("GPL_TEST_PG_CONTROL"))
+        QSKIP("GPL_TEST_PG_CONTROL is not set: the server cannot be stopped from here");
+    PgTestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.problem()));
+    PgConnection connection(db.conninfo());
+    DbError error;
+    bool ran = true;
+    std::thread statement([&] {
+        PgResult result;
+        ran = connection.exec(QStringLiteral("SELECT pg_sleep(30)"), {}, &result, &error);
+    });
+    // The statement's backend must be running before the stop: wait until the server lists it.
+    bool running = false;
+    for (int attempt = 0; attempt < 100 && !running; ++attempt) {
+        PgConnection observer(db.conninfo());
+        PgResult rows;
+        DbError ignored;
+        running = observer.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE query LIKE "
+                                               "'SELECT pg_sleep(30)%' AND state = 'active'"),
+                                {}, &rows, &ignored) &&
+                  rows.integer(0, 0) > 0;
+        if (!running)
+            QThread::msleep(50);
+    }
+    const bool stopped = controlServer(QStringLiteral("stop"));
+    statement.join();
+    QVERIFY(controlServer(QStringLiteral("start")));
+    QVERIFY(running);
+    QVERIFY(stopped);
+
+    QVERIFY(!ran);
+    QCOMPARE(error.problem, DbProblem::ServerLost);
+    QCOMPARE(error.code, PgConnection::connectionError);
+    QVERIFY2(error.text().contains(QLatin1String("connection")) && error.text().contains(QLatin1String("lost")),
+             qPrintable(error.text()));
+    PgResult result;
+    QVERIFY2(connection.exec(QStringLiteral("SELECT 1"), {}, &result, &error), qPrintable(error.text()));
 }
 
 void TestPostgresStore::refusalsAreClearAndHoldNoPassword_data()

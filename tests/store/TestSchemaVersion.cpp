@@ -13,33 +13,21 @@
 
 namespace {
 
-// Version 3: no history of corrections, no index on the start day.
-QString versionThreeSql(bool postgres)
-{
-    return postgres
-               ? QStringLiteral("DROP TRIGGER attest_history_update ON Attest_Install_Garantie;"
-                                "DROP TRIGGER attest_history_delete ON Attest_Install_Garantie;"
-                                "DROP FUNCTION gpl_keep_history(); DROP TABLE attest_history;"
-                                "DROP INDEX attest_start_day; UPDATE schema_version SET version = 3;")
-               : QStringLiteral("DROP TRIGGER Attest_History_Update; DROP TRIGGER Attest_History_Delete;"
-                                "DROP TABLE Attest_History; DROP INDEX Attest_Start_Day; PRAGMA user_version = 3;");
-}
-
 // The structure of a database made before versions were counted (no identity table, no version), or by a
 // newer program, as each engine keeps it.
 QString versionOneSql(bool postgres)
 {
-    return versionThreeSql(postgres) + (postgres
-                                            ? QStringLiteral("DROP TABLE workshop_identity; DROP TABLE schema_version;")
-                                            : QStringLiteral("DROP TABLE Workshop_Identity; PRAGMA user_version = 0;"));
+    return StoreEngine::versionThreeSql(postgres) +
+           (postgres ? QStringLiteral("DROP TABLE workshop_identity; DROP TABLE schema_version;")
+                     : QStringLiteral("DROP TABLE Workshop_Identity; PRAGMA user_version = 0;"));
 }
 
 // Version 2, before the number had its index on the file (the server has always had one).
 QString versionTwoSql(bool postgres)
 {
-    return versionThreeSql(postgres) + (postgres
-                                            ? QStringLiteral("UPDATE schema_version SET version = 2")
-                                            : QStringLiteral("DROP INDEX Attest_Number; PRAGMA user_version = 2;"));
+    return StoreEngine::versionThreeSql(postgres) +
+           (postgres ? QStringLiteral("UPDATE schema_version SET version = 2")
+                     : QStringLiteral("DROP INDEX Attest_Number; PRAGMA user_version = 2;"));
 }
 
 QString newerVersionSql(bool postgres)
@@ -188,7 +176,7 @@ void TestSchemaVersion::upgradeBringsAnOlderDatabaseToTheCurrentVersion()
         QVERIFY2(engine.store().insertRecord(TestDatabase::sampleRecord(n), &error), qPrintable(error.text()));
     const QString olderSql = version == 1   ? versionOneSql(engine.isPostgres())
                              : version == 2 ? versionTwoSql(engine.isPostgres())
-                                            : versionThreeSql(engine.isPostgres());
+                                            : StoreEngine::versionThreeSql(engine.isPostgres());
     QVERIFY2(engine.exec(olderSql, &error), qPrintable(error.text()));
 
     int from = 0;
