@@ -605,36 +605,43 @@ bool PostgresStore::readAll(std::optional<double> from, std::optional<double> be
     }
 }
 
-bool PostgresStore::readFrom(qint64 aboveId, int batchRows, const std::function<bool(const AttestationRecord&)>& visit,
-                             DbError* error)
+bool PostgresStore::inSnapshot(const std::function<bool()>& read, DbError* error)
 {
-    // Pages of the primary key inside one snapshot (the caller's transaction, else one of its own): the rows
-    // are one state of the table, and only a page of them is held at once.
+    // The caller's transaction, else one of its own: what read reads in several statements is one state.
     const bool ownTransaction = !m_connection.inTransaction();
     if (ownTransaction && !m_connection.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), error))
         return false;
-    const auto finish = [this, ownTransaction](bool ok) {
-        DbError ignored;
-        if (ownTransaction)
-            (void)m_connection.exec(QStringLiteral("ROLLBACK"), &ignored);
-        return ok;
-    };
+    const bool ok = read();
+    DbError ignored;
+    if (ownTransaction)
+        (void)m_connection.exec(QStringLiteral("ROLLBACK"), &ignored);
+    return ok;
+}
+
+bool PostgresStore::readFrom(qint64 aboveId, int batchRows, const std::function<bool(const AttestationRecord&)>& visit,
+                             DbError* error)
+{
+    // Pages of the primary key inside one snapshot: only a page of the rows is held at once.
     const int pageRows = std::max(1, batchRows);
     const QString sql = selectColumns + QStringLiteral("WHERE id > $1 ORDER BY id LIMIT $2");
-    qint64 afterId = aboveId;
-    for (;;) {
-        PgResult result;
-        if (!m_connection.exec(sql, {QString::number(afterId), QString::number(pageRows)}, &result, error))
-            return finish(false);
-        const QList<AttestationRecord> rows = readRecords(result);
-        for (const AttestationRecord& r : rows) {
-            if (!visit(r))
-                return finish(false);
-        }
-        if (rows.size() < pageRows)
-            return finish(true);
-        afterId = rows.last().id;
-    }
+    return inSnapshot(
+        [&] {
+            qint64 afterId = aboveId;
+            for (;;) {
+                PgResult result;
+                if (!m_connection.exec(sql, {QString::number(afterId), QString::number(pageRows)}, &result, error))
+                    return false;
+                const QList<AttestationRecord> rows = readRecords(result);
+                for (const AttestationRecord& r : rows) {
+                    if (!visit(r))
+                        return false;
+                }
+                if (rows.size() < pageRows)
+                    return true;
+                afterId = rows.last().id;
+            }
+        },
+        error);
 }
 
 bool PostgresStore::visitNumbers(const std::function<bool(const QString&)>& visit, DbError* error)
@@ -844,36 +851,32 @@ bool PostgresStore::readHistoryFrom(qint64 afterEntry, qint64 upTo, int batchRow
     if (!exists)
         return true;
     // Pages of the entries' numbers inside one snapshot, as readFrom reads the records.
-    const bool ownTransaction = !m_connection.inTransaction();
-    if (ownTransaction && !m_connection.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), error))
-        return false;
-    const auto finish = [this, ownTransaction](bool ok) {
-        DbError ignored;
-        if (ownTransaction)
-            (void)m_connection.exec(QStringLiteral("ROLLBACK"), &ignored);
-        return ok;
-    };
     const int pageRows = std::max(1, batchRows);
     const QString sql = QStringLiteral("SELECT record_id, %1, changed_at, kind, history_id FROM %2 "
                                        "WHERE history_id > $1 AND history_id <= $2 ORDER BY history_id LIMIT $3")
                             .arg(RecordFields::columnList(), QLatin1String(RecordHistory::tableName));
     const int after = static_cast<int>(RecordFields::all.size()) + 1;
-    qint64 afterId = afterEntry;
-    for (;;) {
-        PgResult result;
-        if (!m_connection.exec(sql, {QString::number(afterId), QString::number(upTo), QString::number(pageRows)},
-                               &result, error))
-            return finish(false);
-        const QList<AttestationRecord> replaced = readRecords(result);
-        for (int i = 0; i < result.rowCount(); ++i) {
-            afterId = result.integer(i, after + 2);
-            if (!visit(afterId, {RecordHistory::timeFromText(result.text(i, after)),
-                                 RecordHistory::kindFromName(result.text(i, after + 1)), replaced.at(i)}))
-                return finish(false);
-        }
-        if (result.rowCount() < pageRows)
-            return finish(true);
-    }
+    return inSnapshot(
+        [&] {
+            qint64 afterId = afterEntry;
+            for (;;) {
+                PgResult result;
+                if (!m_connection.exec(sql,
+                                       {QString::number(afterId), QString::number(upTo), QString::number(pageRows)},
+                                       &result, error))
+                    return false;
+                const QList<AttestationRecord> replaced = readRecords(result);
+                for (int i = 0; i < result.rowCount(); ++i) {
+                    afterId = result.integer(i, after + 2);
+                    if (!visit(afterId, {RecordHistory::timeFromText(result.text(i, after)),
+                                         RecordHistory::kindFromName(result.text(i, after + 1)), replaced.at(i)}))
+                        return false;
+                }
+                if (result.rowCount() < pageRows)
+                    return true;
+            }
+        },
+        error);
 }
 
 bool PostgresStore::appendHistory(const QList<RecordHistory::Entry>& entries, DbError* error)

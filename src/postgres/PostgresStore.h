@@ -93,6 +93,8 @@ private:
     int refusedRow(const QList<AttestationRecord>& records);
     /// Inserts the batch with one COPY; on a refused row failedIndex is its index in records.
     [[nodiscard]] bool insertBatch(const QList<AttestationRecord>& records, int* failedIndex, DbError* error);
+    /// Runs read inside the caller's transaction, else inside a read-only snapshot of its own.
+    [[nodiscard]] bool inSnapshot(const std::function<bool()>& read, DbError* error);
     /// Inside the caller's transaction: the identity table made where it is missing, then each key's value set.
     [[nodiscard]] bool storeIdentityValues(const QMap<QString, QString>& values, bool replace, DbError* error);
 
