@@ -30,6 +30,18 @@
         <source>record %1 (number %2): %3; nothing copied</source>
         <translation>enregistrement %1 (numéro %2) : %3 ; rien n’a été copié</translation>
     </message>
+    <message>
+        <source>a history entry names record %1, which the copy does not know</source>
+        <translation>une entrée de l’historique désigne l’enregistrement %1, que la copie ne connaît pas</translation>
+    </message>
+    <message>
+        <source>the workshop identity read back from the copy differs from the source&apos;s</source>
+        <translation>l’identité de l’atelier relue dans la copie diffère de celle de la source</translation>
+    </message>
+    <message>
+        <source>%1; nothing copied</source>
+        <translation>%1 ; rien n’a été copié</translation>
+    </message>
 </context>
 <context>
     <name>DbError</name>
@@ -266,8 +278,12 @@
         <translation>%1 existe déjà ; rien n’a été modifié</translation>
     </message>
     <message>
-        <source>the copy does not match its source (%1 rows, checksum %2; source %3 rows, checksum %4); nothing copied</source>
-        <translation>la copie ne correspond pas à sa source (%1 lignes, somme de contrôle %2 ; source %3 lignes, somme de contrôle %4) ; rien n’a été copié</translation>
+        <source>the copy does not match its source (%1 rows and %2 history entries, checksum %3; source %4 rows and %5 history entries, checksum %6); nothing copied</source>
+        <translation>la copie ne correspond pas à sa source (%1 lignes et %2 entrées d’historique, somme de contrôle %3 ; source %4 lignes et %5 entrées d’historique, somme de contrôle %6) ; rien n’a été copié</translation>
+    </message>
+    <message>
+        <source>%1 keeps no history of corrections (an older structure): bring it to the current one with &quot;gpl-attest-db upgrade&quot; first</source>
+        <translation>%1 ne garde pas d’historique des corrections (structure plus ancienne) : mettez-la d’abord à jour avec « gpl-attest-db upgrade »</translation>
     </message>
     <message>
         <source>%1 number(s) were added meanwhile by another program (an import at the same time?)</source>

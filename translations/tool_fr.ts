@@ -219,6 +219,33 @@ désigne un serveur.
             <numerusform>%n enregistrements copiés de %1 dans %2 (somme de contrôle %3, identifiants renumérotés) en %4 ms</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>copied %n history entries (corrections and deletions), each under its record&apos;s new id</source>
+        <translation>
+            <numerusform>%n entrée d’historique copiée (corrections et suppressions), chacune sous le nouvel identifiant de son enregistrement</numerusform>
+            <numerusform>%n entrées d’historique copiées (corrections et suppressions), chacune sous le nouvel identifiant de son enregistrement</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 keeps no history of corrections (an older structure): none copied</source>
+        <translation>%1 ne garde pas d’historique des corrections (structure plus ancienne) : aucun copié</translation>
+    </message>
+    <message>
+        <source>copied the workshop identity (%1)</source>
+        <translation>identité de l’atelier copiée (%1)</translation>
+    </message>
+    <message>
+        <source>%1 has no workshop identity: none copied</source>
+        <translation>%1 n’a pas d’identité d’atelier : aucune copiée</translation>
+    </message>
+    <message>
+        <source>%1 keeps its workshop identity, the same as the source&apos;s</source>
+        <translation>%1 garde son identité d’atelier, la même que celle de la source</translation>
+    </message>
+    <message>
+        <source>%1 keeps its own workshop identity; the source&apos;s differs and was not copied (%2)</source>
+        <translation>%1 garde sa propre identité d’atelier ; celle de la source diffère et n’a pas été copiée (%2)</translation>
+    </message>
     <message>
         <source>dates read day first (dd/mm/yyyy)</source>
         <translation>dates lues le jour en premier (jj/mm/aaaa)</translation>

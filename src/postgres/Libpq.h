@@ -11,6 +11,7 @@
     X(PQconnectdbParams)                                                                                               \
     X(PQconninfoFree)                                                                                                  \
     X(PQconninfoParse)                                                                                                 \
+    X(PQconsumeInput)                                                                                                  \
     X(PQerrorMessage)                                                                                                  \
     X(PQexec)                                                                                                          \
     X(PQexecParams)                                                                                                    \

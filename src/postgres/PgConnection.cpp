@@ -1,6 +1,7 @@
 #include "PgConnection.h"
 
 #include "Libpq.h"
+#include "records/Utf8Text.h"
 
 #include <QByteArrayList>
 #include <QCoreApplication>
@@ -103,8 +104,8 @@ QString PgResult::text(int row, int column) const
 {
     if (isNull(row, column))
         return {};
-    return QString::fromUtf8(pq().PQgetvalue(m_result.get(), row, column),
-                             pq().PQgetlength(m_result.get(), row, column));
+    return utf8Text(
+        QByteArrayView(pq().PQgetvalue(m_result.get(), row, column), pq().PQgetlength(m_result.get(), row, column)));
 }
 
 qint64 PgResult::integer(int row, int column) const
@@ -256,7 +257,8 @@ bool PgConnection::succeeded(const QString& sql, PgResult* result, DbError* erro
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return true;
 
-    if (pq().PQstatus(m_conn) != CONNECTION_OK) {
+    const char* state = raw ? pq().PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
+    if (connectionWasLost(state ? QByteArray(state) : QByteArray())) {
         // Lost in the middle: this statement fails, the next one connects again.
         const QString message = libpqMessage(pq().PQerrorMessage(m_conn));
         close();
@@ -267,12 +269,22 @@ bool PgConnection::succeeded(const QString& sql, PgResult* result, DbError* erro
     // The server's own sentence, without the DETAIL line that would repeat the whole row.
     const char* primary = raw ? pq().PQresultErrorField(raw, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     const QString message = primary ? QString::fromUtf8(primary) : libpqMessage(pq().PQerrorMessage(m_conn));
-    const char* state = raw ? pq().PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
     const bool reading = sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
     *error = {
         statementError, problemOf(state ? QByteArray(state) : QByteArray(), reading), {}, withoutPassword(message)};
     result->m_result.reset();
     return false;
+}
+
+bool PgConnection::connectionWasLost(const QByteArray& sqlState)
+{
+    // A server that stops or crashes sends its last words (admin_shutdown, crash_shutdown, ...) and closes; libpq
+    // notices the closed socket only when it next reads, so the state is read afresh before it is trusted.
+    if (sqlState.startsWith("08") || sqlState.startsWith("57P"))
+        return true;
+    if (pq().PQstatus(m_conn) == CONNECTION_OK)
+        (void)pq().PQconsumeInput(m_conn);
+    return pq().PQstatus(m_conn) != CONNECTION_OK;
 }
 
 void PgConnection::appendCopyRow(const QList<Value>& values, QByteArray* rows)

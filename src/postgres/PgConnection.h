@@ -91,6 +91,8 @@ private:
     /// Whether the statement's result is a success; if not, error says why (a lost connection is closed).
     [[nodiscard]] bool succeeded(const QString& sql, PgResult* result, DbError* error);
     QString withoutPassword(QString message) const;
+    /// After a failed statement: whether the connection is gone (sqlState the server's code, empty if none).
+    bool connectionWasLost(const QByteArray& sqlState);
 
     QString m_conninfo;
     pg_conn* m_conn = nullptr;

@@ -771,36 +771,43 @@ bool PostgresStore::readAll(std::optional<double> from, std::optional<double> be
     }
 }
 
-bool PostgresStore::readFrom(qint64 aboveId, int batchRows, const std::function<bool(const AttestationRecord&)>& visit,
-                             DbError* error)
+bool PostgresStore::inSnapshot(const std::function<bool()>& read, DbError* error)
 {
-    // Pages of the primary key inside one snapshot (the caller's transaction, else one of its own): the rows
-    // are one state of the table, and only a page of them is held at once.
+    // The caller's transaction, else one of its own: what read reads in several statements is one state.
     const bool ownTransaction = !m_connection.inTransaction();
     if (ownTransaction && !m_connection.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), error))
         return false;
-    const auto finish = [this, ownTransaction](bool ok) {
-        DbError ignored;
-        if (ownTransaction)
-            (void)m_connection.exec(QStringLiteral("ROLLBACK"), &ignored);
-        return ok;
-    };
+    const bool ok = read();
+    DbError ignored;
+    if (ownTransaction)
+        (void)m_connection.exec(QStringLiteral("ROLLBACK"), &ignored);
+    return ok;
+}
+
+bool PostgresStore::readFrom(qint64 aboveId, int batchRows, const std::function<bool(const AttestationRecord&)>& visit,
+                             DbError* error)
+{
+    // Pages of the primary key inside one snapshot: only a page of the rows is held at once.
     const int pageRows = std::max(1, batchRows);
     const QString sql = selectColumns + QStringLiteral("WHERE id > $1 ORDER BY id LIMIT $2");
-    qint64 afterId = aboveId;
-    for (;;) {
-        PgResult result;
-        if (!m_connection.exec(sql, {QString::number(afterId), QString::number(pageRows)}, &result, error))
-            return finish(false);
-        const QList<AttestationRecord> rows = readRecords(result);
-        for (const AttestationRecord& r : rows) {
-            if (!visit(r))
-                return finish(false);
-        }
-        if (rows.size() < pageRows)
-            return finish(true);
-        afterId = rows.last().id;
-    }
+    return inSnapshot(
+        [&] {
+            qint64 afterId = aboveId;
+            for (;;) {
+                PgResult result;
+                if (!m_connection.exec(sql, {QString::number(afterId), QString::number(pageRows)}, &result, error))
+                    return false;
+                const QList<AttestationRecord> rows = readRecords(result);
+                for (const AttestationRecord& r : rows) {
+                    if (!visit(r))
+                        return false;
+                }
+                if (rows.size() < pageRows)
+                    return true;
+                afterId = rows.last().id;
+            }
+        },
+        error);
 }
 
 bool PostgresStore::visitNumbers(const std::function<bool(const QString&)>& visit, DbError* error)
@@ -892,22 +899,34 @@ bool PostgresStore::writeIdentity(const QMap<QString, QString>& changes, DbError
     if (!mayWrite(error))
         return false;
     PgResult result;
-    bool exists = false;
-    // init makes the table; only a database made before it needs it here. Even "IF NOT EXISTS" asks for the
-    // right to create in the schema, which an account that may only change rows does not have.
-    bool ok = m_connection.exec(QStringLiteral("BEGIN"), {}, &result, error) &&
-              tableExists(m_connection, QStringLiteral("workshop_identity"), &exists, error) &&
-              (exists || m_connection.exec(identityTableDefinition(), {}, &result, error));
-    for (auto it = changes.constBegin(); ok && it != changes.constEnd(); ++it) {
-        ok = m_connection.exec(QStringLiteral("INSERT INTO workshop_identity (key, value) VALUES ($1, $2) "
-                                              "ON CONFLICT (key) DO UPDATE SET value = excluded.value"),
-                               {it.key(), it.value()}, &result, error);
-    }
-    if (ok && m_connection.exec(QStringLiteral("COMMIT"), {}, &result, error))
+    if (m_connection.exec(QStringLiteral("BEGIN"), {}, &result, error) && storeIdentityValues(changes, false, error) &&
+        m_connection.exec(QStringLiteral("COMMIT"), {}, &result, error))
         return true;
     DbError ignored; // the first error is the one worth reporting
     (void)m_connection.exec(QStringLiteral("ROLLBACK"), &ignored);
     return false;
+}
+
+bool PostgresStore::storeIdentityValues(const QMap<QString, QString>& values, bool replace, DbError* error)
+{
+    PgResult result;
+    bool exists = false;
+    // init makes the table; only a database made before it needs it here. Even "IF NOT EXISTS" asks for the
+    // right to create in the schema, which an account that may only change rows does not have.
+    bool ok = tableExists(m_connection, QStringLiteral("workshop_identity"), &exists, error) &&
+              (exists || m_connection.exec(identityTableDefinition(), {}, &result, error)) &&
+              (!replace || m_connection.exec(QStringLiteral("DELETE FROM workshop_identity"), {}, &result, error));
+    for (auto it = values.constBegin(); ok && it != values.constEnd(); ++it) {
+        ok = m_connection.exec(QStringLiteral("INSERT INTO workshop_identity (key, value) VALUES ($1, $2) "
+                                              "ON CONFLICT (key) DO UPDATE SET value = excluded.value"),
+                               {it.key(), it.value()}, &result, error);
+    }
+    return ok;
+}
+
+bool PostgresStore::replaceIdentity(const QMap<QString, QString>& values, DbError* error)
+{
+    return mayWrite(error) && storeIdentityValues(values, true, error);
 }
 
 QStringList PostgresStore::historyDefinition()
@@ -971,5 +990,103 @@ bool PostgresStore::readHistory(const RecordHistory::Key& key, QList<RecordHisto
         entries->append({RecordHistory::timeFromText(result.text(i, after)),
                          RecordHistory::kindFromName(result.text(i, after + 1)), replaced.at(i)});
     }
+    return true;
+}
+
+bool PostgresStore::historyExtent(bool* kept, qint64* lastEntry, DbError* error)
+{
+    *lastEntry = 0;
+    if (!tableExists(m_connection, QLatin1String(RecordHistory::tableName), kept, error))
+        return false;
+    if (!*kept)
+        return true;
+    PgResult result;
+    if (!m_connection.exec(
+            QStringLiteral("SELECT coalesce(max(history_id), 0) FROM %1").arg(QLatin1String(RecordHistory::tableName)),
+            {}, &result, error))
+        return false;
+    *lastEntry = result.integer(0, 0);
+    return true;
+}
+
+bool PostgresStore::readHistoryFrom(qint64 afterEntry, qint64 upTo, int batchRows,
+                                    const std::function<bool(qint64, const RecordHistory::Entry&)>& visit,
+                                    DbError* error)
+{
+    bool exists = false;
+    if (!tableExists(m_connection, QLatin1String(RecordHistory::tableName), &exists, error))
+        return false;
+    if (!exists)
+        return true;
+    // Pages of the entries' numbers inside one snapshot, as readFrom reads the records.
+    const int pageRows = std::max(1, batchRows);
+    const QString sql = QStringLiteral("SELECT record_id, %1, changed_at, kind, history_id FROM %2 "
+                                       "WHERE history_id > $1 AND history_id <= $2 ORDER BY history_id LIMIT $3")
+                            .arg(RecordFields::columnList(), QLatin1String(RecordHistory::tableName));
+    const int after = static_cast<int>(RecordFields::all.size()) + 1;
+    return inSnapshot(
+        [&] {
+            qint64 afterId = afterEntry;
+            for (;;) {
+                PgResult result;
+                if (!m_connection.exec(sql,
+                                       {QString::number(afterId), QString::number(upTo), QString::number(pageRows)},
+                                       &result, error))
+                    return false;
+                const QList<AttestationRecord> replaced = readRecords(result);
+                for (int i = 0; i < result.rowCount(); ++i) {
+                    afterId = result.integer(i, after + 2);
+                    if (!visit(afterId, {RecordHistory::timeFromText(result.text(i, after)),
+                                         RecordHistory::kindFromName(result.text(i, after + 1)), replaced.at(i)}))
+                        return false;
+                }
+                if (result.rowCount() < pageRows)
+                    return true;
+            }
+        },
+        error);
+}
+
+bool PostgresStore::appendHistory(const QList<RecordHistory::Entry>& entries, DbError* error)
+{
+    bool exists = false;
+    if (!mayWrite(error) || !tableExists(m_connection, QLatin1String(RecordHistory::tableName), &exists, error))
+        return false;
+    if (!exists) {
+        *error = {PgConnection::statementError, DbProblem::HistoryNotKept, {location()}, {}};
+        return false;
+    }
+    QByteArray rows;
+    QList<PgConnection::Value> values;
+    for (const RecordHistory::Entry& entry : entries) {
+        if (!recordValues(entry.replaced, &values, error))
+            return false;
+        values.prepend(RecordHistory::timeText(entry.time));
+        values.prepend(QLatin1String(RecordHistory::kindName(entry.kind)));
+        values.prepend(QString::number(entry.replaced.id));
+        PgConnection::appendCopyRow(values, &rows);
+    }
+    // Entries are numbered in the order COPY writes them, which is theirs.
+    return entries.isEmpty() ||
+           m_connection.copyIn(QStringLiteral("COPY %1 (record_id, kind, changed_at, %2) FROM STDIN")
+                                   .arg(QLatin1String(RecordHistory::tableName), RecordFields::columnList()),
+                               rows, error);
+}
+
+bool PostgresStore::reserveIds(int count, QList<qint64>* ids, DbError* error)
+{
+    ids->clear();
+    PgResult result;
+    if (count <= 0)
+        return true;
+    if (!mayWrite(error) ||
+        !m_connection.exec(
+            QStringLiteral("SELECT nextval(pg_get_serial_sequence('%1', 'id')) FROM generate_series(1, $1)")
+                .arg(QString::fromLatin1(RecordFields::tableName).toLower()),
+            {QString::number(count)}, &result, error))
+        return false;
+    for (int i = 0; i < result.rowCount(); ++i)
+        ids->append(result.integer(i, 0));
+    std::sort(ids->begin(), ids->end());
     return true;
 }

@@ -65,6 +65,15 @@ public:
     [[nodiscard]] bool writeIdentity(const QMap<QString, QString>& changes, DbError* error) override;
     [[nodiscard]] bool readHistory(const RecordHistory::Key& key, QList<RecordHistory::Entry>* entries,
                                    DbError* error) override;
+    [[nodiscard]] bool historyExtent(bool* kept, qint64* lastEntry, DbError* error) override;
+    [[nodiscard]] bool readHistoryFrom(qint64 afterEntry, qint64 upTo, int batchRows,
+                                       const std::function<bool(qint64, const RecordHistory::Entry&)>& visit,
+                                       DbError* error) override;
+    /// One COPY for the entries.
+    [[nodiscard]] bool appendHistory(const QList<RecordHistory::Entry>& entries, DbError* error) override;
+    /// From the id's own sequence (the account needs the right to use it, as the table's owner has).
+    [[nodiscard]] bool reserveIds(int count, QList<qint64>* ids, DbError* error) override;
+    [[nodiscard]] bool replaceIdentity(const QMap<QString, QString>& values, DbError* error) override;
     /// The workshop identity's key/value table, created only where it is missing.
     static QString identityTableDefinition();
     /// The history table, its indexes, the function and triggers that fill it, and the start day's index
@@ -93,6 +102,10 @@ private:
     int refusedRow(const QList<AttestationRecord>& records);
     /// Inserts the batch with one COPY; on a refused row failedIndex is its index in records.
     [[nodiscard]] bool insertBatch(const QList<AttestationRecord>& records, int* failedIndex, DbError* error);
+    /// Runs read inside the caller's transaction, else inside a read-only snapshot of its own.
+    [[nodiscard]] bool inSnapshot(const std::function<bool()>& read, DbError* error);
+    /// Inside the caller's transaction: the identity table made where it is missing, then each key's value set.
+    [[nodiscard]] bool storeIdentityValues(const QMap<QString, QString>& values, bool replace, DbError* error);
 
     QString m_conninfo;
     PgConnection m_connection;

@@ -135,8 +135,11 @@ QString pattern(DbProblem problem)
         return DbError::tr("%1 already exists; nothing was changed");
     case DbProblem::CopyMismatch:
         return DbError::tr(
-            "the copy does not match its source (%1 rows, checksum %2; source %3 rows, checksum %4); nothing "
-            "copied");
+            "the copy does not match its source (%1 rows and %2 history entries, checksum %3; source %4 rows and "
+            "%5 history entries, checksum %6); nothing copied");
+    case DbProblem::HistoryNotKept:
+        return DbError::tr("%1 keeps no history of corrections (an older structure): bring it to the current one with "
+                           "\"gpl-attest-db upgrade\" first");
     case DbProblem::NumbersAddedMeanwhile:
         return DbError::tr("%1 number(s) were added meanwhile by another program (an import at the same time?)");
     }

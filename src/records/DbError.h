@@ -71,7 +71,8 @@ enum class DbProblem {
     RestoredFailedCheck,
     RestoredCountDiffers,  // found, expected
     RestoreKeepExists,     // file
-    CopyMismatch,          // rows, checksum, source rows, source checksum
+    CopyMismatch,          // rows, entries, checksum, source rows, source entries, source checksum
+    HistoryNotKept,        // location
     NumbersAddedMeanwhile, // count
 };
 

@@ -18,6 +18,11 @@ Kind kindFromName(const QString& name)
     return name == QLatin1String(deletionName) ? Kind::Deletion : Kind::Correction;
 }
 
+const char* kindName(Kind kind)
+{
+    return kind == Kind::Deletion ? deletionName : correctionName;
+}
+
 QString kindLabel(Kind kind)
 {
     return kind == Kind::Deletion ? QCoreApplication::translate("RecordHistory", "Deletion")
@@ -27,6 +32,11 @@ QString kindLabel(Kind kind)
 QDateTime timeFromText(const QString& text)
 {
     return QDateTime::fromString(text, Qt::ISODateWithMs).toUTC();
+}
+
+QString timeText(const QDateTime& time)
+{
+    return time.toUTC().toString(Qt::ISODateWithMs);
 }
 
 QStringList formatLines(const QList<Entry>& entries)

@@ -40,10 +40,14 @@ inline constexpr auto deletionName = "deletion";
 
 /// The stored kind's name read back; an unknown name reads as a correction.
 Kind kindFromName(const QString& name);
+/// The kind as it is stored.
+const char* kindName(Kind kind);
 /// The kind as the windows name it ("Correction", "Suppression").
 QString kindLabel(Kind kind);
 /// The stored time ("YYYY-MM-DDTHH:MM:SS.mmmZ") read back as UTC.
 QDateTime timeFromText(const QString& text);
+/// The time as it is stored, for an entry written again (a copy): timeFromText's reverse.
+QString timeText(const QDateTime& time);
 
 /// The history as text lines for a terminal: one line per change (local time, kind, record id), then the
 /// replaced values as "  Column: value" lines; a line saying so when there is none.

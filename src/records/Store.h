@@ -134,4 +134,25 @@ public:
     /// A database made before the history was kept has none, which is not an error.
     [[nodiscard]] virtual bool readHistory(const RecordHistory::Key& key, QList<RecordHistory::Entry>* entries,
                                            DbError* error) = 0;
+    /// Whether the database keeps a history (one made before it does not, which is not an error), and the number
+    /// of its last entry: entries are numbered in the order they were kept, 0 when there is none.
+    [[nodiscard]] virtual bool historyExtent(bool* kept, qint64* lastEntry, DbError* error) = 0;
+    /// The entries numbered above afterEntry and up to upTo, in the order they were kept, with their numbers, read
+    /// batchRows at a time (inside a transaction of this store's, its state). `visit` returning false stops the
+    /// reading: the function then returns false and leaves error alone. Nothing to read without a history.
+    [[nodiscard]] virtual bool
+    readHistoryFrom(qint64 afterEntry, qint64 upTo, int batchRows,
+                    const std::function<bool(qint64 entry, const RecordHistory::Entry&)>& visit, DbError* error) = 0;
+
+    // Whole-database copies (DatabaseCopy): these write only inside insertStreamed's beforeCommit, as part of its
+    // transaction, so that they are undone with it.
+    /// Adds entries after the history's own, in their order, as they are: time, kind, record id and values. A
+    /// database that keeps no history refuses them.
+    [[nodiscard]] virtual bool appendHistory(const QList<RecordHistory::Entry>& entries, DbError* error) = 0;
+    /// count record ids, ascending, that no record has and none will be given (a deleted record's history keeps
+    /// its own id, never to be taken by a new record).
+    [[nodiscard]] virtual bool reserveIds(int count, QList<qint64>* ids, DbError* error) = 0;
+    /// The stored identity becomes exactly values (WorkshopIdentity::values() of another database): keys not in
+    /// it are removed. The values are copied as they were stored, without the checks of writeIdentity.
+    [[nodiscard]] virtual bool replaceIdentity(const QMap<QString, QString>& values, DbError* error) = 0;
 };

@@ -4,6 +4,7 @@
 #include "Sqlite.h"
 #include "Statement.h"
 #include "records/SearchIndex.h"
+#include "records/Utf8Text.h"
 
 namespace SearchFunctions {
 
@@ -15,7 +16,7 @@ QString valueText(sqlite3_value* value)
     if (sqlite().value_type(value) == SQLITE_NULL)
         return {};
     const auto* text = reinterpret_cast<const char*>(sqlite().value_text(value));
-    return QString::fromUtf8(text, sqlite().value_bytes(value));
+    return utf8Text(QByteArrayView(text, sqlite().value_bytes(value)));
 }
 
 // (id, number, owner, sign): writes (sign 1) or removes (sign -1) the row's entries, inside the statement that

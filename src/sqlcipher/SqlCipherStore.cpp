@@ -10,6 +10,7 @@
 #include "Statement.h"
 #include "records/RecordFields.h"
 #include "records/SearchIndex.h"
+#include "records/Utf8Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -547,34 +548,48 @@ bool SqlCipherStore::writeIdentity(const QMap<QString, QString>& changes, DbErro
         (void)m_connection.exec(QStringLiteral("ROLLBACK;"), &ignored);
         return finish(false, *error);
     }
-    bool ok = true;
-    for (auto it = changes.constBegin(); ok && it != changes.constEnd(); ++it) {
-        Statement s;
-        ok = s.prepare(m_connection.handle(),
-                       QStringLiteral("INSERT OR REPLACE INTO %1 (key, value) VALUES (:key, :value)")
-                           .arg(QLatin1String(Schema::identityTableName)),
-                       error) &&
-             s.bindText(":key", it.key(), error) && s.bindText(":value", it.value(), error) && s.execute(error);
-    }
-    if (ok && m_connection.exec(QStringLiteral("COMMIT;"), error))
+    if (storeIdentityValues(changes, error) && m_connection.exec(QStringLiteral("COMMIT;"), error))
         return true;
     DbError ignored; // the first error is the one worth reporting
     (void)m_connection.exec(QStringLiteral("ROLLBACK;"), &ignored);
     return finish(false, *error);
 }
 
+bool SqlCipherStore::historyTableExists(bool* exists, DbError* error)
+{
+    Statement s;
+    if (!(ensureOpen(error) &&
+          s.prepare(m_connection.handle(),
+                    QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = :name"),
+                    error) &&
+          s.bindText(":name", QLatin1String(RecordHistory::tableName), error)) ||
+        s.step(error) != Statement::Step::Row)
+        return finish(false, *error);
+    *exists = s.integer(0) != 0;
+    return true;
+}
+
+bool SqlCipherStore::storeIdentityValues(const QMap<QString, QString>& values, DbError* error)
+{
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        Statement s;
+        if (!(s.prepare(m_connection.handle(),
+                        QStringLiteral("INSERT OR REPLACE INTO %1 (key, value) VALUES (:key, :value)")
+                            .arg(QLatin1String(Schema::identityTableName)),
+                        error) &&
+              s.bindText(":key", it.key(), error) && s.bindText(":value", it.value(), error) && s.execute(error)))
+            return false;
+    }
+    return true;
+}
+
 bool SqlCipherStore::readHistory(const RecordHistory::Key& key, QList<RecordHistory::Entry>* entries, DbError* error)
 {
     entries->clear();
-    Statement exists;
-    if (!(ensureOpen(error) &&
-          exists.prepare(m_connection.handle(),
-                         QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = :name"),
-                         error) &&
-          exists.bindText(":name", QLatin1String(RecordHistory::tableName), error)) ||
-        exists.step(error) != Statement::Step::Row)
-        return finish(false, *error);
-    if (exists.integer(0) == 0)
+    bool exists = false;
+    if (!historyTableExists(&exists, error))
+        return false;
+    if (!exists)
         return true;
     // By number: the whole history of every record that has it now or had it before a change.
     const QString filter =
@@ -604,4 +619,125 @@ bool SqlCipherStore::readHistory(const RecordHistory::Key& key, QList<RecordHist
             return finish(false, *error);
         }
     }
+}
+
+bool SqlCipherStore::historyExtent(bool* kept, qint64* lastEntry, DbError* error)
+{
+    *lastEntry = 0;
+    if (!historyTableExists(kept, error))
+        return false;
+    if (!*kept)
+        return true;
+    Statement s;
+    if (!s.prepare(
+            m_connection.handle(),
+            QStringLiteral("SELECT coalesce(max(history_id), 0) FROM %1").arg(QLatin1String(RecordHistory::tableName)),
+            error) ||
+        s.step(error) != Statement::Step::Row)
+        return finish(false, *error);
+    *lastEntry = s.integer(0);
+    return true;
+}
+
+bool SqlCipherStore::readHistoryFrom(qint64 afterEntry, qint64 upTo, int /*batchRows*/,
+                                     const std::function<bool(qint64, const RecordHistory::Entry&)>& visit,
+                                     DbError* error)
+{
+    bool exists = false;
+    if (!historyTableExists(&exists, error))
+        return false;
+    if (!exists)
+        return true;
+    // One statement stepped row by row: one state of the table, one entry held at a time.
+    Statement rows;
+    if (!(rows.prepare(m_connection.handle(),
+                       QStringLiteral("SELECT record_id, %1, changed_at, kind, history_id FROM %2 "
+                                      "WHERE history_id > :after AND history_id <= :upto ORDER BY history_id")
+                           .arg(RecordFields::columnList(), QLatin1String(RecordHistory::tableName)),
+                       error) &&
+          rows.bindInteger(":after", afterEntry, error) && rows.bindInteger(":upto", upTo, error)))
+        return finish(false, *error);
+    const int after = static_cast<int>(RecordFields::all.size()) + 1;
+    bool stopped = false;
+    const bool ok = rows.forEachRow(
+        [&] {
+            stopped = !visit(rows.integer(after + 2),
+                             {RecordHistory::timeFromText(rows.text(after)),
+                              RecordHistory::kindFromName(rows.text(after + 1)), RecordRow::read(rows)});
+            return !stopped;
+        },
+        error);
+    return ok || stopped ? ok : finish(false, *error);
+}
+
+bool SqlCipherStore::appendHistory(const QList<RecordHistory::Entry>& entries, DbError* error)
+{
+    bool exists = false;
+    if (!historyTableExists(&exists, error))
+        return false;
+    if (!exists) {
+        *error = {SQLITE_ERROR, DbProblem::HistoryNotKept, {location()}, {}};
+        return false;
+    }
+    Statement s;
+    if (!s.prepare(m_connection.handle(),
+                   QStringLiteral("INSERT INTO %1 (record_id, kind, changed_at, %2) VALUES (:record, :kind, :time, %3)")
+                       .arg(QLatin1String(RecordHistory::tableName), RecordFields::columnList(),
+                            RecordFields::valueList(RecordRow::placeholder)),
+                   error))
+        return finish(false, *error);
+    for (const RecordHistory::Entry& entry : entries) {
+        s.reset();
+        if (!(s.bindInteger(":record", entry.replaced.id, error) &&
+              s.bindText(":kind", QLatin1String(RecordHistory::kindName(entry.kind)), error) &&
+              s.bindText(":time", RecordHistory::timeText(entry.time), error) &&
+              RecordRow::bind(s, entry.replaced, error) && s.execute(error)))
+            return finish(false, *error);
+    }
+    return true;
+}
+
+bool SqlCipherStore::reserveIds(int count, QList<qint64>* ids, DbError* error)
+{
+    ids->clear();
+    if (count <= 0)
+        return true;
+    // AUTOINCREMENT hands out one more than the greater of the table's sequence and its largest id: moving the
+    // sequence past the reserved ids keeps them from every later record.
+    const QString table = QLatin1String(RecordFields::tableName);
+    Statement last;
+    if (!(last.prepare(m_connection.handle(),
+                       QStringLiteral("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = :table), 0), "
+                                      "coalesce((SELECT max(id) FROM %1), 0))")
+                           .arg(table),
+                       error) &&
+          last.bindText(":table", table, error)) ||
+        last.step(error) != Statement::Step::Row)
+        return finish(false, *error);
+    const qint64 first = last.integer(0) + 1;
+    Statement update;
+    Statement insert;
+    if (!(update.prepare(m_connection.handle(),
+                         QStringLiteral("UPDATE sqlite_sequence SET seq = :seq WHERE name = :table"), error) &&
+          update.bindInteger(":seq", first + count - 1, error) && update.bindText(":table", table, error) &&
+          update.execute(error)))
+        return finish(false, *error);
+    if (sqlite().changes(m_connection.handle()) == 0 &&
+        !(insert.prepare(m_connection.handle(),
+                         QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (:table, :seq)"), error) &&
+          insert.bindInteger(":seq", first + count - 1, error) && insert.bindText(":table", table, error) &&
+          insert.execute(error)))
+        return finish(false, *error);
+    for (qint64 id = first; id < first + count; ++id)
+        ids->append(id);
+    return true;
+}
+
+bool SqlCipherStore::replaceIdentity(const QMap<QString, QString>& values, DbError* error)
+{
+    if (!m_connection.exec(Schema::identityDefinition() +
+                               QStringLiteral("DELETE FROM %1;").arg(QLatin1String(Schema::identityTableName)),
+                           error))
+        return finish(false, *error);
+    return finish(storeIdentityValues(values, error), *error);
 }

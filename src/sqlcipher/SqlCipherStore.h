@@ -62,6 +62,13 @@ public:
     [[nodiscard]] bool writeIdentity(const QMap<QString, QString>& changes, DbError* error) override;
     [[nodiscard]] bool readHistory(const RecordHistory::Key& key, QList<RecordHistory::Entry>* entries,
                                    DbError* error) override;
+    [[nodiscard]] bool historyExtent(bool* kept, qint64* lastEntry, DbError* error) override;
+    [[nodiscard]] bool readHistoryFrom(qint64 afterEntry, qint64 upTo, int batchRows,
+                                       const std::function<bool(qint64, const RecordHistory::Entry&)>& visit,
+                                       DbError* error) override;
+    [[nodiscard]] bool appendHistory(const QList<RecordHistory::Entry>& entries, DbError* error) override;
+    [[nodiscard]] bool reserveIds(int count, QList<qint64>* ids, DbError* error) override;
+    [[nodiscard]] bool replaceIdentity(const QMap<QString, QString>& values, DbError* error) override;
     /// The engine's query plan of fetchPage's statement, one line per step, to check which index it uses.
     [[nodiscard]] bool explainPage(Search search, const QString& prefix, QStringList* plan, DbError* error);
     /// The same for selectByNumber's statement.
@@ -84,6 +91,9 @@ private:
     /// Passes ok through; closes the connection after a fault of the file so that the next statement reopens.
     bool finish(bool ok, const DbError& error);
     [[nodiscard]] bool searchIndexIsCurrent(bool* current, DbError* error);
+    [[nodiscard]] bool historyTableExists(bool* exists, DbError* error);
+    /// Sets each key's stored value, inside the caller's transaction.
+    [[nodiscard]] bool storeIdentityValues(const QMap<QString, QString>& values, DbError* error);
 
     QString m_fileName;
     Connection m_connection;

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Sqlite.h"
+#include "records/Utf8Text.h"
 
 Statement::~Statement()
 {
@@ -130,7 +131,7 @@ int Statement::columnIndex(const char* name) const
 QString Statement::text(int column) const
 {
     const auto* data = reinterpret_cast<const char*>(sqlite().column_text(m_stmt, column));
-    return QString::fromUtf8(data, sqlite().column_bytes(m_stmt, column));
+    return utf8Text(QByteArrayView(data, sqlite().column_bytes(m_stmt, column)));
 }
 
 double Statement::real(int column) const

@@ -9,6 +9,7 @@
 #include "records/RecordFields.h"
 #include "records/SchemaVersion.h"
 #include "records/SearchIndex.h"
+#include "records/Utf8Text.h"
 #include "sqlcipher/RecordStaging.h"
 #include "sqlcipher/Schema.h"
 
@@ -112,7 +113,7 @@ QString normalisedTitle(const QString& title)
     return title.trimmed().toCaseFolded();
 }
 
-// The file's bytes as text, a piece at a time: UTF-8 (its byte-order mark dropped), or the named encoding
+// The file's bytes as text, a piece at a time: UTF-8 (a byte-order mark at its start dropped), or the named encoding
 // through iconv. A character cut by the end of a piece is completed by the next one.
 class Decoder
 {
@@ -146,8 +147,9 @@ public:
                                             .arg(failedAt + 1);
                 return false;
             }
-            *text = QString::fromUtf8(utf8);
+            *text = utf8Text(utf8);
         }
+        // A byte-order mark is dropped at the very start of the file only: anywhere else it is a field's text.
         if (m_first && text->startsWith(QChar(0xFEFF)))
             text->remove(0, 1);
         m_first = m_first && text->isEmpty();
@@ -157,7 +159,7 @@ public:
 private:
     QString m_path;
     QByteArray m_encoding;
-    QStringDecoder m_utf8{QStringDecoder::Utf8};
+    QStringDecoder m_utf8{QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom};
     Iconv::Converter m_converter;
     bool m_first = true;
 };

@@ -36,6 +36,18 @@ public:
         }
     }
 
+    /// The history's objects taken away and the version set back, as a database of version 3 holds it.
+    static QString versionThreeSql(bool postgres)
+    {
+        return postgres ? QStringLiteral("DROP TRIGGER attest_history_update ON Attest_Install_Garantie;"
+                                         "DROP TRIGGER attest_history_delete ON Attest_Install_Garantie;"
+                                         "DROP FUNCTION gpl_keep_history(); DROP TABLE attest_history;"
+                                         "DROP INDEX attest_start_day; UPDATE schema_version SET version = 3;")
+                        : QStringLiteral("DROP TRIGGER Attest_History_Update; DROP TRIGGER Attest_History_Delete;"
+                                         "DROP TABLE Attest_History; DROP INDEX Attest_Start_Day; "
+                                         "PRAGMA user_version = 3;");
+    }
+
     explicit StoreEngine(const QString& name);
     ~StoreEngine();
 

@@ -10,6 +10,8 @@
 
 #include <thread>
 
+#include <signal.h>
+
 namespace {
 
 int rowCount(const QString& conninfo)
@@ -43,6 +45,8 @@ private Q_SLOTS:
     void twoConnectionsSavingAtOnceLoseNothing();
     void recordDeletedElsewhereIsNotUpdated();
     void stoppedServerFailsTheStatementAndTheNextReconnects();
+    void serverGoneIsALostConnection_data();
+    void serverGoneIsALostConnection();
     void refusalsAreClearAndHoldNoPassword_data();
     void refusalsAreClearAndHoldNoPassword();
     void searchesAreServedByTheirIndexes_data();
@@ -126,6 +130,77 @@ void TestPostgresStore::stoppedServerFailsTheStatementAndTheNextReconnects()
     QVERIFY2(store.selectLastNumber(&number, &error), qPrintable(error.text()));
     QCOMPARE(number, QStringLiteral("4-2020"));
     QCOMPARE(rowCount(db.conninfo()), 2);
+}
+
+void TestPostgresStore::serverGoneIsALostConnection_data()
+{
+    QTest::addColumn<bool>("crash");
+    // Stopped: the statement's backend says why (SQLSTATE 57P01) before it closes.
+    QTest::newRow("stopped during a statement") << false;
+    // Crashed (another backend killed) while the connection was idle: its next statement finds the socket closed,
+    // and libpq still calls the connection good.
+    QTest::newRow("crashed before the next statement") << true;
+}
+
+void TestPostgresStore::serverGoneIsALostConnection()
+{
+    // Both stop or crash the test server: only the throwaway one that scripts/with-postgres.sh controls.
+    if (qEnvironmentVariableIsEmpty("GPL_TEST_PG_CONTROL"))
+        QSKIP("GPL_TEST_PG_CONTROL is not set: the server cannot be stopped from here");
+    QFETCH(bool, crash);
+    PgTestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.problem()));
+    PostgresStore store(db.conninfo());
+    PgConnection other(db.conninfo());
+    DbError error;
+    PgResult result;
+    QVERIFY2(store.open(&error) && other.exec(QStringLiteral("SELECT pg_backend_pid()"), {}, &result, &error),
+             qPrintable(error.text()));
+    const qint64 otherBackend = result.integer(0, 0);
+
+    bool saved = true;
+    if (crash) {
+        QCOMPARE(::kill(static_cast<pid_t>(otherBackend), SIGKILL), 0);
+        QThread::msleep(300); // the server ends every other backend, then recovers
+        saved = store.insertRecord(TestDatabase::sampleRecord(1), &error);
+    } else {
+        std::thread statement([&] {
+            PgResult sleeping;
+            saved = store.connection().exec(QStringLiteral("SELECT pg_sleep(30)"), {}, &sleeping, &error);
+        });
+        // Its backend must be at work before the stop.
+        bool running = false;
+        for (int attempt = 0; attempt < 100 && !running; ++attempt) {
+            PgResult rows;
+            DbError ignored;
+            running = other.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE query = "
+                                                "'SELECT pg_sleep(30)' AND state = 'active'"),
+                                 {}, &rows, &ignored) &&
+                      rows.integer(0, 0) > 0;
+            if (!running)
+                QThread::msleep(50);
+        }
+        const bool stopped = running && controlServer(QStringLiteral("stop"));
+        if (!stopped)
+            other.close(); // the statement ends after its 30 s
+        statement.join();
+        QVERIFY(running && stopped);
+        QVERIFY(controlServer(QStringLiteral("start")));
+    }
+    QVERIFY(!saved);
+    QCOMPARE(error.problem, DbProblem::ServerLost);
+    QCOMPARE(error.code, PgConnection::connectionError);
+    QVERIFY2(error.text().startsWith(QLatin1String("the connection to PostgreSQL")), qPrintable(error.text()));
+
+    // Once the server is back, the next statement connects again.
+    bool back = false;
+    for (int attempt = 0; attempt < 200 && !back; ++attempt) {
+        back = store.insertRecord(TestDatabase::sampleRecord(2), &error);
+        if (!back)
+            QThread::msleep(100);
+    }
+    QVERIFY2(back, qPrintable(error.text()));
+    QCOMPARE(rowCount(db.conninfo()), 1);
 }
 
 void TestPostgresStore::refusalsAreClearAndHoldNoPassword_data()

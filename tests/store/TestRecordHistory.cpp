@@ -7,23 +7,13 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 using RecordHistory::Entry;
 using RecordHistory::Key;
 using RecordHistory::Kind;
-
-// The history's objects taken away and the version set back, as a database of version 3 holds it.
-QString versionThreeSql(bool postgres)
-{
-    return postgres
-               ? QStringLiteral("DROP TRIGGER attest_history_update ON Attest_Install_Garantie;"
-                                "DROP TRIGGER attest_history_delete ON Attest_Install_Garantie;"
-                                "DROP FUNCTION gpl_keep_history(); DROP TABLE attest_history;"
-                                "DROP INDEX attest_start_day; UPDATE schema_version SET version = 3")
-               : QStringLiteral("DROP TRIGGER Attest_History_Update; DROP TRIGGER Attest_History_Delete;"
-                                "DROP TABLE Attest_History; DROP INDEX Attest_Start_Day; PRAGMA user_version = 3;");
-}
 
 QList<Entry> historyOf(Store& store, const Key& key)
 {
@@ -55,6 +45,8 @@ class TestRecordHistory : public QObject
 private Q_SLOTS:
     void correctionAndDeletionKeepTheReplacedValues_data() { StoreEngine::addRows(); }
     void correctionAndDeletionKeepTheReplacedValues();
+    void correctionOfOneValueAloneIsKept_data();
+    void correctionOfOneValueAloneIsKept();
     void historyByNumberFollowsTheNumberItHadAndHas_data() { StoreEngine::addRows(); }
     void historyByNumberFollowsTheNumberItHadAndHas();
     void refusedCorrectionKeepsNoHistory_data() { StoreEngine::addRows(); }
@@ -104,6 +96,50 @@ void TestRecordHistory::correctionAndDeletionKeepTheReplacedValues()
     // The other record was neither corrected nor deleted.
     QVERIFY(historyOf(store, Key::ofRecord(otherId)).isEmpty());
     QCOMPARE(engine.rowCount(), 1);
+}
+
+void TestRecordHistory::correctionOfOneValueAloneIsKept_data()
+{
+    // Each column changed alone, the date by its smallest step: a trigger that overlooks one column keeps nothing.
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<QString>("column");
+    for (const QString& engine : StoreEngine::names()) {
+        for (const RecordField& field : RecordFields::all)
+            QTest::addRow("%s, %s", qPrintable(engine), field.column) << engine << QString::fromLatin1(field.column);
+        QTest::addRow("%s, the date by a millisecond", qPrintable(engine)) << engine << QStringLiteral("ms");
+    }
+}
+
+void TestRecordHistory::correctionOfOneValueAloneIsKept()
+{
+    GPL_FETCH_ENGINE(engine);
+    QFETCH(QString, column);
+    Store& store = engine.store();
+    AttestationRecord original = TestDatabase::sampleRecord(1);
+    original.startDate = DayCount::fromDateTime(QDateTime(QDate(2026, 1, 15), QTime(9, 30, 12, 345)));
+    original.id = insertAndGetId(store, original);
+    QVERIFY(original.id > 0);
+    AttestationRecord corrected = original;
+    if (column == QLatin1String("ms")) {
+        corrected.startDate = DayCount::fromDateTime(QDateTime(QDate(2026, 1, 15), QTime(9, 30, 12, 346)));
+    } else {
+        const RecordField& field =
+            *std::find_if(RecordFields::all.begin(), RecordFields::all.end(),
+                          [&](const RecordField& f) { return column == QLatin1String(f.column); });
+        if (field.isText())
+            corrected.*field.text += QLatin1Char('X');
+        else
+            corrected.*field.date += 1.0; // the next day, same time
+    }
+    QVERIFY(!(corrected == original));
+    DbError error;
+    int changedRows = 0;
+    QVERIFY2(store.updateRecord(corrected, &changedRows, &error), qPrintable(error.text()));
+    QCOMPARE(changedRows, 1);
+    const QList<Entry> entries = historyOf(store, Key::ofRecord(original.id));
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0].kind, Kind::Correction);
+    QCOMPARE(entries[0].replaced, original);
 }
 
 void TestRecordHistory::historyByNumberFollowsTheNumberItHadAndHas()
@@ -162,7 +198,7 @@ void TestRecordHistory::databaseOfVersionThreeSavesWithoutHistory()
     AttestationRecord record = TestDatabase::sampleRecord(1);
     record.id = insertAndGetId(engine.store(), record);
     QVERIFY(record.id > 0);
-    QVERIFY2(engine.exec(versionThreeSql(engine.isPostgres()), &error), qPrintable(error.text()));
+    QVERIFY2(engine.exec(StoreEngine::versionThreeSql(engine.isPostgres()), &error), qPrintable(error.text()));
 
     // As another workstation's program finds it: the save works, and there is no history to show.
     const std::unique_ptr<Store> store = engine.openAnother();

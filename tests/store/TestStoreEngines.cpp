@@ -303,6 +303,11 @@ void TestStoreEngines::numberLookUpIsExactWithAndWithoutItsIndex_data()
         QTest::addRow("%s prefix only", qPrintable(engine)) << engine << QStringLiteral("AB-7") << QStringList{};
         QTest::addRow("%s trailing space", qPrintable(engine))
             << engine << QStringLiteral("AB-7-2026 ") << QStringList{};
+        // An invisible mark in front (a number pasted from a file) is part of the number, as written.
+        QTest::addRow("%s leading U+FEFF", qPrintable(engine))
+            << engine << QStringLiteral("\uFEFFAB-8-2026") << QStringList{"OWNER 6"};
+        QTest::addRow("%s without its leading U+FEFF", qPrintable(engine))
+            << engine << QStringLiteral("AB-8-2026") << QStringList{"OWNER 5"};
     }
 }
 
@@ -313,7 +318,8 @@ void TestStoreEngines::numberLookUpIsExactWithAndWithoutItsIndex()
     QFETCH(QStringList, owners);
     Store& store = engine.store();
     DbError error;
-    const QStringList numbers = {"AB-7-2026", "ab-7-2026", "AB-7-2026", "AB-7-20260", "AB-8-2026"};
+    const QStringList numbers = {"AB-7-2026",  "ab-7-2026", "AB-7-2026",
+                                 "AB-7-20260", "AB-8-2026", QStringLiteral("\uFEFFAB-8-2026")};
     for (int n = 1; n <= numbers.size(); ++n) {
         AttestationRecord record = TestDatabase::sampleRecord(n);
         record.certificateNumber = numbers[n - 1];
@@ -824,6 +830,10 @@ void TestStoreEngines::bulkInsertKeepsEveryCharacterOfEveryText_data()
         {"end of data", QStringLiteral("\\.")},
         {"empty", QString()},
         {"control characters", QStringLiteral("\x01\x08\x0b\x0c\x1b\x7f")},
+        // What a decoder takes for a byte-order mark, once or twice, and the same mark inside.
+        {"leading U+FEFF", QStringLiteral("\uFEFFOWNER")},
+        {"two leading U+FEFF", QStringLiteral("\uFEFF\uFEFF")},
+        {"U+FEFF inside", QStringLiteral("A\uFEFFB")},
     };
     for (const QString& engine : StoreEngine::names()) {
         for (const auto& [name, text] : texts)

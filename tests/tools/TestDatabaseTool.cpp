@@ -95,6 +95,8 @@ private Q_SLOTS:
     void writtenFilesModes();
     void backupWithACopyDatedAfterTodayRemovesNothing();
     void upgradeAndVerifyNameTheVersion();
+    void copySaysWhatMoved_data();
+    void copySaysWhatMoved();
     void backupRemovesTheCopiesTheRotationDrops();
     void helpFollowsTheSystemLanguage_data();
     void helpFollowsTheSystemLanguage();
@@ -579,6 +581,72 @@ void TestDatabaseTool::upgradeAndVerifyNameTheVersion()
              qPrintable(error.text()));
     QCOMPARE(report.version, 1);
     QCOMPARE(report.rows, 2);
+}
+
+void TestDatabaseTool::copySaysWhatMoved_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("sourceSql"); // run on the source before the copy
+    QTest::addColumn<QStringList>("expected");
+    const QString source = QStringLiteral("source.mdb");
+    QTest::newRow("to a new file") << QStringList{QStringLiteral("copy"), source, QStringLiteral("new.mdb")}
+                                   << QString()
+                                   << QStringList{QStringLiteral("copied 2 records"),
+                                                  QStringLiteral("copied 2 history entries"),
+                                                  QStringLiteral("copied the workshop identity (name=BENMOUSSA, "
+                                                                 "approval=N 12/GPL.C/2020, town=SETIF)")};
+    QTest::newRow("appended to a workshop's own")
+        << QStringList{QStringLiteral("copy"), source, QStringLiteral("own.mdb"), QStringLiteral("--append")}
+        << QString()
+        << QStringList{
+               QStringLiteral("copied 2 records"),
+               QStringLiteral("own.mdb keeps its own workshop identity; the source's differs and was not copied "
+                              "(name=BENMOUSSA, town=SETIF)")};
+    QTest::newRow("from a file without history")
+        << QStringList{QStringLiteral("copy"), source, QStringLiteral("new.mdb")}
+        << QStringLiteral("DROP TRIGGER Attest_History_Update; DROP TRIGGER Attest_History_Delete; DROP TABLE "
+                          "Attest_History; DROP INDEX Attest_Start_Day; DELETE FROM Workshop_Identity; "
+                          "PRAGMA user_version = 3;")
+        << QStringList{QStringLiteral("copied 2 records"),
+                       QStringLiteral("source.mdb keeps no history of corrections (an older structure): none copied"),
+                       QStringLiteral("source.mdb has no workshop identity: none copied")};
+}
+
+void TestDatabaseTool::copySaysWhatMoved()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, sourceSql);
+    QFETCH(QStringList, expected);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    DbError error;
+    const QString source = folder.filePath(QStringLiteral("source.mdb"));
+    const QString own = folder.filePath(QStringLiteral("own.mdb"));
+    QVERIFY2(makeDatabase(source, 4, &error) && makeDatabase(own, 1, &error), qPrintable(error.text()));
+    QMap<QString, QString> identity{{QStringLiteral("name"), QStringLiteral("BENMOUSSA")},
+                                    {QStringLiteral("name_ar"), QStringLiteral("بن موسى")},
+                                    {QStringLiteral("approval"), QStringLiteral("N 12/GPL.C/2020")},
+                                    {QStringLiteral("town"), QStringLiteral("SETIF")}};
+    {
+        SqlCipherStore store(source);
+        QVERIFY2(store.writeIdentity(identity, &error) && store.deleteRecord(QStringLiteral("2"), &error) &&
+                     store.deleteRecord(QStringLiteral("3"), &error),
+                 qPrintable(error.text()));
+        identity[QStringLiteral("name")] = QStringLiteral("HADJ ALI");
+        identity[QStringLiteral("town")] = QStringLiteral("BATNA");
+        SqlCipherStore ownStore(own);
+        QVERIFY2(ownStore.writeIdentity(identity, &error), qPrintable(error.text()));
+    }
+    if (!sourceSql.isEmpty()) {
+        Connection connection;
+        QVERIFY2(connection.open(source, SqlCipherStore::password(), Connection::OpenMode::ExistingOnly, &error) &&
+                     connection.exec(sourceSql, &error),
+                 qPrintable(error.text()));
+    }
+    const ToolResult result = toolIn(folder.path(), arguments).run();
+    QVERIFY2(result.exitCode == 0, qPrintable(result.all()));
+    for (const QString& line : expected)
+        QVERIFY2(result.output.contains(line), qPrintable(result.all()));
 }
 
 void TestDatabaseTool::backupRemovesTheCopiesTheRotationDrops()

@@ -145,6 +145,8 @@ private Q_SLOTS:
     void allowEmptyTakesEmptyFieldsButNeverNul();
     void duplicatesNeedPermission_data();
     void duplicatesNeedPermission();
+    void byteOrderMarkIsTextBeyondTheFilesStart_data();
+    void byteOrderMarkIsTextBeyondTheFilesStart();
     void dryRunWritesNothing();
     void separatorRowsAreSkippedAndCounted();
     void twoImportsAtOnceGoInOnce_data();
@@ -616,6 +618,50 @@ void TestRecordCsv::duplicatesNeedPermission()
     QVERIFY2(RecordCsv::importFile(store, path, options, &report, &message), qPrintable(message));
     QVERIFY(report.applied);
     QCOMPARE(allRecords(store).size(), 4);
+}
+
+void TestRecordCsv::byteOrderMarkIsTextBeyondTheFilesStart_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<QByteArray>("encoding");
+    for (const QString& engine : StoreEngine::names()) {
+        QTest::addRow("%s, UTF-8", qPrintable(engine)) << engine << QByteArray();
+        QTest::addRow("%s, UTF-16LE named", qPrintable(engine)) << engine << QByteArray("UTF-16LE");
+    }
+}
+
+void TestRecordCsv::byteOrderMarkIsTextBeyondTheFilesStart()
+{
+    // The mark that opens the file is no text; one that opens a field (files pasted together) is the field's own:
+    // kept as it was typed, and counted as such when the same number comes again.
+    GPL_FETCH_ENGINE(engine);
+    QFETCH(QByteArray, encoding);
+    Store& store = engine.store();
+    const QString mark(QChar(0xFEFF));
+    const QString text = mark + QString::fromUtf8(header) + mark + QStringLiteral("4-2020;") + mark +
+                         QStringLiteral("OWNER;12-116-16;RENAULT;CLIO;VF1;TOMASETTO;T1;01/2020;60 L;15/01/2020\r\n");
+    const QByteArray bytes =
+        encoding.isEmpty() ? text.toUtf8() : QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("in.csv"));
+    QVERIFY(writeAll(path, bytes));
+    RecordCsv::ImportOptions options = importOptions(true);
+    options.encoding = encoding;
+    RecordCsv::ImportReport report;
+    QString message;
+    QVERIFY2(RecordCsv::importFile(store, path, options, &report, &message), qPrintable(message));
+    const QList<AttestationRecord> rows = allRecords(store);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().certificateNumber, mark + QStringLiteral("4-2020"));
+    QCOMPARE(rows.first().owner, mark + QStringLiteral("OWNER"));
+
+    // The same file again: its number is already in the database.
+    QVERIFY(!RecordCsv::importFile(store, path, options, &report, &message));
+    QCOMPARE(report.duplicates.size(), 1);
+    QVERIFY2(report.duplicates.first().reason.contains(QStringLiteral("already in the database")),
+             qPrintable(report.duplicates.first().reason));
+    QCOMPARE(allRecords(store).size(), 1);
 }
 
 void TestRecordCsv::dryRunWritesNothing()

@@ -187,6 +187,40 @@ int restoreCommand(const QStringList& arguments, CommandIo& io)
     return 0;
 }
 
+namespace {
+
+// What the copy did with the workshop identity, naming the values an appended target did not take.
+QString identityCopied(const DatabaseCopy::Result& result, const DatabaseChoice& from, const DatabaseChoice& to)
+{
+    const QMap<QString, QString>& source = result.sourceIdentity.values();
+    const auto listed = [&source](const QStringList& keys) {
+        QStringList pairs;
+        for (const QString& key : keys)
+            pairs << key + QLatin1Char('=') + source.value(key);
+        return pairs.join(QStringLiteral(", "));
+    };
+    switch (result.identity) {
+    case DatabaseCopy::IdentityOutcome::Copied:
+        return Tool::tr("copied the workshop identity (%1)")
+            .arg(listed({QStringLiteral("name"), QStringLiteral("approval"), QStringLiteral("town")}));
+    case DatabaseCopy::IdentityOutcome::SourceHasNone:
+        return Tool::tr("%1 has no workshop identity: none copied").arg(from.description());
+    case DatabaseCopy::IdentityOutcome::TargetKept:
+        break;
+    }
+    QStringList differing;
+    for (const QString& key : WorkshopIdentity::keys()) {
+        if (source.value(key) != result.targetIdentity.values().value(key))
+            differing << key;
+    }
+    if (differing.isEmpty())
+        return Tool::tr("%1 keeps its workshop identity, the same as the source's").arg(to.description());
+    return Tool::tr("%1 keeps its own workshop identity; the source's differs and was not copied (%2)")
+        .arg(to.description(), listed(differing));
+}
+
+} // namespace
+
 int copyCommand(const QStringList& arguments, CommandIo& io)
 {
     QStringList args = arguments;
@@ -227,5 +261,14 @@ int copyCommand(const QStringList& arguments, CommandIo& io)
                   .arg(from.description(), to.description(), QString::fromLatin1(result.checksum),
                        QString::number(timer.elapsed()))
            << '\n';
+    if (result.sourceKeepsHistory)
+        io.out << Tool::tr("copied %n history entries (corrections and deletions), each under its record's new id",
+                           nullptr, int(result.historyEntries))
+               << '\n';
+    else
+        io.out
+            << Tool::tr("%1 keeps no history of corrections (an older structure): none copied").arg(from.description())
+            << '\n';
+    io.out << identityCopied(result, from, to) << '\n';
     return 0;
 }
