@@ -10,6 +10,7 @@ class YearChartDialog;
 class QLineEdit;
 class QRadioButton;
 class QTableView;
+class StatusLine;
 class Store;
 class RecordsModel;
 
@@ -21,6 +22,9 @@ class RecordsBrowser : public QDialog
     Q_OBJECT
 public:
     explicit RecordsBrowser(QWidget* parent = nullptr);
+
+    /// How long the status line names the file an export wrote.
+    static constexpr int exportNoticeMs = 15000;
     ~RecordsBrowser() override;
 
     /// Attached after construction: the store is created after this window.
@@ -62,6 +66,7 @@ private:
     QRadioButton* m_byOwner = nullptr;
     QLineEdit* m_searchEdit = nullptr;
     QTableView* m_grid = nullptr;
+    StatusLine* m_statusLine = nullptr;
     GuaranteeDueDialog* m_dueDialog = nullptr;
     YearChartDialog* m_yearChart = nullptr;
     bool m_shownBefore = false;
