@@ -49,9 +49,9 @@ enum class When {
 };
 
 /// A copy of today (BackupRotation::fileNameFor: the first of the day, or the next in sequence; never over
-/// another copy) in backups/, then the rotation. Copies stopped half-way are removed first. When the copy fails because the database itself is damaged,
-/// result->databaseDamaged is set and newestGoodCopy names the newest copy that still passes the check
-/// (empty when there is none).
+/// another copy) in backups/, then the rotation. Copies stopped half-way are removed first. When the copy fails because
+/// the database itself is damaged, result->databaseDamaged is set and newestGoodCopy names the newest copy that still
+/// passes the check (empty when there is none).
 [[nodiscard]] bool makeDailyCopy(const QString& databasePath, const QByteArray& key, QDate today, When when,
                                  DailyResult* result, const std::atomic_bool* cancel, DbError* error);
 

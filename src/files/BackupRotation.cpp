@@ -37,7 +37,8 @@ std::optional<Copy> copyOf(const QString& databasePath, const QString& fileName)
     if (!fileName.startsWith(prefix))
         return std::nullopt;
     // The first copy of a day is named by the day alone, as every copy was before a day could hold several.
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(?:-([2-9]|[1-9]\\d{1,5}))?\\.mdb$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(?:-([2-9]|[1-9]\\d{1,5}))?\\.mdb$"));
     const QRegularExpressionMatch match = pattern.match(fileName.mid(prefix.size()));
     if (!match.hasMatch())
         return std::nullopt;

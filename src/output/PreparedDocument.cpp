@@ -80,7 +80,8 @@ PageSource PreparedDocument::pageSource() const
 {
     // A copy, so the source stays valid whatever happens to this document.
     const PreparedDocument copy = *this;
-    PageSource source{pageCount(), pageSizePx(), [copy](QPainter& painter, int page) { copy.paintPage(painter, page); }};
+    PageSource source{pageCount(), pageSizePx(),
+                      [copy](QPainter& painter, int page) { copy.paintPage(painter, page); }};
     if (m_list) {
         const PageSource list = m_list->pageSource();
         source.name = list.name;

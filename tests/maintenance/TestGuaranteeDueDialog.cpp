@@ -2,9 +2,9 @@
 #include "FakePreviewDialogs.h"
 #include "FixedClock.h"
 #include "MaintenanceFixture.h"
+#include "PdfLayoutText.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
-#include "PdfLayoutText.h"
 #include "TextRecordingDevice.h"
 #include "XlsxCells.h"
 
@@ -367,9 +367,10 @@ void TestGuaranteeDueDialog::exportAsksBeforeReplacing_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("proposedName");
     QTest::addColumn<bool>("replace");
-    QTest::newRow("browser csv, Non") << false << false << "Exporter la liste (CSV)" << "liste-2026-03-14.csv" << false;
-    QTest::newRow("browser xlsx, Oui")
-        << false << true << "Exporter la liste (Excel)" << "liste-2026-03-14.xlsx" << true;
+    QTest::newRow("browser csv, Non") << false << false << "Exporter la liste (CSV)"
+                                      << "liste-2026-03-14.csv" << false;
+    QTest::newRow("browser xlsx, Oui") << false << true << "Exporter la liste (Excel)"
+                                       << "liste-2026-03-14.xlsx" << true;
     QTest::newRow("due csv, Oui") << true << false << "Exporter les garanties à échéance (CSV)"
                                   << "garanties-2026-03-14.csv" << true;
     QTest::newRow("due xlsx, Non") << true << true << "Exporter les garanties à échéance (Excel)"
@@ -395,8 +396,8 @@ void TestGuaranteeDueDialog::exportAsksBeforeReplacing()
     GuaranteeDueDialog* dialog = openDueList(browser);
     QVERIFY(dialog);
     QWidget* window = dueList ? static_cast<QWidget*>(dialog) : &browser;
-    auto* statusLine = window->findChild<StatusLine*>(dueList ? QStringLiteral("DueStatusLine")
-                                                              : QStringLiteral("ExportStatusLine"));
+    auto* statusLine =
+        window->findChild<StatusLine*>(dueList ? QStringLiteral("DueStatusLine") : QStringLiteral("ExportStatusLine"));
     QVERIFY(statusLine);
     QVERIFY(statusLine->isHidden());
 
@@ -410,12 +411,13 @@ void TestGuaranteeDueDialog::exportAsksBeforeReplacing()
     FakePreviewDialogs dialogs;
     dialogs.saveAnswers = {path};
     if (dueList) {
-        dialog->findChild<QPushButton*>(workbook ? QStringLiteral("DueExportXlsxButton")
-                                                 : QStringLiteral("DueExportCsvButton"))
+        dialog
+            ->findChild<QPushButton*>(workbook ? QStringLiteral("DueExportXlsxButton")
+                                               : QStringLiteral("DueExportCsvButton"))
             ->click();
     } else {
-        browser.findChild<QAction*>(workbook ? QStringLiteral("ExportListXlsxAction")
-                                             : QStringLiteral("ExportListAction"))
+        browser
+            .findChild<QAction*>(workbook ? QStringLiteral("ExportListXlsxAction") : QStringLiteral("ExportListAction"))
             ->trigger();
     }
     QCOMPARE(dialogs.saveRequests.size(), 1);

@@ -71,14 +71,27 @@ void TestPreparedDocument::namesFollowTheRecord_data()
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("jobName");
     QTest::addColumn<QString>("fileBaseName");
-    QTest::newRow("a number") << "0004-2026" << "Attestation 0004-2026" << "attestation-0004-2026";
-    QTest::newRow("a slash would name a folder") << "0004/2026" << "Attestation 0004/2026" << "attestation-0004-2026";
-    QTest::newRow("characters other systems refuse")
-        << "12:3*4?\"<>|\\" << "Attestation 12:3*4?\"<>|\\" << "attestation-12-3-4------";
-    QTest::newRow("no hidden file, no folder above") << "../9" << "Attestation ../9" << "attestation-9";
-    QTest::newRow("a line break") << "7\n8" << "Attestation 7\n8" << "attestation-7-8";
-    QTest::newRow("letters of any script stay") << "٤-2026 É" << "Attestation ٤-2026 É" << "attestation-٤-2026-É";
-    QTest::newRow("no number") << "  " << "Attestation" << "attestation";
+    QTest::newRow("a number") << "0004-2026"
+                              << "Attestation 0004-2026"
+                              << "attestation-0004-2026";
+    QTest::newRow("a slash would name a folder") << "0004/2026"
+                                                 << "Attestation 0004/2026"
+                                                 << "attestation-0004-2026";
+    QTest::newRow("characters other systems refuse") << "12:3*4?\"<>|\\"
+                                                     << "Attestation 12:3*4?\"<>|\\"
+                                                     << "attestation-12-3-4------";
+    QTest::newRow("no hidden file, no folder above") << "../9"
+                                                     << "Attestation ../9"
+                                                     << "attestation-9";
+    QTest::newRow("a line break") << "7\n8"
+                                  << "Attestation 7\n8"
+                                  << "attestation-7-8";
+    QTest::newRow("letters of any script stay") << "٤-2026 É"
+                                                << "Attestation ٤-2026 É"
+                                                << "attestation-٤-2026-É";
+    QTest::newRow("no number") << "  "
+                               << "Attestation"
+                               << "attestation";
 }
 
 void TestPreparedDocument::namesFollowTheRecord()

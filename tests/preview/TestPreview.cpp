@@ -493,10 +493,14 @@ void TestPreview::saveAsksBeforeReplacing_data()
     QTest::addColumn<QString>("actionName");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<bool>("replace");
-    QTest::newRow("PDF, Non") << "ExportPdfAction" << "attestation.pdf" << false;
-    QTest::newRow("PDF, Oui") << "ExportPdfAction" << "attestation.pdf" << true;
-    QTest::newRow("prepared report, Non") << "ExportPreparedAction" << "certificat.gplp" << false;
-    QTest::newRow("prepared report, Oui") << "ExportPreparedAction" << "certificat.gplp" << true;
+    QTest::newRow("PDF, Non") << "ExportPdfAction"
+                              << "attestation.pdf" << false;
+    QTest::newRow("PDF, Oui") << "ExportPdfAction"
+                              << "attestation.pdf" << true;
+    QTest::newRow("prepared report, Non") << "ExportPreparedAction"
+                                          << "certificat.gplp" << false;
+    QTest::newRow("prepared report, Oui") << "ExportPreparedAction"
+                                          << "certificat.gplp" << true;
 }
 
 void TestPreview::saveAsksBeforeReplacing()
@@ -529,7 +533,9 @@ void TestPreview::saveAsksBeforeReplacing()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll() == "kept", !replace);
     if (replace) {
-        struct stat written {};
+        struct stat written
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &written), 0);
         QCOMPARE(written.st_mode & 0777, mode_t(0600));
     }

@@ -219,9 +219,8 @@ void TestBackup::rotation_data()
     QTest::newRow("30 days of two copies") << today << twice << QStringList{};
     // Of an earlier day it keeps, the first and the last copy; every copy of today.
     QTest::newRow("first and last of a kept day, all of today")
-        << today
-        << QStringList{"2026-12-11", "2026-12-11-2", "2026-12-11-3", "2026-12-10", "2026-12-10-2", "2026-12-10-3",
-                       "2026-12-10-4", "2026-12-09-2", "2026-12-09-5", "2026-12-09-7"}
+        << today << QStringList{"2026-12-11",   "2026-12-11-2", "2026-12-11-3", "2026-12-10",   "2026-12-10-2",
+                                "2026-12-10-3", "2026-12-10-4", "2026-12-09-2", "2026-12-09-5", "2026-12-09-7"}
         << QStringList{"2026-12-10-2", "2026-12-10-3", "2026-12-09-5"};
     // A day beyond the 30 loses every copy, unless it is its month's newest: then its first and last stay.
     QStringList pastDays = twice;
@@ -477,9 +476,9 @@ void TestBackup::copiesOfOneDayAreAllKept()
                                    &result, nullptr, &error),
              qPrintable(error.text()));
     QCOMPARE(result.removed, QStringList{copyPath(today, 2)});
-    QCOMPARE(QDir(folder).entryList(QDir::Files),
-             (QStringList{"gpl_database-2026-12-11-3.mdb", "gpl_database-2026-12-11.mdb",
-                          "gpl_database-2026-12-12.mdb"}));
+    QCOMPARE(
+        QDir(folder).entryList(QDir::Files),
+        (QStringList{"gpl_database-2026-12-11-3.mdb", "gpl_database-2026-12-11.mdb", "gpl_database-2026-12-12.mdb"}));
 }
 
 void TestBackup::restoreKeepsAreRotated()
@@ -497,8 +496,7 @@ void TestBackup::restoreKeepsAreRotated()
     const QDateTime now(QDate(2026, 12, 11), QTime(10, 20, 30));
     QStringList expectedRemoved;
     const auto keep = [&](const QDateTime& when) {
-        const QString path =
-            QDir(db.directory()).filePath(BackupRotation::restoreKeepNameFor(db.path(), when));
+        const QString path = QDir(db.directory()).filePath(BackupRotation::restoreKeepNameFor(db.path(), when));
         QFile file(path);
         return file.open(QIODevice::WriteOnly) ? path : QString();
     };
