@@ -83,8 +83,6 @@ private Q_SLOTS:
     void copyWhileAnotherConnectionWritesIsConsistent();
     void copyNames_data();
     void copyNames();
-    void restoreKeepNames_data();
-    void restoreKeepNames();
     void dailyCopyOncePerDayThenRotates();
     void copiesOfOneDayAreAllKept();
     void restoreKeepsAreRotated();
@@ -236,70 +234,62 @@ void TestBackup::rotation_data()
 void TestBackup::copyNames_data()
 {
     QTest::addColumn<QString>("database");
+    QTest::addColumn<bool>("keptBeforeRestore"); // else a copy in backups/
     QTest::addColumn<QString>("fileName");
-    QTest::addColumn<QDate>("date"); // invalid: not a copy of that database
+    QTest::addColumn<QDate>("date"); // invalid: not such a copy of that database
     QTest::addColumn<int>("sequence");
     const QDate day(2026, 3, 7);
     const QString main = QStringLiteral("/srv/gpl_database.mdb");
-    QTest::newRow("the day's first copy keeps the old name") << main << "gpl_database-2026-03-07.mdb" << day << 1;
-    QTest::newRow("the day's second copy") << main << "gpl_database-2026-03-07-2.mdb" << day << 2;
-    QTest::newRow("the day's twelfth copy") << main << "gpl_database-2026-03-07-12.mdb" << day << 12;
-    QTest::newRow("no sequence 1 in a name") << main << "gpl_database-2026-03-07-1.mdb" << QDate() << 0;
-    QTest::newRow("no leading zero") << main << "gpl_database-2026-03-07-02.mdb" << QDate() << 0;
+    QTest::newRow("the day's first copy keeps the old name")
+        << main << false << "gpl_database-2026-03-07.mdb" << day << 1;
+    QTest::newRow("the day's second copy") << main << false << "gpl_database-2026-03-07-2.mdb" << day << 2;
+    QTest::newRow("the day's twelfth copy") << main << false << "gpl_database-2026-03-07-12.mdb" << day << 12;
+    QTest::newRow("no sequence 1 in a name") << main << false << "gpl_database-2026-03-07-1.mdb" << QDate() << 0;
+    QTest::newRow("no leading zero") << main << false << "gpl_database-2026-03-07-02.mdb" << QDate() << 0;
     QTest::newRow("another database's later copy")
-        << QStringLiteral("/srv/atelier2.mdb") << "gpl_database-2026-03-07-2.mdb" << QDate() << 0;
+        << QStringLiteral("/srv/atelier2.mdb") << false << "gpl_database-2026-03-07-2.mdb" << QDate() << 0;
     // A database named like a copy has copies of its own, named after its whole name.
-    QTest::newRow("a database named like a copy")
-        << QStringLiteral("/srv/gpl_database-2026-03-07.mdb") << "gpl_database-2026-03-07-2.mdb" << QDate() << 0;
-    QTest::newRow("its own copy") << QStringLiteral("/srv/gpl_database-2026-03-07.mdb")
+    QTest::newRow("a database named like a copy") << QStringLiteral("/srv/gpl_database-2026-03-07.mdb") << false
+                                                  << "gpl_database-2026-03-07-2.mdb" << QDate() << 0;
+    QTest::newRow("its own copy") << QStringLiteral("/srv/gpl_database-2026-03-07.mdb") << false
                                   << "gpl_database-2026-03-07-2026-03-08.mdb" << QDate(2026, 3, 8) << 1;
+    // Copies kept before a restore: their time orders a day's copies.
+    QTest::newRow("kept before a restore")
+        << main << true << "gpl_database.mdb.before-restore-20260307-101010" << day << 101010;
+    QTest::newRow("kept at an impossible time")
+        << main << true << "gpl_database.mdb.before-restore-20260307-256000" << QDate() << 0;
+    QTest::newRow("kept on an impossible day")
+        << main << true << "gpl_database.mdb.before-restore-20260230-101010" << QDate() << 0;
+    QTest::newRow("kept before another database's restore")
+        << main << true << "atelier2.mdb.before-restore-20260307-101010" << QDate() << 0;
+    QTest::newRow("a daily copy is not kept before a restore")
+        << main << true << "gpl_database-2026-03-07.mdb" << QDate() << 0;
+    QTest::newRow("kept before an upgrade")
+        << main << true << "gpl_database.mdb.before-upgrade-20260307-101010" << QDate() << 0;
 }
 
 void TestBackup::copyNames()
 {
     QFETCH(QString, database);
+    QFETCH(bool, keptBeforeRestore);
     QFETCH(QString, fileName);
     QFETCH(QDate, date);
     QFETCH(int, sequence);
-    if (date.isValid())
-        QCOMPARE(BackupRotation::fileNameFor(database, date, sequence), fileName);
-    const std::optional<BackupRotation::Copy> read = BackupRotation::copyOf(database, fileName);
+    if (date.isValid()) {
+        const QString named =
+            keptBeforeRestore
+                ? BackupRotation::restoreKeepNameFor(
+                      database, QDateTime(date, QTime::fromString(QString::number(sequence), QStringLiteral("HHmmss"))))
+                : BackupRotation::fileNameFor(database, date, sequence);
+        QCOMPARE(named, fileName);
+    }
+    const std::optional<BackupRotation::Copy> read = keptBeforeRestore
+                                                         ? BackupRotation::restoreKeepOf(database, fileName)
+                                                         : BackupRotation::copyOf(database, fileName);
     QCOMPARE(read.has_value(), date.isValid());
     if (read) {
         QCOMPARE(read->date, date);
         QCOMPARE(read->sequence, sequence);
-    }
-}
-
-void TestBackup::restoreKeepNames_data()
-{
-    QTest::addColumn<QString>("fileName");
-    QTest::addColumn<QDate>("date"); // invalid: not a copy kept before a restore of /srv/gpl_database.mdb
-    QTest::addColumn<int>("time");
-    QTest::newRow("kept before a restore")
-        << "gpl_database.mdb.before-restore-20260307-101010" << QDate(2026, 3, 7) << 101010;
-    QTest::newRow("impossible time") << "gpl_database.mdb.before-restore-20260307-256000" << QDate() << 0;
-    QTest::newRow("impossible day") << "gpl_database.mdb.before-restore-20260230-101010" << QDate() << 0;
-    QTest::newRow("another database's") << "atelier2.mdb.before-restore-20260307-101010" << QDate() << 0;
-    QTest::newRow("a daily copy is not one") << "gpl_database-2026-03-07.mdb" << QDate() << 0;
-    QTest::newRow("kept before an upgrade") << "gpl_database.mdb.before-upgrade-20260307-101010" << QDate() << 0;
-}
-
-void TestBackup::restoreKeepNames()
-{
-    QFETCH(QString, fileName);
-    QFETCH(QDate, date);
-    QFETCH(int, time);
-    const QString database = QStringLiteral("/srv/gpl_database.mdb");
-    if (date.isValid()) {
-        const QDateTime when(date, QTime::fromString(QString::number(time), QStringLiteral("HHmmss")));
-        QCOMPARE(BackupRotation::restoreKeepNameFor(database, when), fileName);
-    }
-    const std::optional<BackupRotation::Copy> read = BackupRotation::restoreKeepOf(database, fileName);
-    QCOMPARE(read.has_value(), date.isValid());
-    if (read) {
-        QCOMPARE(read->date, date);
-        QCOMPARE(read->sequence, time);
     }
 }
 
