@@ -131,6 +131,8 @@ private Q_SLOTS:
     void exportWritesTheRowsShown_data();
     void exportWritesTheRowsShown();
     void printedListIsHeadedAndBrokenIntoPages();
+    void longValueEndsInItsCell_data();
+    void longValueEndsInItsCell();
     void printedListMatchesThePdfExport_data();
     void printedListMatchesThePdfExport();
     void exportAsksBeforeReplacing_data();
@@ -272,6 +274,41 @@ void TestGuaranteeDueDialog::printedListIsHeadedAndBrokenIntoPages()
     QVERIFY2(painted.join(QLatin1Char(' ')).contains(QStringLiteral("GPL AUTO SERVICE BLIDA")),
              qPrintable(painted.join(QLatin1Char('|'))));
     QVERIFY2(painted.join(QLatin1Char(' ')).contains(expected.first()), qPrintable(painted.join(QLatin1Char('|'))));
+}
+
+void TestGuaranteeDueDialog::longValueEndsInItsCell_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("fits") << QStringLiteral("BENALI OMAR") << false;
+    QTest::newRow("Latin, too long") << QStringLiteral("BENALI OMAR ").repeated(8) << true;
+    QTest::newRow("Arabic, too long") << QStringLiteral("بن علي عمر ").repeated(10) << true;
+}
+
+void TestGuaranteeDueDialog::longValueEndsInItsCell()
+{
+    // A value wider than its column ends with an ellipsis inside its cell, clear of the next column's text.
+    QFETCH(QString, value);
+    QFETCH(bool, cut);
+    const ListPages pages(QStringLiteral("ATELIER"), QStringLiteral("Liste"),
+                          {{QStringLiteral("Appartenant"), 1.0}, {QStringLiteral("Date"), 1.0}},
+                          {{value, QStringLiteral("14/03/2026")}});
+    const QList<Certificate::TextLine> lines = pages.textLines(0);
+    const auto found = [&lines](const QString& start) {
+        for (const Certificate::TextLine& line : lines) {
+            if (line.text.startsWith(start))
+                return line;
+        }
+        return Certificate::TextLine();
+    };
+    const Certificate::TextLine owner = found(value.left(6));
+    const Certificate::TextLine date = found(QStringLiteral("14/03/2026"));
+    QVERIFY(!owner.text.isEmpty() && !date.text.isEmpty());
+    QCOMPARE(owner.text.endsWith(QChar(0x2026)), cut);
+    QCOMPARE(owner.text == value, !cut);
+    for (const auto& [left, right] : owner.characterEdges)
+        QVERIFY2(right < date.rect.left(),
+                 qPrintable(QStringLiteral("%1 reaches %2").arg(right).arg(date.rect.left())));
 }
 
 void TestGuaranteeDueDialog::printedListMatchesThePdfExport_data()
