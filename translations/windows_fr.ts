@@ -152,6 +152,12 @@ Enregistrer quand même ? / هذه المعلومات أطول من أن تطب�
         <source>Guarantees coming due within %1 days — list of %2</source>
         <translation>Garanties à échéance dans les %1 jours — liste du %2</translation>
     </message>
+    <message>
+        <source>Guarantees coming due</source>
+        <comment>print job</comment>
+        <extracomment>The printed list&apos;s name in the printer&apos;s queue.</extracomment>
+        <translation>Garanties à échéance</translation>
+    </message>
 </context>
 <context>
     <name>IdentityDialog</name>
@@ -228,12 +234,32 @@ Enregistrer quand même ? / هذه المعلومات أطول من أن تطب�
     </message>
     <message>
         <source>list</source>
-        <extracomment>The proposed file name, without its suffix.</extracomment>
+        <extracomment>The proposed file name of the records list, before its date.</extracomment>
         <translation>liste</translation>
     </message>
     <message>
         <source>Excel workbook (*.xlsx)</source>
         <translation>Classeur Excel (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>Export the guarantees coming due (Excel)</source>
+        <translation>Exporter les garanties à échéance (Excel)</translation>
+    </message>
+    <message>
+        <source>Export the guarantees coming due (CSV)</source>
+        <translation>Exporter les garanties à échéance (CSV)</translation>
+    </message>
+    <message>
+        <source>guarantees</source>
+        <extracomment>The proposed file name of the guarantees coming due, before its date.</extracomment>
+        <translation>garanties</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n records written to %1</source>
+        <translation>
+            <numerusform>%n enregistrement écrit dans %1</numerusform>
+            <numerusform>%n enregistrements écrits dans %1</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -300,6 +326,10 @@ Enregistrer quand même ? / هذه المعلومات أطول من أن تطب�
     <message>
         <source>Save As</source>
         <translation>Enregistrer sous</translation>
+    </message>
+    <message>
+        <source>Written: %1</source>
+        <translation>Fichier écrit : %1</translation>
     </message>
 </context>
 <context>
@@ -403,6 +433,13 @@ Enregistrer quand même ? / هذه المعلومات أطول من أن تطب�
     <message>
         <source>Viewer</source>
         <translation>Visionneuse</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewDialogs</name>
+    <message>
+        <source>The file %1 already exists in %2. Do you want to replace it?</source>
+        <translation>Le fichier « %1 » existe déjà dans %2. Voulez-vous le remplacer ?</translation>
     </message>
 </context>
 <context>

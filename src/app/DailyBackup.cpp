@@ -58,8 +58,7 @@ void DailyBackup::start(const QString& databaseFile, QDate today)
         if (m_cancel)
             return; // the program is closing: nobody is left to tell
         const QString text = ok ? QString() : failureText(error.text(), result.databaseDamaged, result.newestGoodCopy);
-        const QString copy =
-            ok ? QDir(Backup::folderFor(path)).filePath(BackupRotation::fileNameFor(path, today)) : QString();
+        const QString copy = ok ? result.copyPath : QString();
         const QString keptAll = ok ? keptAllText(result.clock, today, result.newestEarlierCopy) : QString();
         QMetaObject::invokeMethod(
             this,

@@ -2,9 +2,11 @@
 
 #include "CertificateFonts.h"
 #include "PageGeometry.h"
+#include "TextBlockLayout.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -51,6 +53,12 @@ ListPages::ListPages(QString workshopName, QString title, QList<std::pair<QStrin
     : m_workshopName(std::move(workshopName)), m_title(std::move(title)), m_columns(std::move(columns)),
       m_rows(std::move(rows))
 {
+}
+
+void ListPages::setNames(QString name, QString fileBaseName)
+{
+    m_name = std::move(name);
+    m_fileBaseName = std::move(fileBaseName);
 }
 
 int ListPages::rowsOnFirstPage()
@@ -114,17 +122,56 @@ QList<ListPages::Placed> ListPages::layout(int pageIndex) const
     return placed;
 }
 
+namespace {
+
+// One text of the list set on the layout device: a cell's text is shortened with an ellipsis to its width, so
+// that it never runs into the next cell, and placed on one line centred in the cell's height.
+struct SetText
+{
+    TextBlockLayout layout;
+    LaidOutLine line;
+};
+
+SetText setText(const QString& text, const QRectF& box, qreal pointSize, bool bold)
+{
+    const QFont font = listFont(pointSize, bold);
+    TextBlockLayout layout(font, QFontMetricsF(font, CertificateFonts::layoutDevice()).height());
+    layout.setDirectionFromText(true); // the rows are record values: an Arabic name reads right to left
+    QString shown = text;
+    if (layout.advance(shown) > box.width()) {
+        // The longest start, whole characters, that fits with the ellipsis.
+        const QString ellipsis(QChar(0x2026));
+        qsizetype fits = 0;
+        qsizetype tooLong = shown.size();
+        while (tooLong - fits > 1) {
+            const qsizetype middle = (fits + tooLong) / 2;
+            (layout.advance(shown.left(middle) + ellipsis) <= box.width() ? fits : tooLong) = middle;
+        }
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, shown);
+        graphemes.setPosition(fits);
+        if (!graphemes.isAtBoundary())
+            fits = graphemes.toPreviousBoundary();
+        shown = shown.left(std::max<qsizetype>(fits, 0)) + ellipsis;
+    }
+    QList<LaidOutLine> lines = layout.layOut(shown, box, CertificateTemplate::HorizontalAlignment::Left,
+                                             CertificateTemplate::VerticalAlignment::Centre);
+    return {std::move(layout), lines.value(0)};
+}
+
+} // namespace
+
 void ListPages::paintPage(QPainter& painter, int pageIndex) const
 {
+    // Drawn as the certificate is, through glyphs set on the 96-per-inch layout device: the painter's scale
+    // to the device's resolution then applies once, and a printer at 1200 dpi gets the sizes of the preview.
     painter.save();
     painter.setPen(Qt::black);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
     for (const Placed& text : layout(pageIndex)) {
-        const QFont font = listFont(text.pointSize, text.bold);
-        painter.setFont(font);
-        // A text longer than its cell ends with an ellipsis rather than running into the next one.
-        const QString shown = QFontMetricsF(font, CertificateFonts::layoutDevice())
-                                  .elidedText(text.text, Qt::ElideRight, text.box.width());
-        painter.drawText(text.box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        if (text.text.isEmpty())
+            continue;
+        const SetText set = setText(text.text, text.box, text.pointSize, text.bold);
+        set.layout.draw(painter, set.line);
     }
     painter.restore();
 }
@@ -135,17 +182,8 @@ QList<Certificate::TextLine> ListPages::textLines(int pageIndex) const
     for (const Placed& text : layout(pageIndex)) {
         if (text.text.isEmpty())
             continue;
-        const QFontMetricsF metrics(listFont(text.pointSize, text.bold), CertificateFonts::layoutDevice());
-        const QString shown = metrics.elidedText(text.text, Qt::ElideRight, text.box.width());
-        Certificate::TextLine line;
-        line.text = shown;
-        line.rect = QRectF(text.box.left(), text.box.center().y() - metrics.height() / 2,
-                           metrics.horizontalAdvance(shown), metrics.height());
-        for (qsizetype i = 0; i < shown.size(); ++i) {
-            line.characterEdges.append({text.box.left() + metrics.horizontalAdvance(shown.left(i)),
-                                        text.box.left() + metrics.horizontalAdvance(shown.left(i + 1))});
-        }
-        lines.append(line);
+        const SetText set = setText(text.text, text.box, text.pointSize, text.bold);
+        lines.append({QString(), set.line.text, set.line.rect, set.layout.characterEdges(set.line)});
     }
     return lines;
 }
@@ -153,5 +191,6 @@ QList<Certificate::TextLine> ListPages::textLines(int pageIndex) const
 PageSource ListPages::pageSource() const
 {
     const ListPages copy = *this;
-    return {pageCount(), pageSizePx(), [copy](QPainter& painter, int page) { copy.paintPage(painter, page); }};
+    return {pageCount(), pageSizePx(), [copy](QPainter& painter, int page) { copy.paintPage(painter, page); }, m_name,
+            m_fileBaseName};
 }

@@ -19,6 +19,9 @@ public:
     /// columns: each column's title and its share of the width (any positive numbers, summed).
     ListPages(QString workshopName, QString title, QList<std::pair<QString, qreal>> columns, QList<QStringList> rows);
 
+    /// The list's name as a print job, and the file name a save proposes (without suffix); see PageSource.
+    void setNames(QString name, QString fileBaseName);
+
     int pageCount() const;
     QSizeF pageSizePx() const;
     /// Draws one page: painter unit one 96-dpi pixel, origin at the paper's corner (as the certificate).
@@ -45,4 +48,6 @@ private:
     QString m_title;
     QList<std::pair<QString, qreal>> m_columns;
     QList<QStringList> m_rows;
+    QString m_name;
+    QString m_fileBaseName;
 };

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QThread>
 
 #include <optional>
@@ -113,15 +114,38 @@ bool copyFileSafely(const QString& source, const QString& target, DbError* error
     return copyIntoPending(source, pending, target, error) && pending.commit(PendingFile::Replace::Existing, error);
 }
 
-QList<QDate> copyDates(const QString& databasePath)
+QList<BackupRotation::Copy> copiesOf(const QString& databasePath)
 {
-    QList<QDate> dates;
+    QList<BackupRotation::Copy> copies;
     const QStringList names = QDir(folderFor(databasePath)).entryList(QDir::Files);
     for (const QString& name : names) {
-        if (const auto date = BackupRotation::dateOf(databasePath, name))
-            dates << *date;
+        if (const auto copy = BackupRotation::copyOf(databasePath, name))
+            copies << *copy;
     }
-    return dates;
+    return copies;
+}
+
+QString pathOf(const QString& databasePath, const BackupRotation::Copy& copy)
+{
+    return QDir(folderFor(databasePath)).filePath(BackupRotation::fileNameFor(databasePath, copy.date, copy.sequence));
+}
+
+// The copies kept before earlier restores, beside the database, rotated as the daily copies are.
+void rotateRestoreKeeps(const QString& databasePath, QDate today, RestoreResult* result)
+{
+    const QDir folder = QFileInfo(databasePath).absoluteDir();
+    QList<BackupRotation::Copy> keeps;
+    QMap<BackupRotation::Copy, QString> names;
+    for (const QString& name : folder.entryList(QDir::Files)) {
+        if (const auto keep = BackupRotation::restoreKeepOf(databasePath, name)) {
+            keeps << *keep;
+            names.insert(*keep, name);
+        }
+    }
+    for (const BackupRotation::Copy& old : BackupRotation::toRemove(keeps, today)) {
+        const QString path = folder.filePath(names.value(old));
+        (QFile::remove(path) ? result->removed : result->removeFailures) << path;
+    }
 }
 
 } // namespace
@@ -132,7 +156,7 @@ QString folderFor(const QString& databasePath)
 }
 
 bool copyTo(const QString& databasePath, const QString& target, const QByteArray& key, qint64* rows,
-            const std::atomic_bool* cancel, DbError* error)
+            const std::atomic_bool* cancel, DbError* error, Platform::Replace replace)
 {
     *rows = 0;
     Connection source;
@@ -172,7 +196,7 @@ bool copyTo(const QString& databasePath, const QString& target, const QByteArray
             SQLITE_CORRUPT, DbProblem::CopyCountDiffers, {QString::number(report.rows), QString::number(counted)}, {}};
         return false;
     }
-    if (!temporary.commit(PendingFile::Replace::Existing, error))
+    if (!temporary.commit(replace, error))
         return false;
     *rows = counted;
     return true;
@@ -180,11 +204,10 @@ bool copyTo(const QString& databasePath, const QString& target, const QByteArray
 
 QString newestGoodCopy(const QString& databasePath, const QByteArray& key)
 {
-    const QString folder = folderFor(databasePath);
-    QList<QDate> dates = copyDates(databasePath);
-    std::sort(dates.begin(), dates.end(), std::greater<>());
-    for (const QDate& date : std::as_const(dates)) {
-        const QString path = QDir(folder).filePath(BackupRotation::fileNameFor(databasePath, date));
+    QList<BackupRotation::Copy> copies = copiesOf(databasePath);
+    std::sort(copies.begin(), copies.end(), std::greater<>());
+    for (const BackupRotation::Copy& copy : std::as_const(copies)) {
+        const QString path = pathOf(databasePath, copy);
         DatabaseCheck::Report report;
         DbError ignored;
         if (DatabaseCheck::verify(path, key, DatabaseCheck::SearchIndexRule::IfPresent, &report, &ignored))
@@ -213,13 +236,18 @@ bool makeDailyCopy(const QString& databasePath, const QByteArray& key, QDate tod
     }
     // Copies of earlier days stopped half-way (the program closed, the machine switched off) and held by no one.
     PendingFile::removeLeftovers(folder, [&databasePath](const QString& target) {
-        return BackupRotation::dateOf(databasePath, target).has_value();
+        return BackupRotation::copyOf(databasePath, target).has_value();
     });
-    const QList<QDate> before = copyDates(databasePath);
-    if (when == When::OncePerDay && !BackupRotation::isDue(before, today))
+    const QList<BackupRotation::Copy> before = copiesOf(databasePath);
+    const int sequence = BackupRotation::nextSequence(before, today);
+    if (when == When::OncePerDay && sequence > 1) {
+        result->copyPath = pathOf(databasePath, {today, sequence - 1}); // today's newest copy
         return true;
-    result->copyPath = QDir(folder).filePath(BackupRotation::fileNameFor(databasePath, today));
-    if (!copyTo(databasePath, result->copyPath, key, &result->rows, cancel, error)) {
+    }
+    // A copy of its own, never over another: a second copy of the day may be the only good one after a bad
+    // import. Two copies made at the same moment both want the same name; the later one fails rather than replace.
+    result->copyPath = pathOf(databasePath, {today, sequence});
+    if (!copyTo(databasePath, result->copyPath, key, &result->rows, cancel, error, PendingFile::Replace::Never)) {
         if (cancel && cancel->load())
             return false;
         // Tell a damaged database from a failed copy: only the former calls for a restore.
@@ -238,9 +266,9 @@ bool makeDailyCopy(const QString& databasePath, const QByteArray& key, QDate tod
         return false;
     }
     result->made = true;
-    result->clock = BackupRotation::checkClock(before, today, &result->newestEarlierCopy);
-    for (const QDate& date : BackupRotation::toRemove(copyDates(databasePath), today)) {
-        const QString path = QDir(folder).filePath(BackupRotation::fileNameFor(databasePath, date));
+    result->clock = BackupRotation::checkClock(BackupRotation::datesOf(before), today, &result->newestEarlierCopy);
+    for (const BackupRotation::Copy& old : BackupRotation::toRemove(copiesOf(databasePath), today)) {
+        const QString path = pathOf(databasePath, old);
         (QFile::remove(path) ? result->removed : result->removeFailures) << path;
     }
     return true;
@@ -268,7 +296,7 @@ bool restore(const QString& databasePath, const QString& backupPath, const QByte
     std::optional<PendingFile> kept;
     if (liveFile.exists()) {
         result->keptAs =
-            databasePath + QStringLiteral(".before-restore-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+            QFileInfo(databasePath).absoluteDir().filePath(BackupRotation::restoreKeepNameFor(databasePath, now));
         if (QFileInfo::exists(result->keptAs)) {
             *error = {SQLITE_CANTOPEN, DbProblem::RestoreKeepExists, {result->keptAs}, {}};
             return false;
@@ -339,6 +367,7 @@ bool restore(const QString& databasePath, const QString& backupPath, const QByte
         return false;
     }
     result->rows = liveReport.rows;
+    rotateRestoreKeeps(databasePath, now.date(), result);
     return true;
 }
 

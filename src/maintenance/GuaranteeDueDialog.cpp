@@ -10,6 +10,8 @@
 #include "records/Store.h"
 #include "widgets/Clock.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/OneShotTimer.h"
+#include "widgets/StatusLine.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -66,9 +68,15 @@ GuaranteeDueDialog::GuaranteeDueDialog(QWidget* parent) : QDialog(parent)
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setStretchLastSection(true);
 
+    // Names the file an export wrote; hidden until then.
+    m_statusLine = new StatusLine(this, exportNoticeMs);
+    m_statusLine->setObjectName(QStringLiteral("DueStatusLine"));
+    m_statusLine->timer()->setObjectName(QStringLiteral("DueStatusTimer"));
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(daysRow);
     layout->addWidget(m_grid);
+    layout->addWidget(m_statusLine);
     connect(m_days, &QSpinBox::valueChanged, this, &GuaranteeDueDialog::reload);
 }
 
@@ -112,10 +120,15 @@ void GuaranteeDueDialog::reload()
 
 void GuaranteeDueDialog::exportList(bool workbook)
 {
-    ListExport::run(this, workbook ? RecordExport::Format::Xlsx : RecordExport::Format::Csv,
-                    [this](const QString& path, qint64* written, QString* error) {
-                        return RecordExport::writeFile(path, ListExport::rowsSource(m_rows), written, error);
-                    });
+    qint64 written = 0;
+    const QString path = ListExport::run(
+        this, ListExport::List::GuaranteesDue, workbook ? RecordExport::Format::Xlsx : RecordExport::Format::Csv,
+        [this](const QString& target, qint64* count, QString* error) {
+            return RecordExport::writeFile(target, ListExport::rowsSource(m_rows), count, error);
+        },
+        &written);
+    if (!path.isEmpty())
+        m_statusLine->showMessage(ListExport::writtenNotice(path, written), QColor(0, 128, 0));
 }
 
 ListPages GuaranteeDueDialog::listPages(const QString& workshopName) const
@@ -133,7 +146,11 @@ ListPages GuaranteeDueDialog::listPages(const QString& workshopName) const
     const QString title = tr("Guarantees coming due within %1 days — list of %2")
                               .arg(m_days->value())
                               .arg(DateText::dateText(Clock::now().date(), QLocale()));
-    return ListPages(workshopName, title, columns, rows);
+    ListPages pages(workshopName, title, columns, rows);
+    //: The printed list's name in the printer's queue.
+    pages.setNames(tr("Guarantees coming due", "print job"),
+                   ListExport::fileBaseName(ListExport::List::GuaranteesDue, Clock::now().date()));
+    return pages;
 }
 
 void GuaranteeDueDialog::printList()

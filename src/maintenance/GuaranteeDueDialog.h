@@ -8,6 +8,7 @@
 class ListPages;
 class QSpinBox;
 class QTableWidget;
+class StatusLine;
 class Store;
 
 /// "Garanties à échéance" (object name DueDialog): the records whose guarantee ends from today to a chosen
@@ -19,6 +20,9 @@ class GuaranteeDueDialog : public QDialog
     Q_OBJECT
 public:
     explicit GuaranteeDueDialog(QWidget* parent = nullptr);
+
+    /// How long the status line names the file an export wrote.
+    static constexpr int exportNoticeMs = 15000;
 
     void setStore(Store* store);
 
@@ -42,5 +46,6 @@ private:
     Store* m_store = nullptr;
     QSpinBox* m_days = nullptr;
     QTableWidget* m_grid = nullptr;
+    StatusLine* m_statusLine = nullptr;
     QList<AttestationRecord> m_rows; // as shown
 };

@@ -8,6 +8,8 @@
 #include "records/Store.h"
 #include "widgets/FixedLayout.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/OneShotTimer.h"
+#include "widgets/StatusLine.h"
 #include "widgets/UiFonts.h"
 
 #include <QAction>
@@ -66,6 +68,12 @@ void RecordsBrowser::buildLayout()
     m_noResult = FixedLayout::label(this, "LabelNoResult", 295, 70, 0, 0, QStringLiteral("Aucun résultat"),
                                     UiFonts::sans(12, true));
     m_noResult->hide();
+
+    // Names the file an export wrote, in the room right of the search panel; hidden until then.
+    m_statusLine = FixedLayout::place(new StatusLine(this, exportNoticeMs), "ExportStatusLine", 295, 16, 0, 0);
+    m_statusLine->setRoom(QSize(679, 66));
+    m_statusLine->setFont(UiFonts::sans(12));
+    m_statusLine->timer()->setObjectName(QStringLiteral("ExportStatusTimer"));
 
     m_grid = FixedLayout::place(new QTableView(this), "DBGrid1", 8, 120, 966, 432);
     m_grid->setModel(m_model);
@@ -160,9 +168,15 @@ void RecordsBrowser::exportList(RecordExport::Format format)
 {
     if (!m_store)
         return;
-    ListExport::run(this, format, [this](const QString& path, qint64* written, QString* error) {
-        return RecordExport::exportSearch(*m_store, m_model->search(), m_model->prefix(), path, written, error);
-    });
+    qint64 written = 0;
+    const QString path = ListExport::run(
+        this, ListExport::List::Records, format,
+        [this](const QString& target, qint64* count, QString* error) {
+            return RecordExport::exportSearch(*m_store, m_model->search(), m_model->prefix(), target, count, error);
+        },
+        &written);
+    if (!path.isEmpty())
+        m_statusLine->showMessage(ListExport::writtenNotice(path, written), QColor(0, 128, 0));
 }
 
 void RecordsBrowser::setStore(Store* store)

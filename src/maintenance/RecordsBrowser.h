@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QTableView;
+class StatusLine;
 class Store;
 class RecordsModel;
 
@@ -23,6 +24,9 @@ class RecordsBrowser : public QDialog
     Q_OBJECT
 public:
     explicit RecordsBrowser(QWidget* parent = nullptr);
+
+    /// How long the status line names the file an export wrote.
+    static constexpr int exportNoticeMs = 15000;
     ~RecordsBrowser() override;
 
     /// Attached after construction: the store is created after this window.
@@ -65,6 +69,7 @@ private:
     QLineEdit* m_searchEdit = nullptr;
     QTableView* m_grid = nullptr;
     QLabel* m_noResult = nullptr; // "Aucun résultat", shown while the open list is empty
+    StatusLine* m_statusLine = nullptr;
     GuaranteeDueDialog* m_dueDialog = nullptr;
     YearChartDialog* m_yearChart = nullptr;
     bool m_shownBefore = false;

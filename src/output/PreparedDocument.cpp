@@ -17,6 +17,22 @@ constexpr quint32 fileMagic = 0x47504C50; // "GPLP"
 constexpr quint16 fileVersion = 3;   // 2: 64-bit record ids; 3: the workshop identity
 constexpr quint16 oldestVersion = 2; // files without an identity show the defaults
 
+// A certificate number as part of a file name: a folder separator, a character that other systems refuse in
+// a name, a control character or a blank becomes "-", and the name never starts with "." (hidden) or "-".
+QString fileNameSafe(const QString& number)
+{
+    QString safe;
+    safe.reserve(number.size());
+    for (const QChar c : number.trimmed()) {
+        const bool refused = c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+                             c.isSpace() || QStringView(u"/\\:*?\"<>|").contains(c);
+        safe.append(refused ? QLatin1Char('-') : c);
+    }
+    while (safe.startsWith(QLatin1Char('.')) || safe.startsWith(QLatin1Char('-')))
+        safe.remove(0, 1);
+    return safe;
+}
+
 } // namespace
 
 PreparedDocument::PreparedDocument(CertificateRecord record, WorkshopIdentity identity)
@@ -64,7 +80,20 @@ PageSource PreparedDocument::pageSource() const
 {
     // A copy, so the source stays valid whatever happens to this document.
     const PreparedDocument copy = *this;
-    return {pageCount(), pageSizePx(), [copy](QPainter& painter, int page) { copy.paintPage(painter, page); }};
+    PageSource source{pageCount(), pageSizePx(),
+                      [copy](QPainter& painter, int page) { copy.paintPage(painter, page); }};
+    if (m_list) {
+        const PageSource list = m_list->pageSource();
+        source.name = list.name;
+        source.fileBaseName = list.fileBaseName;
+    } else {
+        // The certificate's own French words, as on its first page; a record without a number is still named.
+        const QString number = m_record ? m_record->certificateNumber.trimmed() : QString();
+        const QString safe = fileNameSafe(number);
+        source.name = number.isEmpty() ? QStringLiteral("Attestation") : QStringLiteral("Attestation ") + number;
+        source.fileBaseName = safe.isEmpty() ? QStringLiteral("attestation") : QStringLiteral("attestation-") + safe;
+    }
+    return source;
 }
 
 bool PreparedDocument::save(QIODevice* device, QString* error) const

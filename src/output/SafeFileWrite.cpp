@@ -15,6 +15,9 @@ bool write(const QString& path, const Content& content, QString* error)
                      .arg(QFileInfo(path).fileName(), file.errorString());
         return false;
     }
+    // A certificate or a list names customers: for the owner only, like the database and the exports. A file
+    // system without modes (a FAT stick) refuses, and the file is written all the same.
+    (void)file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QString contentError;
     const bool filled = content(&file, &contentError);
     if (!filled && !contentError.isEmpty()) {

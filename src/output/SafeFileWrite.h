@@ -14,7 +14,7 @@ using Content = std::function<bool(QIODevice* device, QString* error)>;
 
 /// Writes the file at path through a temporary file in the same folder, which replaces the old file only
 /// when every byte is on the disk: on any failure (no room, no right, content refused) the old file, if any,
-/// is as it was and error says why.
+/// is as it was and error says why. The file is readable and writable by its owner only.
 [[nodiscard]] bool write(const QString& path, const Content& content, QString* error);
 
 } // namespace SafeFileWrite

@@ -33,6 +33,8 @@ bool print(QWidget* parent, const PageSource& pages)
     printer.setCollateCopies(true);
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(0, 0);
+    // The job's name in the printer's queue, so that the operator tells one job from another there.
+    printer.setDocName(pages.name);
     // The dialog opens on the pages' paper; a printer that refuses it is reported when printing starts.
     (void)preparePageLayout(pages, printer);
     if (!dialogs.askPrint(parent, &printer))

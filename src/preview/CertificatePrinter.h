@@ -6,7 +6,8 @@ class QPrinter;
 class QWidget;
 
 /// Prints pages on the system's default printer after the "Print" dialog: 1 copy, collated, all pages,
-/// at their true size. Without any printer the operator is told so and nothing is printed.
+/// at their true size, as a job named after the pages (PageSource::name). Without any printer the operator is told so
+/// and nothing is printed.
 namespace CertificatePrinter {
 
 inline constexpr const char* noPrinterMessage = "No printers installed on your system";

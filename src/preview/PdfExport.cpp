@@ -12,46 +12,51 @@
 namespace PdfExport {
 namespace {
 
-QString& chosenPath()
+QString& chosenFolder()
 {
-    static QString path;
-    return path;
+    static QString folder;
+    return folder;
 }
 
 } // namespace
 
-QString proposedPath()
+QString proposedPath(const PageSource& pages)
 {
-    if (!chosenPath().isEmpty())
-        return chosenPath();
-    return QDir::current().absoluteFilePath(QStringLiteral("mes.pdf"));
+    // The pages' own name, never the last file's: that one holds the previous customer's certificate.
+    const QString name = pages.fileBaseName.isEmpty() ? QStringLiteral("document") : pages.fileBaseName;
+    const QDir folder(chosenFolder().isEmpty() ? QDir::currentPath() : chosenFolder());
+    return folder.absoluteFilePath(name + QStringLiteral(".pdf"));
 }
 
 void resetProposedPath()
 {
-    chosenPath().clear();
+    chosenFolder().clear();
 }
 
-bool run(QWidget* parent, const PageSource& pages)
+QString writtenNotice(const QString& path)
+{
+    return QCoreApplication::translate("PdfExport", "Written: %1").arg(QDir::toNativeSeparators(path));
+}
+
+QString run(QWidget* parent, const PageSource& pages)
 {
     PreviewDialogs& dialogs = PreviewDialogs::current();
     PdfExportOptions options;
     if (!dialogs.askPdfOptions(parent, &options))
-        return false;
-    QString path = dialogs.askSaveFile(parent, {QCoreApplication::translate("PdfExport", "Save As"), proposedPath(),
-                                                QString::fromLatin1(fileFilter), QStringLiteral("pdf")});
+        return {};
+    const QString path =
+        dialogs.askSavePath(parent, {QCoreApplication::translate("PdfExport", "Save As"), proposedPath(pages),
+                                     QString::fromLatin1(fileFilter), QStringLiteral("pdf")});
     if (path.isEmpty())
-        return false;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".pdf");
-    chosenPath() = path;
+        return {};
+    chosenFolder() = QFileInfo(path).absolutePath();
 
     QString error;
     if (!PdfWriter::writeFile(path, pages, options, Clock::now(), &error)) {
         MessageBoxes::showError(parent, error);
-        return false;
+        return {};
     }
-    return true;
+    return path;
 }
 
 } // namespace PdfExport

@@ -2,8 +2,12 @@
 
 #include "PageSettingsDialog.h"
 #include "PdfExportDialog.h"
+#include "widgets/MessageBoxes.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -21,6 +25,7 @@ QString runFileDialog(QWidget* parent, const PreviewDialogs::FileRequest& reques
     QFileDialog dialog(parent, request.caption, request.proposedPath, request.filter);
     dialog.setAcceptMode(mode);
     dialog.setDefaultSuffix(request.defaultSuffix);
+    // The program asks itself (askSavePath), in its own words and with "Non" by default.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (mode == QFileDialog::AcceptSave)
         dialog.selectFile(request.proposedPath);
@@ -64,6 +69,27 @@ QString PreviewDialogs::askSaveFile(QWidget* parent, const FileRequest& request)
 QString PreviewDialogs::askOpenFile(QWidget* parent, const FileRequest& request)
 {
     return runFileDialog(parent, request, QFileDialog::AcceptOpen);
+}
+
+QString PreviewDialogs::askSavePath(QWidget* parent, const FileRequest& request)
+{
+    QString path = askSaveFile(parent, request);
+    if (path.isEmpty())
+        return {};
+    if (!request.defaultSuffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + request.defaultSuffix;
+    if (QFileInfo::exists(path) &&
+        MessageBoxes::askWarning(parent, MessageBoxes::questionTitle(), replaceQuestion(path),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return {};
+    return path;
+}
+
+QString PreviewDialogs::replaceQuestion(const QString& path)
+{
+    const QFileInfo file(path);
+    return QCoreApplication::translate("PreviewDialogs", "The file %1 already exists in %2. Do you want to replace it?")
+        .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()));
 }
 
 bool PreviewDialogs::askPageMargins(QWidget* parent, QMarginsF* marginsMm)

@@ -29,11 +29,19 @@ public:
     virtual bool askPrint(QWidget* parent, QPrinter* printer);
     /// The "Export to PDF" options dialog; false when cancelled.
     virtual bool askPdfOptions(QWidget* parent, PdfExportOptions* options);
-    /// A save dialog that does not ask before replacing a file; an empty path when cancelled.
+    /// A save dialog that does not ask before replacing a file; an empty path when cancelled. Callers use
+    /// askSavePath, which asks that question itself.
     virtual QString askSaveFile(QWidget* parent, const FileRequest& request);
     virtual QString askOpenFile(QWidget* parent, const FileRequest& request);
     /// The page settings: margins in millimetres, shown in the unit the operator last chose.
     virtual bool askPageMargins(QWidget* parent, QMarginsF* marginsMm);
+
+    /// The save dialog, the request's suffix added to a name typed without one, then, when that file exists, the
+    /// question whether to replace it ("Non" by default). An empty path when the operator cancels or keeps the
+    /// existing file: nothing is to be written.
+    QString askSavePath(QWidget* parent, const FileRequest& request);
+    /// The question before replacing an existing file (named without its folder).
+    static QString replaceQuestion(const QString& path);
 
     /// The dialogs in use: the override if one is set, the real ones otherwise.
     static PreviewDialogs& current();

@@ -355,6 +355,8 @@ void PreviewWindow::updateState()
             status += m_matches.isEmpty() ? tr("\"%1\" not found").arg(m_findText)
                                           : tr("Match %1 of %2").arg(m_currentMatch + 1).arg(m_matches.size());
         }
+        if (!m_notice.isEmpty())
+            status += QStringLiteral("    ") + m_notice;
     }
     m_statusLabel->setText(status);
 }
@@ -486,7 +488,11 @@ void PreviewWindow::exportPdf()
 {
     if (m_producing)
         return;
-    PdfExport::run(this, m_document.pageSource());
+    const QString written = PdfExport::run(this, m_document.pageSource());
+    if (!written.isEmpty()) {
+        m_notice = PdfExport::writtenNotice(written);
+        updateState();
+    }
 }
 
 void PreviewWindow::savePreparedReport()
@@ -494,17 +500,19 @@ void PreviewWindow::savePreparedReport()
     if (m_producing)
         return;
     const QString suffix = PreparedDocument::fileSuffix();
-    QString path = PreviewDialogs::current().askSaveFile(
+    const QString path = PreviewDialogs::current().askSavePath(
         this,
         {tr("Save Prepared Report"), QDir::current().absoluteFilePath(tr("certificate") + QLatin1Char('.') + suffix),
          PreparedDocument::fileFilter(), suffix});
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QLatin1Char('.') + suffix;
     QString error;
-    if (!m_document.saveToFile(path, &error))
+    if (!m_document.saveToFile(path, &error)) {
         MessageBoxes::showError(this, error);
+        return;
+    }
+    m_notice = PdfExport::writtenNotice(path);
+    updateState();
 }
 
 void PreviewWindow::openPreparedReport()

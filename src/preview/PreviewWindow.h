@@ -106,6 +106,7 @@ private:
     QList<Match> m_matches;
     int m_currentMatch = -1;
     QString m_findText;
+    QString m_notice; // the file the last export or save wrote, on the status line
 
     QToolBar* m_toolBar = nullptr;
     QToolButton* m_exportButton = nullptr;

@@ -54,7 +54,7 @@ QStringList formatLines(const QList<Entry>& entries)
                 value = entry.replaced.*field.text;
             else if (entry.replaced.*field.date != 0.0)
                 value = DayCount::toDateTime(entry.replaced.*field.date).toString(timeFormat);
-            lines << QStringLiteral("  %1: %2").arg(QLatin1String(field.title), value);
+            lines << QStringLiteral("  %1: %2").arg(QString::fromUtf8(field.title), value); // titles hold "N°"
         }
     }
     return lines;

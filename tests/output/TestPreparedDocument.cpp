@@ -17,6 +17,8 @@ private Q_SLOTS:
     void fullDeviceIsReported_data();
     void fullDeviceIsReported();
     void refusedContentKeepsOldFile();
+    void namesFollowTheRecord_data();
+    void namesFollowTheRecord();
 };
 
 void TestPreparedDocument::fullDeviceIsReported_data()
@@ -62,6 +64,46 @@ void TestPreparedDocument::refusedContentKeepsOldFile()
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("certificat.gplp")});
+}
+
+void TestPreparedDocument::namesFollowTheRecord_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("jobName");
+    QTest::addColumn<QString>("fileBaseName");
+    QTest::newRow("a number") << "0004-2026"
+                              << "Attestation 0004-2026"
+                              << "attestation-0004-2026";
+    QTest::newRow("a slash would name a folder") << "0004/2026"
+                                                 << "Attestation 0004/2026"
+                                                 << "attestation-0004-2026";
+    QTest::newRow("characters other systems refuse") << "12:3*4?\"<>|\\"
+                                                     << "Attestation 12:3*4?\"<>|\\"
+                                                     << "attestation-12-3-4------";
+    QTest::newRow("no hidden file, no folder above") << "../9"
+                                                     << "Attestation ../9"
+                                                     << "attestation-9";
+    QTest::newRow("a line break") << "7\n8"
+                                  << "Attestation 7\n8"
+                                  << "attestation-7-8";
+    QTest::newRow("letters of any script stay") << "٤-2026 É"
+                                                << "Attestation ٤-2026 É"
+                                                << "attestation-٤-2026-É";
+    QTest::newRow("no number") << "  "
+                               << "Attestation"
+                               << "attestation";
+}
+
+void TestPreparedDocument::namesFollowTheRecord()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, jobName);
+    QFETCH(QString, fileBaseName);
+    AttestationRecord record = TestDatabase::sampleRecord(4);
+    record.certificateNumber = number;
+    const PageSource pages = PreparedDocument(record, WorkshopIdentity()).pageSource();
+    QCOMPARE(pages.name, jobName);
+    QCOMPARE(pages.fileBaseName, fileBaseName);
 }
 
 GPL_TEST_MAIN(TestPreparedDocument)

@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <sys/stat.h>
+
 using namespace PdfTestTools;
 
 namespace {
@@ -76,7 +78,9 @@ private Q_SLOTS:
     void findCrossesLineBreaksAndMarksWords();
     void findMarksMatchesAcrossPages();
     void exportMenuEntries();
-    void exportProposesLastChosenName();
+    void exportProposesTheRecordsName();
+    void saveAsksBeforeReplacing_data();
+    void saveAsksBeforeReplacing();
     void exportCancelledWritesNothing();
     void exportFailureShownInErrorBox();
     void noPrinter();
@@ -482,41 +486,103 @@ void TestPreview::exportMenuEntries()
     QVERIFY(ran);
 }
 
-void TestPreview::exportProposesLastChosenName()
+void TestPreview::exportProposesTheRecordsName()
 {
     FakePreviewDialogs dialogs;
     const QString chosen = m_db->directory() + QStringLiteral("/certificat 17"); // no suffix typed
-    dialogs.saveAnswers = {chosen, chosen + QStringLiteral(".pdf")};
+    dialogs.saveAnswers = {chosen};
     dialogs.optionsAnswer.title = QStringLiteral("second");
     QByteArray first;
+    QString status;
+    AttestationRecord other = TestDatabase::sampleRecord(18);
+    other.certificateNumber = QStringLiteral("0004/2026");
+    DbError error;
+    QVERIFY2(m_store->insertRecord(other, &error), qPrintable(error.text()));
     const bool ran = withPreview(*m_store, QStringLiteral("17-2020"), [&](PreviewWindow* window) {
         action(window, "ExportPdfAction")->trigger();
         QFile written(chosen + QStringLiteral(".pdf"));
         QVERIFY(written.open(QIODevice::ReadOnly));
         first = written.readAll();
-        written.close();
-        // The second export goes onto the file of the first, without a question.
-        dialogs.optionsAnswer.title = QStringLiteral("replaced");
-        action(window, "ExportPdfAction")->trigger();
+        status = window->findChild<QLabel*>(QStringLiteral("PreviewStatusLabel"))->text();
     });
     QVERIFY(ran);
+    // The next customer's certificate proposes its own name, in the folder chosen last, never the file just
+    // written: its number made safe for a file name.
+    QVERIFY(withPreview(*m_store, QStringLiteral("0004/2026"),
+                        [&](PreviewWindow* window) { action(window, "ExportPdfAction")->trigger(); }));
     QCOMPARE(dialogs.optionsAsked, 2);
     QCOMPARE(dialogs.saveRequests.size(), 2);
-    QCOMPARE(dialogs.saveRequests.at(0).proposedPath, QDir::current().absoluteFilePath(QStringLiteral("mes.pdf")));
+    QCOMPARE(dialogs.saveRequests.at(0).proposedPath,
+             QDir::current().absoluteFilePath(QStringLiteral("attestation-17-2020.pdf")));
     QCOMPARE(dialogs.saveRequests.at(0).filter, QStringLiteral("Adobe PDF file (*.pdf)"));
     QCOMPARE(dialogs.saveRequests.at(0).defaultSuffix, QStringLiteral("pdf"));
-    QCOMPARE(dialogs.saveRequests.at(1).proposedPath, chosen + QStringLiteral(".pdf"));
+    QCOMPARE(dialogs.saveRequests.at(1).proposedPath, m_db->directory() + QStringLiteral("/attestation-0004-2026.pdf"));
     QVERIFY(m_boxes->boxes().isEmpty());
+    // The preview names the file it wrote.
+    QVERIFY2(status.contains(QStringLiteral("Fichier écrit : ") + chosen + QStringLiteral(".pdf")), qPrintable(status));
 
     QVERIFY(first.startsWith("%PDF-1.5"));
     const QString path = chosen + QStringLiteral(".pdf");
     const QMap<QString, QString> info = pdfInfo(path);
-    QCOMPARE(info.value(QStringLiteral("Title")), QStringLiteral("replaced"));
+    QCOMPARE(info.value(QStringLiteral("Title")), QStringLiteral("second"));
     QCOMPARE(info.value(QStringLiteral("Pages")), QStringLiteral("2"));
     const QString text = pdfText(path);
     QVERIFY2(text.contains(QStringLiteral("ATTESTATION D'INSTALLATION")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("OWNER 17")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("الضمان")), qPrintable(text));
+}
+
+void TestPreview::saveAsksBeforeReplacing_data()
+{
+    QTest::addColumn<QString>("actionName");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("PDF, Non") << "ExportPdfAction"
+                              << "attestation.pdf" << false;
+    QTest::newRow("PDF, Oui") << "ExportPdfAction"
+                              << "attestation.pdf" << true;
+    QTest::newRow("prepared report, Non") << "ExportPreparedAction"
+                                          << "certificat.gplp" << false;
+    QTest::newRow("prepared report, Oui") << "ExportPreparedAction"
+                                          << "certificat.gplp" << true;
+}
+
+void TestPreview::saveAsksBeforeReplacing()
+{
+    QFETCH(QString, actionName);
+    QFETCH(QString, fileName);
+    QFETCH(bool, replace);
+    // A file readable by all is what a new file gets under the usual umask; the program's stays its owner's.
+    const mode_t umaskBefore = ::umask(022);
+    const auto restoreUmask = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+    const QString path = m_db->directory() + QLatin1Char('/') + fileName;
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("kept");
+    }
+    FakePreviewDialogs dialogs;
+    dialogs.saveAnswers = {path};
+    m_boxes->setAnswer(replace ? QMessageBox::Yes : QMessageBox::No);
+    QVERIFY(withPreview(*m_store, QStringLiteral("17-2020"),
+                        [&](PreviewWindow* window) { action(window, actionName.toLatin1().constData())->trigger(); }));
+    QCOMPARE(m_boxes->boxes().size(), 1);
+    const MessageBoxes::Request& question = m_boxes->boxes().first();
+    QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(question.defaultButton, QMessageBox::No);
+    QCOMPARE(question.captions, MessageBoxes::Captions::French);
+    QCOMPARE(question.text, QStringLiteral("Le fichier « %1 » existe déjà dans %2. Voulez-vous le remplacer ?")
+                                .arg(fileName, m_db->directory()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll() == "kept", !replace);
+    if (replace) {
+        struct stat written
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &written), 0);
+        QCOMPARE(written.st_mode & 0777, mode_t(0600));
+    }
 }
 
 void TestPreview::exportCancelledWritesNothing()
@@ -532,7 +598,8 @@ void TestPreview::exportCancelledWritesNothing()
     });
     QVERIFY(ran);
     QCOMPARE(QDir(m_db->directory()).entryList({QStringLiteral("*.pdf")}, QDir::Files), QStringList());
-    QCOMPARE(PdfExport::proposedPath(), QDir::current().absoluteFilePath(QStringLiteral("mes.pdf")));
+    // Nothing chosen: the next proposal is still in the working folder.
+    QCOMPARE(PdfExport::proposedPath(PageSource()), QDir::current().absoluteFilePath(QStringLiteral("document.pdf")));
     QVERIFY(m_boxes->boxes().isEmpty());
 }
 
@@ -569,7 +636,9 @@ void TestPreview::printsAllPagesAtTrueSize()
     FakePreviewDialogs dialogs;
     const QString output = m_db->directory() + QStringLiteral("/printed.pdf");
     bool settingsAsExpected = false;
+    QString jobName;
     dialogs.printAnswer = [&](QPrinter* printer) {
+        jobName = printer->docName();
         settingsAsExpected = printer->copyCount() == 1 && printer->collateCopies() &&
                              printer->printRange() == QPrinter::AllPages && printer->fullPage() &&
                              printer->pageLayout().pageSize().id() == QPageSize::A4;
@@ -585,6 +654,7 @@ void TestPreview::printsAllPagesAtTrueSize()
     QVERIFY(ran);
     QCOMPARE(dialogs.printAsked, 1);
     QVERIFY(settingsAsExpected);
+    QCOMPARE(jobName, QStringLiteral("Attestation 17-2020")); // its name in the printer's queue
     QVERIFY(m_boxes->boxes().isEmpty());
     const QMap<QString, QString> info = pdfInfo(output);
     QCOMPARE(info.value(QStringLiteral("Pages")), QStringLiteral("2"));

@@ -51,6 +51,15 @@ QList<QDate> dates(const QStringList& texts)
     return result;
 }
 
+/// Copies written "yyyy-MM-dd" (the first of its day) or "yyyy-MM-dd-N" (the day's Nth).
+QList<BackupRotation::Copy> copies(const QStringList& texts)
+{
+    QList<BackupRotation::Copy> result;
+    for (const QString& t : texts)
+        result.append({QDate::fromString(t.left(10), Qt::ISODate), t.size() > 10 ? t.mid(11).toInt() : 1});
+    return result;
+}
+
 // Overwrites `length` bytes at `offset` with a pattern that is no page the engine wrote.
 bool damage(const QString& path, qint64 offset, int length)
 {
@@ -72,7 +81,11 @@ private Q_SLOTS:
     void rotation();
     void copyIsVerifiedAndComplete();
     void copyWhileAnotherConnectionWritesIsConsistent();
+    void copyNames_data();
+    void copyNames();
     void dailyCopyOncePerDayThenRotates();
+    void copiesOfOneDayAreAllKept();
+    void restoreKeepsAreRotated();
     void damagedDatabaseNamesTheNewestGoodCopy();
     void verifyRefusesDamagedFiles_data();
     void verifyRefusesDamagedFiles();
@@ -110,8 +123,8 @@ void TestBackup::fileNames()
     QFETCH(QDate, date);
     if (date.isValid())
         QCOMPARE(BackupRotation::fileNameFor(database, date), fileName);
-    const std::optional<QDate> read = BackupRotation::dateOf(database, fileName);
-    QCOMPARE(read.value_or(QDate()), date);
+    const std::optional<BackupRotation::Copy> read = BackupRotation::copyOf(database, fileName);
+    QCOMPARE(read.value_or(BackupRotation::Copy()).date, date);
 }
 
 void TestBackup::dailyRule()
@@ -196,6 +209,88 @@ void TestBackup::rotation_data()
     // The next day, the copy made after the pause is the newest: the rule applies again, to the copies' days.
     QTest::newRow("the day after the pause") << QDate(2036, 12, 12) << (QStringList(many) << "2036-12-11")
                                              << QStringList{"2025-10-01", "2023-05-06", "2023-05-05"};
+
+    // The rule counts days: two copies on each of the 30 newest days are 60 files, and all stay.
+    QStringList twice;
+    for (QDate d(2026, 11, 12); d <= today; d = d.addDays(1))
+        twice << d.toString(Qt::ISODate) << d.toString(Qt::ISODate) + QStringLiteral("-2");
+    QTest::newRow("30 days of two copies") << today << twice << QStringList{};
+    // Of an earlier day it keeps, the first and the last copy; every copy of today.
+    QTest::newRow("first and last of a kept day, all of today")
+        << today << QStringList{"2026-12-11",   "2026-12-11-2", "2026-12-11-3", "2026-12-10",   "2026-12-10-2",
+                                "2026-12-10-3", "2026-12-10-4", "2026-12-09-2", "2026-12-09-5", "2026-12-09-7"}
+        << QStringList{"2026-12-10-2", "2026-12-10-3", "2026-12-09-5"};
+    // A day beyond the 30 loses every copy, unless it is its month's newest: then its first and last stay.
+    QStringList pastDays = twice;
+    pastDays << "2026-10-05"
+             << "2026-10-05-2"
+             << "2026-10-20"
+             << "2026-10-20-2"
+             << "2026-10-20-3";
+    QTest::newRow("older days with several copies")
+        << today << pastDays << QStringList{"2026-10-20-2", "2026-10-05-2", "2026-10-05"};
+}
+
+void TestBackup::copyNames_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<bool>("keptBeforeRestore"); // else a copy in backups/
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QDate>("date"); // invalid: not such a copy of that database
+    QTest::addColumn<int>("sequence");
+    const QDate day(2026, 3, 7);
+    const QString main = QStringLiteral("/srv/gpl_database.mdb");
+    QTest::newRow("the day's first copy keeps the old name")
+        << main << false << "gpl_database-2026-03-07.mdb" << day << 1;
+    QTest::newRow("the day's second copy") << main << false << "gpl_database-2026-03-07-2.mdb" << day << 2;
+    QTest::newRow("the day's twelfth copy") << main << false << "gpl_database-2026-03-07-12.mdb" << day << 12;
+    QTest::newRow("no sequence 1 in a name") << main << false << "gpl_database-2026-03-07-1.mdb" << QDate() << 0;
+    QTest::newRow("no leading zero") << main << false << "gpl_database-2026-03-07-02.mdb" << QDate() << 0;
+    QTest::newRow("another database's later copy")
+        << QStringLiteral("/srv/atelier2.mdb") << false << "gpl_database-2026-03-07-2.mdb" << QDate() << 0;
+    // A database named like a copy has copies of its own, named after its whole name.
+    QTest::newRow("a database named like a copy") << QStringLiteral("/srv/gpl_database-2026-03-07.mdb") << false
+                                                  << "gpl_database-2026-03-07-2.mdb" << QDate() << 0;
+    QTest::newRow("its own copy") << QStringLiteral("/srv/gpl_database-2026-03-07.mdb") << false
+                                  << "gpl_database-2026-03-07-2026-03-08.mdb" << QDate(2026, 3, 8) << 1;
+    // Copies kept before a restore: their time orders a day's copies.
+    QTest::newRow("kept before a restore")
+        << main << true << "gpl_database.mdb.before-restore-20260307-101010" << day << 101010;
+    QTest::newRow("kept at an impossible time")
+        << main << true << "gpl_database.mdb.before-restore-20260307-256000" << QDate() << 0;
+    QTest::newRow("kept on an impossible day")
+        << main << true << "gpl_database.mdb.before-restore-20260230-101010" << QDate() << 0;
+    QTest::newRow("kept before another database's restore")
+        << main << true << "atelier2.mdb.before-restore-20260307-101010" << QDate() << 0;
+    QTest::newRow("a daily copy is not kept before a restore")
+        << main << true << "gpl_database-2026-03-07.mdb" << QDate() << 0;
+    QTest::newRow("kept before an upgrade")
+        << main << true << "gpl_database.mdb.before-upgrade-20260307-101010" << QDate() << 0;
+}
+
+void TestBackup::copyNames()
+{
+    QFETCH(QString, database);
+    QFETCH(bool, keptBeforeRestore);
+    QFETCH(QString, fileName);
+    QFETCH(QDate, date);
+    QFETCH(int, sequence);
+    if (date.isValid()) {
+        const QString named =
+            keptBeforeRestore
+                ? BackupRotation::restoreKeepNameFor(
+                      database, QDateTime(date, QTime::fromString(QString::number(sequence), QStringLiteral("HHmmss"))))
+                : BackupRotation::fileNameFor(database, date, sequence);
+        QCOMPARE(named, fileName);
+    }
+    const std::optional<BackupRotation::Copy> read = keptBeforeRestore
+                                                         ? BackupRotation::restoreKeepOf(database, fileName)
+                                                         : BackupRotation::copyOf(database, fileName);
+    QCOMPARE(read.has_value(), date.isValid());
+    if (read) {
+        QCOMPARE(read->date, date);
+        QCOMPARE(read->sequence, sequence);
+    }
 }
 
 void TestBackup::rotation()
@@ -203,9 +298,9 @@ void TestBackup::rotation()
     QFETCH(QDate, today);
     QFETCH(QStringList, copies);
     QFETCH(QStringList, removed);
-    QList<QDate> expected = dates(removed);
+    QList<BackupRotation::Copy> expected = ::copies(removed);
     std::sort(expected.begin(), expected.end(), std::greater<>());
-    QCOMPARE(BackupRotation::toRemove(dates(copies), today), expected);
+    QCOMPARE(BackupRotation::toRemove(::copies(copies), today), expected);
 }
 
 void TestBackup::copyIsVerifiedAndComplete()
@@ -323,6 +418,101 @@ void TestBackup::dailyCopyOncePerDayThenRotates()
              qPrintable(error.text()));
     QVERIFY(result.made);
     QCOMPARE(countRows(QDir(folder).filePath("gpl_database-2026-12-12.mdb")), 11);
+}
+
+void TestBackup::copiesOfOneDayAreAllKept()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    SqlCipherStore store;
+    DbError error;
+    QVERIFY2(fill(store, 10, 1, &error), qPrintable(error.text()));
+    const QDate today(2026, 12, 11);
+    const QString folder = Backup::folderFor(db.path());
+    const auto copyPath = [&](QDate day, int sequence) {
+        return QDir(folder).filePath(BackupRotation::fileNameFor(db.path(), day, sequence));
+    };
+    // The program's start-of-day copy, then the operator's backup, an import, and another backup.
+    Backup::DailyResult result;
+    QVERIFY2(Backup::makeDailyCopy(db.path(), SqlCipherStore::password(), today, Backup::When::OncePerDay, &result,
+                                   nullptr, &error),
+             qPrintable(error.text()));
+    QCOMPARE(result.copyPath, copyPath(today, 1));
+    QVERIFY2(fill(store, 1, 11, &error), qPrintable(error.text()));
+    QVERIFY2(Backup::makeDailyCopy(db.path(), SqlCipherStore::password(), today, Backup::When::Now, &result, nullptr,
+                                   &error),
+             qPrintable(error.text()));
+    QVERIFY(result.made);
+    QCOMPARE(result.copyPath, copyPath(today, 2));
+    QVERIFY2(fill(store, 1, 12, &error), qPrintable(error.text()));
+    QVERIFY2(Backup::makeDailyCopy(db.path(), SqlCipherStore::password(), today, Backup::When::Now, &result, nullptr,
+                                   &error),
+             qPrintable(error.text()));
+    QCOMPARE(result.copyPath, copyPath(today, 3));
+    QVERIFY(result.removed.isEmpty());
+    QCOMPARE(countRows(copyPath(today, 1)), 10);
+    QCOMPARE(countRows(copyPath(today, 2)), 11);
+    QCOMPARE(countRows(copyPath(today, 3)), 12);
+
+    // A later start the same day makes none, and names the day's newest.
+    QVERIFY2(Backup::makeDailyCopy(db.path(), SqlCipherStore::password(), today, Backup::When::OncePerDay, &result,
+                                   nullptr, &error),
+             qPrintable(error.text()));
+    QVERIFY(!result.made);
+    QCOMPARE(result.copyPath, copyPath(today, 3));
+
+    // The next day the day is past: its first and last copies stay.
+    QVERIFY2(Backup::makeDailyCopy(db.path(), SqlCipherStore::password(), today.addDays(1), Backup::When::OncePerDay,
+                                   &result, nullptr, &error),
+             qPrintable(error.text()));
+    QCOMPARE(result.removed, QStringList{copyPath(today, 2)});
+    QCOMPARE(
+        QDir(folder).entryList(QDir::Files),
+        (QStringList{"gpl_database-2026-12-11-3.mdb", "gpl_database-2026-12-11.mdb", "gpl_database-2026-12-12.mdb"}));
+}
+
+void TestBackup::restoreKeepsAreRotated()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    SqlCipherStore store;
+    DbError error;
+    QVERIFY2(fill(store, 5, 1, &error), qPrintable(error.text()));
+    const QString copy = db.directory() + QStringLiteral("/copy.mdb");
+    qint64 rows = 0;
+    QVERIFY2(Backup::copyTo(db.path(), copy, SqlCipherStore::password(), &rows, nullptr, &error),
+             qPrintable(error.text()));
+    // Copies kept before earlier restores: one a day from 6 November, three on 10 December.
+    const QDateTime now(QDate(2026, 12, 11), QTime(10, 20, 30));
+    QStringList expectedRemoved;
+    const auto keep = [&](const QDateTime& when) {
+        const QString path = QDir(db.directory()).filePath(BackupRotation::restoreKeepNameFor(db.path(), when));
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) ? path : QString();
+    };
+    for (QDate d(2026, 11, 6); d < now.date(); d = d.addDays(1)) {
+        const QString path = keep(QDateTime(d, QTime(9, 0)));
+        QVERIFY(!path.isEmpty());
+        if (d < QDate(2026, 11, 12))
+            expectedRemoved << path; // beyond the 30 newest days, and not November's newest
+    }
+    expectedRemoved << keep(QDateTime(QDate(2026, 12, 10), QTime(12, 0)));
+    QVERIFY(!keep(QDateTime(QDate(2026, 12, 10), QTime(18, 0))).isEmpty());
+    QVERIFY(!expectedRemoved.contains(QString()));
+
+    Backup::RestoreResult result;
+    QVERIFY2(Backup::restore(db.path(), copy, SqlCipherStore::password(), now, &result, &error),
+             qPrintable(error.text()));
+    QVERIFY(QFile::exists(result.keptAs));
+    QStringList removed = result.removed;
+    removed.sort();
+    expectedRemoved.sort();
+    QCOMPARE(removed, expectedRemoved);
+    QVERIFY(result.removeFailures.isEmpty());
+    for (const QString& path : std::as_const(expectedRemoved))
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+    // 30 days kept, 10 December with its first and last.
+    QCOMPARE(QDir(db.directory()).entryList({QStringLiteral("*.before-restore-*")}, QDir::Files).size(), 31);
 }
 
 void TestBackup::damagedDatabaseNamesTheNewestGoodCopy()

@@ -98,6 +98,8 @@ private Q_SLOTS:
     void copySaysWhatMoved_data();
     void copySaysWhatMoved();
     void backupRemovesTheCopiesTheRotationDrops();
+    void historyWritesItsTitlesInUtf8_data();
+    void historyWritesItsTitlesInUtf8();
     void helpFollowsTheSystemLanguage_data();
     void helpFollowsTheSystemLanguage();
 };
@@ -494,8 +496,6 @@ void TestDatabaseTool::writtenFilesModes()
         QVERIFY2(result.exitCode == 0,
                  qPrintable(arguments.join(QLatin1Char(' ')) + QStringLiteral(": ") + result.all()));
     }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
     const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     for (const QString& name : namesUnder(folder.path())) {
         const QFileInfo info(folder.filePath(name));
@@ -504,12 +504,7 @@ void TestDatabaseTool::writtenFilesModes()
         // Qt reports ReadUser/WriteUser along with the owner's bits: compare the owner, group and other bits.
         const QFileDevice::Permissions bits =
             info.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
-        if (name.endsWith(QLatin1String(".pdf"))) {
-            // A certificate is a document like any other the user writes: the usual mode.
-            QCOMPARE(bits & QFileDevice::ReadOther,
-                     (mask & S_IROTH) ? QFileDevice::Permissions() : QFileDevice::ReadOther);
-            continue;
-        }
+        // A certificate names its customer: the PDF is the owner's too.
         QVERIFY2(bits == ownerOnly, qPrintable(QStringLiteral("%1: %2").arg(name).arg(int(bits), 0, 16)));
     }
 }
@@ -676,6 +671,41 @@ void TestDatabaseTool::backupRemovesTheCopiesTheRotationDrops()
     QVERIFY(!QFileInfo::exists(folder.filePath(copyOf(dropped))));
     QVERIFY(QFileInfo::exists(folder.filePath(copyOf(now.addDays(-29)))));
     QCOMPARE(rowsOf(folder.filePath(copyOf(now))), 2);
+}
+
+void TestDatabaseTool::historyWritesItsTitlesInUtf8_data()
+{
+    QTest::addColumn<QString>("language"); // LC_ALL
+    QTest::newRow("French") << QStringLiteral("fr_FR.UTF-8");
+    QTest::newRow("C") << QStringLiteral("C");
+}
+
+void TestDatabaseTool::historyWritesItsTitlesInUtf8()
+{
+    // The columns' titles hold "N°": written as UTF-8 whatever the language, never as "NÂ°".
+    QFETCH(QString, language);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    DbError error;
+    const QString path = folder.filePath(QStringLiteral("gpl_database.mdb"));
+    QVERIFY2(makeDatabase(path, 2, &error), qPrintable(error.text()));
+    {
+        SqlCipherStore store(path);
+        AttestationRecord corrected = TestDatabase::sampleRecord(2);
+        corrected.id = 2;
+        corrected.serialNumber = QStringLiteral("VF1 CORRIGÉ");
+        int changed = 0;
+        QVERIFY2(store.updateRecord(corrected, &changed, &error), qPrintable(error.text()));
+        QCOMPARE(changed, 1);
+    }
+    ToolRun run = toolIn(folder.path(), {QStringLiteral("history"), TestDatabase::sampleRecord(2).certificateNumber});
+    run.environment.insert(QStringLiteral("LC_ALL"), language);
+    const ToolResult result = run.run();
+    QVERIFY2(result.exitCode == 0 && result.errorOutput.isEmpty(), qPrintable(result.all()));
+    const QByteArray bytes = result.output.toUtf8();
+    QVERIFY2(bytes.contains(QByteArray("  N\xC2\xB0 Serie: ") + TestDatabase::sampleRecord(2).serialNumber.toUtf8()),
+             bytes.constData());
+    QVERIFY2(bytes.contains("  N\xC2\xB0 Reservoir: "), bytes.constData());
 }
 
 void TestDatabaseTool::helpFollowsTheSystemLanguage_data()

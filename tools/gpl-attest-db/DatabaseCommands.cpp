@@ -37,6 +37,16 @@ QString keptAllText(const Backup::DailyResult& result, QDate today)
     return {};
 }
 
+// The copies a rotation removed, and those it could not remove.
+void printRemoved(CommandIo& io, const QStringList& removed, const QStringList& failures)
+{
+    for (const QString& old : removed)
+        io.out << Tool::tr("removed %1").arg(QDir::current().relativeFilePath(old)) << '\n';
+    io.out.flush();
+    for (const QString& old : failures)
+        fail(io, Tool::tr("cannot remove %1").arg(old));
+}
+
 QString backedUp(qint64 rows, const QString& copy, const QElapsedTimer& timer)
 {
     return Tool::tr("backed up %n records to %1 in %2 ms", nullptr, int(rows))
@@ -128,11 +138,7 @@ int backupCommand(const QStringList& arguments, CommandIo& io)
                                    &error))
             return failOn(io, choice, error.text());
         io.out << backedUp(result.rows, QDir::current().relativeFilePath(result.copyPath), timer) << '\n';
-        for (const QString& old : std::as_const(result.removed))
-            io.out << Tool::tr("removed %1").arg(QDir::current().relativeFilePath(old)) << '\n';
-        io.out.flush();
-        for (const QString& old : std::as_const(result.removeFailures))
-            fail(io, Tool::tr("cannot remove %1").arg(old));
+        printRemoved(io, result.removed, result.removeFailures);
         if (const QString keptAll = keptAllText(result, today); !keptAll.isEmpty())
             fail(io, keptAll);
         return 0;
@@ -184,6 +190,7 @@ int restoreCommand(const QStringList& arguments, CommandIo& io)
     io.out << Tool::tr("restored %n records from %1 in %2 ms", nullptr, int(result.rows))
                   .arg(arguments.first(), QString::number(timer.elapsed()))
            << '\n';
+    printRemoved(io, result.removed, result.removeFailures);
     return 0;
 }
 
