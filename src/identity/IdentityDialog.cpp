@@ -22,7 +22,7 @@ struct Field
 
 // The fields in the order of WorkshopIdentity::keys(); their labels are the identity's own.
 const Field fields[] = {
-    {"name", false},  {"name_ar", true}, {"approval", false}, {"town", false}, {"address_ar", true},
+    {"name", false},  {"name_ar", true}, {"approval", false}, {"town", false},  {"address_ar", true},
     {"phone", false}, {"email", false},  {"web", false},      {"price", false},
 };
 
@@ -122,8 +122,9 @@ QList<WorkshopIdentity::Refusal> IdentityDialog::refusalsOf(const QMap<QString, 
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
         typed.setValue(it.key(), it.value());
     for (const QString& key : Certificate::identityKeysCutShort(typed)) {
-        const bool refused = std::any_of(refusals.cbegin(), refusals.cend(),
-                                         [&key](const WorkshopIdentity::Refusal& refusal) { return refusal.key == key; });
+        const bool refused =
+            std::any_of(refusals.cbegin(), refusals.cend(),
+                        [&key](const WorkshopIdentity::Refusal& refusal) { return refusal.key == key; });
         if (!refused)
             refusals.append({WorkshopIdentity::Refusal::Reason::CutShort, key, 0});
     }

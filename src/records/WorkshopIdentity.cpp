@@ -187,9 +187,8 @@ QString WorkshopIdentity::refusalText(const QList<Refusal>& refusals, Naming nam
                                .arg(refusal.key, keys().join(QStringLiteral(", "))));
             break;
         case Refusal::Reason::Empty:
-            clauses.append(
-                QCoreApplication::translate("WorkshopIdentity", "%1 (%2): required, it cannot be left empty")
-                    .arg(field, where));
+            clauses.append(QCoreApplication::translate("WorkshopIdentity", "%1 (%2): required, it cannot be left empty")
+                               .arg(field, where));
             break;
         case Refusal::Reason::TooLong:
             //: %3 the value's length, %4 the most a value may have.
@@ -200,10 +199,10 @@ QString WorkshopIdentity::refusalText(const QList<Refusal>& refusals, Naming nam
                                .arg(maxLength));
             break;
         case Refusal::Reason::ControlCharacter:
-            clauses.append(QCoreApplication::translate(
-                               "WorkshopIdentity",
-                               "%1 (%2): a line break or another control character: the value is refused")
-                               .arg(field, where));
+            clauses.append(
+                QCoreApplication::translate("WorkshopIdentity",
+                                            "%1 (%2): a line break or another control character: the value is refused")
+                    .arg(field, where));
             break;
         case Refusal::Reason::CutShort:
             clauses.append(

@@ -187,8 +187,9 @@ void TestIdentityCommand::refusalNamesKeyLabelAndPlace_data()
         if (!k.beyondItsBox.isEmpty())
             QTest::addRow("%s too long for its box", k.key)
                 << k.key << k.beyondItsBox << k.label << k.place << "too long to print whole on the certificate";
-        QTest::addRow("%s over 255", k.key) << k.key << QString(WorkshopIdentity::maxLength + 1, QLatin1Char('8'))
-                                            << k.label << k.place << "256 characters, more than 255: the value is refused";
+        QTest::addRow("%s over 255", k.key)
+            << k.key << QString(WorkshopIdentity::maxLength + 1, QLatin1Char('8')) << k.label << k.place
+            << "256 characters, more than 255: the value is refused";
         QTest::addRow("%s control character", k.key)
             << k.key << k.control << k.label << k.place
             << "a line break or another control character: the value is refused";
@@ -214,8 +215,8 @@ void TestIdentityCommand::refusalNamesKeyLabelAndPlace()
     const ToolResult result = runTool({QStringLiteral("identity"), key + QLatin1Char('=') + value});
     QCOMPARE(result.exitCode, 1);
     QVERIFY(result.output.isEmpty());
-    const QString expected = QStringLiteral("gpl-attest-db: %1 \"%2\" (%3): %4; nothing was changed\n")
-                                 .arg(key, label, place, reason);
+    const QString expected =
+        QStringLiteral("gpl-attest-db: %1 \"%2\" (%3): %4; nothing was changed\n").arg(key, label, place, reason);
     QCOMPARE(result.errorOutput, expected);
     QVERIFY(storedIdentity() == before);
 }
@@ -313,8 +314,8 @@ void TestIdentityCommand::certificateWaitsForTheSavedIdentity()
 
 void TestIdentityCommand::preparedReportKeepsItsIdentity()
 {
-    const WorkshopIdentity identity = workshopIdentity({{QStringLiteral("name"), QStringLiteral("BENALI")},
-                                                        {QStringLiteral("phone"), QString()}});
+    const WorkshopIdentity identity =
+        workshopIdentity({{QStringLiteral("name"), QStringLiteral("BENALI")}, {QStringLiteral("phone"), QString()}});
     const PreparedDocument document(TestDatabase::sampleRecord(2), identity);
     QBuffer buffer;
     QVERIFY(buffer.open(QIODevice::ReadWrite));
@@ -340,7 +341,8 @@ void TestIdentityCommand::preparedReportWithoutIdentityNamesNoWorkshop()
     QBuffer buffer(&bytes);
     QVERIFY(buffer.open(QIODevice::ReadOnly));
     PreparedDocument loaded;
-    loaded = PreparedDocument(CertificateRecord(), workshopIdentity({{QStringLiteral("name"), QStringLiteral("STALE")}}));
+    loaded =
+        PreparedDocument(CertificateRecord(), workshopIdentity({{QStringLiteral("name"), QStringLiteral("STALE")}}));
     QString error;
     QVERIFY2(PreparedDocument::load(&buffer, &loaded, &error), qPrintable(error));
     QVERIFY(loaded.identity() == WorkshopIdentity());

@@ -260,17 +260,20 @@ void TestIdentityDialog::refusalNamesAndMarksTheField_data()
     const QString block = QStringLiteral("(bloc d'identité en haut de la page 2)");
     const QString control = QStringLiteral(" : saut de ligne ou autre caractère de commande : la valeur est refusée ; "
                                            "rien n'a été modifié");
-    QTest::newRow("phone, a line break") << "phone" << "025 41 12 34\n0661 23 45 67"
+    QTest::newRow("phone, a line break") << "phone"
+                                         << "025 41 12 34\n0661 23 45 67"
                                          << QStringLiteral("Téléphone ") + block + control;
-    QTest::newRow("e-mail, a tab") << "email" << "atelier@gmail.com\t"
-                                   << QStringLiteral("E-mail ") + block + control;
+    QTest::newRow("e-mail, a tab") << "email"
+                                   << "atelier@gmail.com\t" << QStringLiteral("E-mail ") + block + control;
     QTest::newRow("web, a paragraph separator")
         << "web" << QStringLiteral("www.atelier.dz") + QChar(0x2029)
         << QStringLiteral("Site web (pied de page) (pied des deux pages)") + control;
     QTest::newRow("price, a carriage return")
-        << "price" << "3000 DA\r"
+        << "price"
+        << "3000 DA\r"
         << QStringLiteral("Prix (panneau du prix de la fenêtre de saisie, pas sur le certificat)") + control;
-    QTest::newRow("town, blank") << "town" << "   "
+    QTest::newRow("town, blank") << "town"
+                                 << "   "
                                  << "Ville (page 1, devant la date en haut (« … Le, »)) : obligatoire, ne peut pas "
                                     "rester vide ; rien n'a été modifié";
     QTest::newRow("e-mail, beyond its line")

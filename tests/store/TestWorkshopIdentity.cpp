@@ -66,8 +66,7 @@ void TestWorkshopIdentity::databaseWithoutTheTableReadsAsUnsaved()
     QCOMPARE(identity.missingKeys(), WorkshopIdentity::requiredKeys());
 
     // The first change makes the table again; the identity is saved once its four required values are.
-    QVERIFY2(store.writeIdentity({{QStringLiteral("town"), QStringLiteral("Oran")}}, &error),
-             qPrintable(error.text()));
+    QVERIFY2(store.writeIdentity({{QStringLiteral("town"), QStringLiteral("Oran")}}, &error), qPrintable(error.text()));
     QVERIFY2(store.readIdentity(&identity, &error), qPrintable(error.text()));
     QCOMPARE(identity.town(), QStringLiteral("Oran"));
     QCOMPARE(identity.name(), QString());
@@ -116,16 +115,23 @@ void TestWorkshopIdentity::refusedChangesLeaveEverythingAsItWas_data()
     QTest::addColumn<QString>("named"); // what the refusal names
     for (const QString& engine : StoreEngine::names()) {
         QTest::addRow("%s unknown key", qPrintable(engine)) << engine << "fax"
-                                                            << "021 00" << "\"fax\"";
+                                                            << "021 00"
+                                                            << "\"fax\"";
         QTest::addRow("%s 256 characters", qPrintable(engine))
             << engine << "name" << QString(WorkshopIdentity::maxLength + 1, QChar(0x0641))
             << "name \"Installer's name\"";
         QTest::addRow("%s key in another case", qPrintable(engine)) << engine << "Name"
-                                                                    << "X" << "\"Name\"";
-        QTest::addRow("%s line break", qPrintable(engine))
-            << engine << "phone" << "025 41 12 34\nname=OTHER" << "phone \"Telephone\"";
-        QTest::addRow("%s required emptied", qPrintable(engine)) << engine << "approval" << "" << "approval";
-        QTest::addRow("%s required blank", qPrintable(engine)) << engine << "name_ar" << "   " << "name_ar";
+                                                                    << "X"
+                                                                    << "\"Name\"";
+        QTest::addRow("%s line break", qPrintable(engine)) << engine << "phone"
+                                                           << "025 41 12 34\nname=OTHER"
+                                                           << "phone \"Telephone\"";
+        QTest::addRow("%s required emptied", qPrintable(engine)) << engine << "approval"
+                                                                 << ""
+                                                                 << "approval";
+        QTest::addRow("%s required blank", qPrintable(engine)) << engine << "name_ar"
+                                                               << "   "
+                                                               << "name_ar";
     }
 }
 
@@ -231,7 +237,7 @@ void TestWorkshopIdentity::readOnlyAccountIsToldSo()
     QVERIFY(!identityWritten);
     // The program's words first, then the server's, about the table and not the schema.
     QVERIFY2(identityError.text().startsWith(QStringLiteral("this account may not change this database on the "
-                                                             "server")),
+                                                            "server")),
              qPrintable(identityError.text()));
     QVERIFY2(identityError.text().endsWith(QStringLiteral("(permission denied for table workshop_identity)")),
              qPrintable(identityError.text()));

@@ -34,8 +34,7 @@ inline WorkshopIdentity workshopIdentity(const QMap<QString, QString>& changes =
 }
 
 /// Saves that identity in store's database, so that certificates may be produced from it.
-[[nodiscard]] inline bool saveWorkshopIdentity(Store& store, DbError* error,
-                                               const QMap<QString, QString>& changes = {})
+[[nodiscard]] inline bool saveWorkshopIdentity(Store& store, DbError* error, const QMap<QString, QString>& changes = {})
 {
     return store.writeIdentity(workshopIdentityValues(changes), error);
 }
