@@ -604,8 +604,13 @@
         <translation>%1 (%2) : trop long pour être imprimé en entier sur le certificat</translation>
     </message>
     <message>
+        <source>%1; %2</source>
+        <extracomment>Two refusals, or more, one after the other.</extracomment>
+        <translation>%1 ; %2</translation>
+    </message>
+    <message>
         <source>%1; nothing was changed</source>
-        <extracomment>%1 the refusals, apart by semicolons.</extracomment>
+        <extracomment>%1 the refusals.</extracomment>
         <translation>%1 ; rien n&apos;a été modifié</translation>
     </message>
 </context>

@@ -211,9 +211,13 @@ QString WorkshopIdentity::refusalText(const QList<Refusal>& refusals, Naming nam
             break;
         }
     }
-    //: %1 the refusals, apart by semicolons.
-    return QCoreApplication::translate("WorkshopIdentity", "%1; nothing was changed")
-        .arg(clauses.join(QStringLiteral("; ")));
+    QString joined = clauses.value(0);
+    for (qsizetype i = 1; i < clauses.size(); ++i) {
+        //: Two refusals, or more, one after the other.
+        joined = QCoreApplication::translate("WorkshopIdentity", "%1; %2").arg(joined, clauses.at(i));
+    }
+    //: %1 the refusals.
+    return QCoreApplication::translate("WorkshopIdentity", "%1; nothing was changed").arg(joined);
 }
 
 bool WorkshopIdentity::validate(const QMap<QString, QString>& changes, QString* message)
