@@ -117,15 +117,17 @@ void TestCertificateCommand::writesBothPagesWithWordsInTheirBoxes()
     TestDatabase database;
     QVERIFY(database.isValid());
     const AttestationRecord stored = TestDatabase::sampleRecord(12);
+    // The footer prints only with a web address. A name that fits the signature's box: one that wraps into the
+    // room below it is followed by its own test.
+    const QMap<QString, QString> changes{{QStringLiteral("name"), QStringLiteral("BENALI")},
+                                         {QStringLiteral("web"), QStringLiteral("www.atelier.dz")}};
     {
         SqlCipherStore store;
         DbError error;
-        QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.text()));
-        // The footer prints only with a web address.
-        QVERIFY2(saveWorkshopIdentity(store, &error, {{QStringLiteral("web"), QStringLiteral("www.atelier.dz")}}),
+        QVERIFY2(store.insertRecord(stored, &error) && saveWorkshopIdentity(store, &error, changes),
                  qPrintable(error.text()));
     }
-    const WorkshopIdentity identity = workshopIdentity({{QStringLiteral("web"), QStringLiteral("www.atelier.dz")}});
+    const WorkshopIdentity identity = workshopIdentity(changes);
     const CertificateRecord record(stored);
     const QString pdfPath = database.directory() + QStringLiteral("/certificate.pdf");
 
