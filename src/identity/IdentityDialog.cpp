@@ -121,7 +121,7 @@ QList<WorkshopIdentity::Refusal> IdentityDialog::refusalsOf(const QMap<QString, 
     WorkshopIdentity typed;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
         typed.setValue(it.key(), it.value());
-    for (const QString& key : Certificate::identityKeysCutShort(typed)) {
+    for (const QString& key : typed.keysCutShort(&Certificate::identityCutShort)) {
         const bool refused =
             std::any_of(refusals.cbegin(), refusals.cend(),
                         [&key](const WorkshopIdentity::Refusal& refusal) { return refusal.key == key; });
@@ -143,7 +143,7 @@ void IdentityDialog::markFields()
     WorkshopIdentity typed;
     for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
         typed.setValue(it.key(), it.value()->text());
-    const QStringList cut = Certificate::identityKeysCutShort(typed);
+    const QStringList cut = typed.keysCutShort(&Certificate::identityCutShort);
     QList<WorkshopIdentity::Refusal> cutRefusals;
     for (const QString& key : cut)
         cutRefusals.append({WorkshopIdentity::Refusal::Reason::CutShort, key, 0});

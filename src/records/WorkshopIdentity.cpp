@@ -1,6 +1,7 @@
 #include "WorkshopIdentity.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 #include <algorithm>
 
@@ -218,6 +219,55 @@ QString WorkshopIdentity::refusalText(const QList<Refusal>& refusals, Naming nam
     }
     //: %1 the refusals.
     return QCoreApplication::translate("WorkshopIdentity", "%1; nothing was changed").arg(joined);
+}
+
+QStringList
+WorkshopIdentity::keysCutShort(const std::function<QStringList(const WorkshopIdentity&)>& boxesCutShort) const
+{
+    const QStringList boxes = boxesCutShort(*this);
+    if (boxes.isEmpty())
+        return {};
+    QStringList given;
+    for (const QString& key : keys()) {
+        if (!value(key).isEmpty())
+            given.append(key);
+    }
+    // First the values that do not print whole even alone; then, without them, the ones that overflow together.
+    QSet<QString> cut;
+    WorkshopIdentity rest = *this;
+    for (const QString& key : std::as_const(given)) {
+        WorkshopIdentity alone;
+        alone.setValue(key, value(key));
+        if (!boxesCutShort(alone).isEmpty()) {
+            cut.insert(key);
+            rest.setValue(key, QString());
+        }
+    }
+    const QStringList restBoxes = cut.isEmpty() ? boxes : boxesCutShort(rest);
+    if (!restBoxes.isEmpty()) {
+        QSet<QString> together;
+        for (const QString& key : std::as_const(given)) {
+            if (cut.contains(key))
+                continue;
+            WorkshopIdentity without = rest;
+            without.setValue(key, QString());
+            const QStringList left = boxesCutShort(without);
+            if (std::any_of(restBoxes.cbegin(), restBoxes.cend(),
+                            [&left](const QString& box) { return !left.contains(box); }))
+                together.insert(key);
+        }
+        // No single value makes the difference: every one that shares the page is named.
+        for (const QString& key : std::as_const(given)) {
+            if (together.isEmpty() ? !cut.contains(key) : together.contains(key))
+                cut.insert(key);
+        }
+    }
+    QStringList named;
+    for (const QString& key : std::as_const(given)) {
+        if (cut.contains(key))
+            named.append(key);
+    }
+    return named;
 }
 
 bool WorkshopIdentity::validate(const QMap<QString, QString>& changes, QString* message)

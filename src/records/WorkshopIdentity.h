@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 /// The workshop that issues the certificates: its names, approval number, town, contacts and price. Kept in
 /// the records' database so that it travels with backups and every workstation prints the same. It is the
 /// workshop's own: a key never set reads as empty and prints nothing.
@@ -69,6 +71,12 @@ public:
     /// One sentence for the refusals (not empty), each naming its field and its place, ending with the
     /// statement that nothing was changed.
     static QString refusalText(const QList<Refusal>& refusals, Naming naming);
+    /// The keys to name when the certificate cannot print this identity whole, as boxesCutShort measures an
+    /// identity (the boxes it cannot print whole), in the order of keys(): each key whose value alone does not
+    /// print whole, and, without those, the keys without which a box still cut would print whole (values that
+    /// print whole alone but not together, a telephone and an e-mail on one line), or every remaining key with a
+    /// value when no single one makes the difference. Empty when the identity prints whole.
+    QStringList keysCutShort(const std::function<QStringList(const WorkshopIdentity&)>& boxesCutShort) const;
     /// refusals() worded for the tool in message; false when there is one.
     [[nodiscard]] static bool validate(const QMap<QString, QString>& changes, QString* message);
 

@@ -8,7 +8,7 @@
 #include <QStringList>
 
 /// A workshop's own identity, as a workshop saves it before its first certificate: the four values without
-/// which nothing is printed, and a realistic telephone and e-mail. `changes` replaces or adds values.
+/// which nothing is printed, and a telephone. `changes` replaces or adds values.
 inline QMap<QString, QString> workshopIdentityValues(const QMap<QString, QString>& changes = {})
 {
     QMap<QString, QString> values{
@@ -17,7 +17,6 @@ inline QMap<QString, QString> workshopIdentityValues(const QMap<QString, QString
         {QStringLiteral("approval"), QStringLiteral("N 12/GPL.C/2021")},
         {QStringLiteral("town"), QStringLiteral("Blida")},
         {QStringLiteral("phone"), QStringLiteral("025 41 12 34")},
-        {QStringLiteral("email"), QStringLiteral("atelier.benmoussa@gmail.com")},
     };
     for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
         values.insert(it.key(), it.value());

@@ -128,7 +128,7 @@ int identityCommand(const QStringList& arguments, CommandIo& io)
             for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
                 changed.setValue(it.key(), it.value());
             // Nothing is written that the certificate would print cut short.
-            for (const QString& key : Certificate::identityKeysCutShort(changed))
+            for (const QString& key : changed.keysCutShort(&Certificate::identityCutShort))
                 refusals.append({WorkshopIdentity::Refusal::Reason::CutShort, key, 0});
         }
         if (!refusals.isEmpty())
