@@ -69,6 +69,13 @@ double medianMs(const QStringList& arguments, int rows, int runs, const QString&
         SqlCipherStore store(database);
         if (!store.selectLastNumber(&number, &error))
             fail(QStringLiteral("newest number"), error.text());
+        // A workshop's database: no certificate is produced before its identity is saved.
+        const QMap<QString, QString> identity{{QStringLiteral("name"), QStringLiteral("BENMOUSSA ABDELKADER")},
+                                              {QStringLiteral("name_ar"), QStringLiteral("ورشة بن موسى")},
+                                              {QStringLiteral("approval"), QStringLiteral("N 12/GPL.C/2021")},
+                                              {QStringLiteral("town"), QStringLiteral("Blida")}};
+        if (!store.writeIdentity(identity, &error))
+            fail(QStringLiteral("identity"), error.text());
     }
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {

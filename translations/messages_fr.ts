@@ -544,8 +544,98 @@
         <translation>clé d’identité inconnue « %1 » (connues : %2)</translation>
     </message>
     <message>
-        <source>the value of %1 has %2 characters; at most %3 are kept</source>
-        <translation>la valeur de %1 a %2 caractères ; %3 au plus sont gardés</translation>
+        <source>Installer&apos;s name</source>
+        <translation>Nom de l&apos;installateur</translation>
+    </message>
+    <message>
+        <source>page 1, after &quot;Nous soussignons M.&quot; and under &quot;L&apos;INSTALLATEUR&quot;</source>
+        <translation>page 1, après « Nous soussignons M. » et sous « L&apos;INSTALLATEUR »</translation>
+    </message>
+    <message>
+        <source>Name in Arabic</source>
+        <translation>Nom en arabe</translation>
+    </message>
+    <message>
+        <source>identity block at the top of page 2</source>
+        <translation>bloc d&apos;identité en haut de la page 2</translation>
+    </message>
+    <message>
+        <source>Approval number</source>
+        <translation>N° d&apos;agrément</translation>
+    </message>
+    <message>
+        <source>Town</source>
+        <translation>Ville</translation>
+    </message>
+    <message>
+        <source>page 1, before the date at the top (&quot;... Le,&quot;)</source>
+        <translation>page 1, devant la date en haut (« … Le, »)</translation>
+    </message>
+    <message>
+        <source>Address (Arabic)</source>
+        <translation>Adresse (arabe)</translation>
+    </message>
+    <message>
+        <source>Telephone</source>
+        <translation>Téléphone</translation>
+    </message>
+    <message>
+        <source>E-mail</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>Web site (page footer)</source>
+        <translation>Site web (pied de page)</translation>
+    </message>
+    <message>
+        <source>footer of both pages</source>
+        <translation>pied des deux pages</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>Prix</translation>
+    </message>
+    <message>
+        <source>price panel of the entry window, not on the certificate</source>
+        <translation>panneau du prix de la fenêtre de saisie, pas sur le certificat</translation>
+    </message>
+    <message>
+        <source>%1 &quot;%2&quot;</source>
+        <extracomment>The tool names a field by its key, then the label the identity dialog gives it.</extracomment>
+        <translation>%1 « %2 »</translation>
+    </message>
+    <message>
+        <source>No certificate until the workshop identity is saved (missing: %1). In the program: &quot;Identité de l&apos;atelier&quot; (Ctrl+I); with the tool: gpl-attest-db identity name=… name_ar=… approval=… town=…</source>
+        <extracomment>%1 the labels of the fields still missing. The French, then on its own line the Arabic, embedded right to left (U+202B ... U+202C).</extracomment>
+        <translation>Aucun certificat tant que l&apos;identité de l&apos;atelier n&apos;est pas enregistrée (manque : %1). Dans le programme : « Identité de l&apos;atelier » (Ctrl+I) ; avec l&apos;outil : gpl-attest-db identity name=… name_ar=… approval=… town=…
+‫لا تصدر أي شهادة قبل تسجيل هوية الورشة : سجلوها في نافذة « Identité de l&apos;atelier » (Ctrl+I).‬</translation>
+    </message>
+    <message>
+        <source>%1 (%2): required, it cannot be left empty</source>
+        <translation>%1 (%2) : obligatoire, ne peut pas rester vide</translation>
+    </message>
+    <message>
+        <source>%1 (%2): %3 characters, more than %4: the value is refused</source>
+        <extracomment>%3 the value&apos;s length, %4 the most a value may have.</extracomment>
+        <translation>%1 (%2) : %3 caractères, plus de %4 : la valeur est refusée</translation>
+    </message>
+    <message>
+        <source>%1 (%2): a line break or another control character: the value is refused</source>
+        <translation>%1 (%2) : saut de ligne ou autre caractère de commande : la valeur est refusée</translation>
+    </message>
+    <message>
+        <source>%1 (%2): too long to print whole on the certificate</source>
+        <translation>%1 (%2) : trop long pour être imprimé en entier sur le certificat</translation>
+    </message>
+    <message>
+        <source>%1; %2</source>
+        <extracomment>Two refusals, or more, one after the other.</extracomment>
+        <translation>%1 ; %2</translation>
+    </message>
+    <message>
+        <source>%1; nothing was changed</source>
+        <extracomment>%1 the refusals.</extracomment>
+        <translation>%1 ; rien n&apos;a été modifié</translation>
     </message>
 </context>
 <context>

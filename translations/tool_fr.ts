@@ -286,16 +286,8 @@ désigne un serveur.
         <translation>aucun enregistrement ne porte le numéro %1</translation>
     </message>
     <message>
-        <source>warning: the workshop identity was never saved in this database; %1 names the default workshop (%2); set yours with: gpl-attest-db identity name=...</source>
-        <translation>avertissement : l&apos;identité de l&apos;atelier n&apos;a jamais été enregistrée dans cette base ; %1 porte le nom de l&apos;atelier par défaut (%2) ; indiquez le vôtre avec : gpl-attest-db identity name=...</translation>
-    </message>
-    <message>
         <source>&quot;%1&quot; is not KEY=VALUE; keys: %2</source>
         <translation>« %1 » n&apos;est pas de la forme CLÉ=VALEUR ; clés : %2</translation>
-    </message>
-    <message>
-        <source>%1 cannot print whole on the certificate (box %2); nothing was changed</source>
-        <translation>%1 ne peut pas être imprimé en entier sur le certificat (cadre %2) ; rien n&apos;a été modifié</translation>
     </message>
     <message>
         <source>impossible date &quot;%1&quot; (expected DD/MM/YYYY)</source>

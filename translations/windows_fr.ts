@@ -23,15 +23,6 @@
 <context>
     <name>CertificatePreview</name>
     <message>
-        <source>The workshop identity was never saved: this certificate carries the default workshop&apos;s (%1, %2).
-Yes: print it so. No: fill in the identity first.</source>
-        <extracomment>The French lines, then each Arabic line embedded right to left (U+202B ... U+202C): its stops end it on the left.</extracomment>
-        <translation>L&apos;identité de l&apos;atelier n&apos;a jamais été enregistrée : ce certificat porte celle de l&apos;atelier par défaut (%1, %2).
-Oui : l&apos;imprimer ainsi. Non : renseigner l&apos;identité d&apos;abord.
-‫لم تسجل هوية الورشة بعد : تحمل هذه الشهادة هوية الورشة الافتراضية.‬
-‫نعم : طباعتها هكذا. لا : إدخال هوية الورشة أولا.‬</translation>
-    </message>
-    <message>
         <source>Workshop identity</source>
         <translation>Identité de l&apos;atelier</translation>
     </message>
@@ -162,48 +153,6 @@ Enregistrer quand même ? / هذه المعلومات أطول من أن تطب�
 <context>
     <name>IdentityDialog</name>
     <message>
-        <source>Installer&apos;s name</source>
-        <translation>Nom de l&apos;installateur</translation>
-    </message>
-    <message>
-        <source>Name in Arabic</source>
-        <translation>Nom en arabe</translation>
-    </message>
-    <message>
-        <source>Approval number</source>
-        <translation>N° d&apos;agrément</translation>
-    </message>
-    <message>
-        <source>Town</source>
-        <translation>Ville</translation>
-    </message>
-    <message>
-        <source>Address (Arabic)</source>
-        <translation>Adresse (arabe)</translation>
-    </message>
-    <message>
-        <source>Telephone</source>
-        <translation>Téléphone</translation>
-    </message>
-    <message>
-        <source>E-mail</source>
-        <translation>E-mail</translation>
-    </message>
-    <message>
-        <source>Web site (page footer)</source>
-        <translation>Site web (pied de page)</translation>
-    </message>
-    <message>
-        <source>Price</source>
-        <translation>Prix</translation>
-    </message>
-    <message>
-        <source>This information is printed on every certificate: save your workshop&apos;s, otherwise the certificates carry another workshop&apos;s.</source>
-        <extracomment>The French sentence, then on its own line the Arabic one, embedded right to left (U+202B ... U+202C) so that its final stop ends it on the left.</extracomment>
-        <translation>Ces informations sont imprimées sur chaque certificat : enregistrez celles de votre atelier, sinon les certificats portent celles d&apos;un autre atelier.
-‫هذه المعلومات تطبع على كل شهادة : سجلوا معلومات ورشتكم، وإلا حملت الشهادات معلومات ورشة أخرى.‬</translation>
-    </message>
-    <message>
         <source>Workshop identity</source>
         <translation>Identité de l&apos;atelier</translation>
     </message>
@@ -216,10 +165,14 @@ Enregistrer quand même ? / هذه المعلومات أطول من أن تطب�
         <translation>Annuler</translation>
     </message>
     <message>
-        <source>Too long to be printed whole on the certificate: %1 (box %2).</source>
-        <extracomment>%1 the fields, %2 the certificate&apos;s boxes; then the Arabic on its own line.</extracomment>
-        <translation>Trop long pour être imprimé en entier sur le certificat : %1 (cadre %2).
-أطول من أن يطبع كاملا على الشهادة.</translation>
+        <source>This information is printed on every certificate: no certificate is produced until your workshop&apos;s installer&apos;s name, name in Arabic, approval number and town are saved.</source>
+        <extracomment>The French sentence, then on its own line the Arabic one, embedded right to left (U+202B ... U+202C) so that its final stop ends it on the left.</extracomment>
+        <translation>Ces informations sont imprimées sur chaque certificat : aucun certificat n&apos;est produit tant que le nom de l&apos;installateur, le nom en arabe, le N° d&apos;agrément et la ville de votre atelier ne sont pas enregistrés.
+‫هذه المعلومات تطبع على كل شهادة : لا تصدر أي شهادة قبل تسجيل اسم المركب وتسمية الورشة ورقم الإعتماد والمدينة.‬</translation>
+    </message>
+    <message>
+        <source>e.g. %1</source>
+        <translation>ex. %1</translation>
     </message>
 </context>
 <context>
@@ -483,6 +436,10 @@ Enregistrer quand même ? / هذه المعلومات أطول من أن تطب�
     <message>
         <source>Find</source>
         <translation>Rechercher</translation>
+    </message>
+    <message>
+        <source>%1 names no workshop (it was prepared before the workshop identity was saved): show the certificate again from its record.</source>
+        <translation>%1 ne nomme aucun atelier (il a été préparé avant l&apos;enregistrement de l&apos;identité de l&apos;atelier) : affichez de nouveau le certificat depuis son enregistrement.</translation>
     </message>
 </context>
 <context>

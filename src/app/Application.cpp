@@ -196,11 +196,6 @@ Application::Application(StoreOpening opening)
     scheduleDailyBackup();
     QObject::connect(m_entryWindow.get(), &EntryWindow::identityEditRequested, m_entryWindow.get(),
                      [this] { editIdentity(); });
-    // The certificate's question "print with the default identity or fill it in first" comes back to here.
-    CertificatePreview::setIdentityEditor([this](QWidget* parent) {
-        if (IdentityDialog* dialog = identityDialog(parent))
-            dialog->exec();
-    });
     scheduleIdentity();
 }
 
@@ -235,7 +230,7 @@ void Application::scheduleIdentity()
     FirstPaint::after(m_entryWindow.get(), [this] {
         WorkshopIdentity identity;
         DbError error;
-        // A database that cannot be read has already said so; the window keeps the default identity.
+        // A database that cannot be read has already said so; the window shows no identity.
         if (!m_store->readIdentity(&identity, &error))
             return;
         m_entryWindow->showIdentity(identity);

@@ -10,32 +10,21 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-struct FieldTitle
+struct Field
 {
     const char* key;
-    const char* title;
     bool rightToLeft;
 };
 
-// The titles are translated where they are shown (title()).
-const FieldTitle fieldTitles[] = {
-    {"name", QT_TRANSLATE_NOOP("IdentityDialog", "Installer's name"), false},
-    {"name_ar", QT_TRANSLATE_NOOP("IdentityDialog", "Name in Arabic"), true},
-    {"approval", QT_TRANSLATE_NOOP("IdentityDialog", "Approval number"), false},
-    {"town", QT_TRANSLATE_NOOP("IdentityDialog", "Town"), false},
-    {"address_ar", QT_TRANSLATE_NOOP("IdentityDialog", "Address (Arabic)"), true},
-    {"phone", QT_TRANSLATE_NOOP("IdentityDialog", "Telephone"), false},
-    {"email", QT_TRANSLATE_NOOP("IdentityDialog", "E-mail"), false},
-    {"web", QT_TRANSLATE_NOOP("IdentityDialog", "Web site (page footer)"), false},
-    {"price", QT_TRANSLATE_NOOP("IdentityDialog", "Price"), false},
+// The fields in the order of WorkshopIdentity::keys(); their labels are the identity's own.
+const Field fields[] = {
+    {"name", false},  {"name_ar", true}, {"approval", false}, {"town", false},  {"address_ar", true},
+    {"phone", false}, {"email", false},  {"web", false},      {"price", false},
 };
-
-QString title(const FieldTitle& entry)
-{
-    return IdentityDialog::tr(entry.title);
-}
 
 } // namespace
 
@@ -43,8 +32,8 @@ QString IdentityDialog::purposeText()
 {
     //: The French sentence, then on its own line the Arabic one, embedded right to left (U+202B ... U+202C) so
     //: that its final stop ends it on the left.
-    return tr("This information is printed on every certificate: save your workshop's, otherwise the certificates "
-              "carry another workshop's.");
+    return tr("This information is printed on every certificate: no certificate is produced until your workshop's "
+              "installer's name, name in Arabic, approval number and town are saved.");
 }
 
 IdentityDialog::IdentityDialog(QWidget* parent) : QDialog(parent)
@@ -58,7 +47,7 @@ IdentityDialog::IdentityDialog(QWidget* parent) : QDialog(parent)
     m_purpose->setWordWrap(true);
     m_purpose->hide();
     auto* form = new QFormLayout;
-    for (const FieldTitle& entry : fieldTitles) {
+    for (const Field& entry : fields) {
         const QString key = QString::fromLatin1(entry.key);
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("IdentityEdit_") + key);
@@ -67,9 +56,15 @@ IdentityDialog::IdentityDialog(QWidget* parent) : QDialog(parent)
         edit->setMinimumWidth(320);
         if (entry.rightToLeft)
             edit->setLayoutDirection(Qt::RightToLeft);
-        form->addRow(title(entry), edit);
+        // A hint of the kind of value expected, never a value: an example saved would name another workshop.
+        if (const QString example = WorkshopIdentity::exampleValue(key); !example.isEmpty())
+            edit->setPlaceholderText(tr("e.g. %1").arg(example));
+        form->addRow(WorkshopIdentity::label(key), edit);
         m_fields.insert(key, edit);
-        connect(edit, &QLineEdit::textChanged, this, &IdentityDialog::markValuesCutShort);
+        connect(edit, &QLineEdit::textChanged, this, [this, key] {
+            m_refusedKeys.remove(key); // edited since the refusal: judged again as it is typed
+            markFields();
+        });
     }
     m_message = new QLabel(this);
     m_message->setTextFormat(Qt::PlainText); // the refusal may quote a typed value
@@ -100,7 +95,8 @@ void IdentityDialog::setIdentity(const WorkshopIdentity& identity)
         const QSignalBlocker quiet(it.value());
         it.value()->setText(identity.value(it.key()));
     }
-    markValuesCutShort();
+    m_refusedKeys.clear();
+    markFields();
     m_message->hide();
     m_purpose->setVisible(!identity.isSaved());
 }
@@ -119,52 +115,71 @@ void IdentityDialog::refuse(const QString& message)
     m_message->show();
 }
 
-WorkshopIdentity IdentityDialog::typedIdentity() const
+QList<WorkshopIdentity::Refusal> IdentityDialog::refusalsOf(const QMap<QString, QString>& values)
 {
-    WorkshopIdentity identity;
-    for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
-        identity.setValue(it.key(), it.value()->text());
-    return identity;
-}
-
-QString IdentityDialog::cutShortMessage(const WorkshopIdentity& identity)
-{
-    const QStringList boxes = Certificate::identityCutShort(identity);
-    if (boxes.isEmpty())
-        return QString();
-    QStringList titles;
-    for (const QString& key : Certificate::identityKeysCutShort(identity)) {
-        for (const FieldTitle& entry : fieldTitles) {
-            if (key == QLatin1String(entry.key))
-                titles.append(title(entry));
-        }
+    QList<WorkshopIdentity::Refusal> refusals = WorkshopIdentity::refusals(values);
+    WorkshopIdentity typed;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        typed.setValue(it.key(), it.value());
+    for (const QString& key : typed.keysCutShort(&Certificate::identityCutShort)) {
+        const bool refused =
+            std::any_of(refusals.cbegin(), refusals.cend(),
+                        [&key](const WorkshopIdentity::Refusal& refusal) { return refusal.key == key; });
+        if (!refused)
+            refusals.append({WorkshopIdentity::Refusal::Reason::CutShort, key, 0});
     }
-    //: %1 the fields, %2 the certificate's boxes; then the Arabic on its own line.
-    return tr("Too long to be printed whole on the certificate: %1 (box %2).")
-        .arg(titles.join(QStringLiteral(", ")), boxes.join(QStringLiteral(", ")));
+    return refusals;
 }
 
-void IdentityDialog::markValuesCutShort()
+QString IdentityDialog::refusalMessage(const QMap<QString, QString>& values)
+{
+    const QList<WorkshopIdentity::Refusal> refusals = refusalsOf(values);
+    return refusals.isEmpty() ? QString() : WorkshopIdentity::refusalText(refusals, WorkshopIdentity::Naming::Label);
+}
+
+void IdentityDialog::markFields()
 {
     // Marked as the operator types, before a save is refused for it.
-    const WorkshopIdentity identity = typedIdentity();
-    const QStringList cut = Certificate::identityKeysCutShort(identity);
-    const QString why = cut.isEmpty() ? QString() : cutShortMessage(identity);
+    WorkshopIdentity typed;
+    for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
+        typed.setValue(it.key(), it.value()->text());
+    const QStringList cut = typed.keysCutShort(&Certificate::identityCutShort);
+    QList<WorkshopIdentity::Refusal> cutRefusals;
+    for (const QString& key : cut)
+        cutRefusals.append({WorkshopIdentity::Refusal::Reason::CutShort, key, 0});
+    const QString cutWhy =
+        cut.isEmpty() ? QString() : WorkshopIdentity::refusalText(cutRefusals, WorkshopIdentity::Naming::Label);
     for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it) {
-        const bool marked = cut.contains(it.key());
-        it.value()->setProperty("cutShort", marked);
-        it.value()->setStyleSheet(marked ? QStringLiteral("QLineEdit { background: #ffc0c0; }") : QString());
-        it.value()->setToolTip(marked ? why : QString());
+        const bool cutShort = cut.contains(it.key());
+        const bool refused = m_refusedKeys.contains(it.key());
+        it.value()->setProperty("cutShort", cutShort);
+        it.value()->setProperty("refused", refused || cutShort);
+        it.value()->setStyleSheet(refused || cutShort ? QStringLiteral("QLineEdit { background: #ffc0c0; }")
+                                                      : QString());
+        it.value()->setToolTip(refused ? m_refusal : cutShort ? cutWhy : QString());
     }
 }
 
 void IdentityDialog::requestSave()
 {
     m_message->hide();
-    const QString cutShort = cutShortMessage(typedIdentity());
-    if (!cutShort.isEmpty()) {
-        refuse(cutShort);
+    const QMap<QString, QString> typed = values();
+    const QList<WorkshopIdentity::Refusal> refusals = refusalsOf(typed);
+    if (!refusals.isEmpty()) {
+        m_refusal = WorkshopIdentity::refusalText(refusals, WorkshopIdentity::Naming::Label);
+        m_refusedKeys.clear();
+        for (const WorkshopIdentity::Refusal& refusal : refusals)
+            m_refusedKeys.insert(refusal.key);
+        markFields();
+        refuse(m_refusal);
+        // The operator's eye and cursor go to the first field to mend, in the dialog's order.
+        for (const QString& key : WorkshopIdentity::keys()) {
+            if (m_refusedKeys.contains(key)) {
+                m_fields.value(key)->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
         return;
     }
-    Q_EMIT saveRequested(values());
+    Q_EMIT saveRequested(typed);
 }

@@ -4,25 +4,30 @@
 
 #include <QDialog>
 #include <QMap>
+#include <QSet>
 
 class QLabel;
 class QLineEdit;
 
 /// "Identité de l'atelier…": the workshop's names, approval number, town, contacts and price, one field per
-/// key (object names IdentityEdit_<key>). It holds no SQL: Save emits saveRequested, and whoever stores the
-/// values answers with accept() or refuse(), which keeps everything as typed.
+/// key (object names IdentityEdit_<key>), each labelled as WorkshopIdentity::label names it. It holds no SQL:
+/// Save emits saveRequested, and whoever stores the values answers with accept() or refuse(), which keeps
+/// everything as typed. Save is refused, and nothing emitted, while a required field is empty or a value is
+/// refused; the refused fields are marked (property "refused", a red background, the reason as tool tip).
 class IdentityDialog : public QDialog
 {
     Q_OBJECT
 public:
     explicit IdentityDialog(QWidget* parent = nullptr);
 
-    /// Fills the fields; an identity never saved also shows purposeText above them.
+    /// Fills the fields with the values stored, nothing for a key never set (its field shows a greyed example);
+    /// an identity never saved also shows purposeText above them.
     void setIdentity(const WorkshopIdentity& identity);
     /// One sentence, in French and Arabic, of what the identity is for.
     static QString purposeText();
-    /// Why the certificate cannot print the identity whole, naming the fields and the boxes; empty when it can.
-    static QString cutShortMessage(const WorkshopIdentity& identity);
+    /// Why the values cannot be saved, each refused field named by its label with its place on the certificate;
+    /// empty when they can.
+    static QString refusalMessage(const QMap<QString, QString>& values);
     /// Every key with the text of its field.
     QMap<QString, QString> values() const;
     QLineEdit* field(const QString& key) const { return m_fields.value(key); }
@@ -35,14 +40,15 @@ Q_SIGNALS:
     void saveRequested(const QMap<QString, QString>& values);
 
 private:
-    /// Save is refused, and nothing emitted, while a value cannot print whole on the certificate.
     void requestSave();
-    /// Marks the fields whose value cannot print whole (property "cutShort", a red background, the reason as
-    /// tool tip).
-    void markValuesCutShort();
-    WorkshopIdentity typedIdentity() const;
+    /// Marks the fields whose value cannot print whole as they are typed (property "cutShort") and those the
+    /// last save refused until they are edited (property "refused"): a red background, the reason as tool tip.
+    void markFields();
+    static QList<WorkshopIdentity::Refusal> refusalsOf(const QMap<QString, QString>& values);
 
     QMap<QString, QLineEdit*> m_fields;
+    QSet<QString> m_refusedKeys;
+    QString m_refusal;
     QLabel* m_message = nullptr;
     QLabel* m_purpose = nullptr;
 };

@@ -530,6 +530,13 @@ void PreviewWindow::openPreparedReport()
         MessageBoxes::showError(this, error);
         return;
     }
+    // A report prepared before the identity was saved names no workshop: it is not printed as it is.
+    if (!loaded.identity().isSaved()) {
+        MessageBoxes::showError(this, tr("%1 names no workshop (it was prepared before the workshop identity was "
+                                         "saved): show the certificate again from its record.")
+                                          .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
     m_document = loaded;
     startProduction();
 }

@@ -2,6 +2,7 @@
 #include "PdfTestTools.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
+#include "TestIdentity.h"
 #include "document/Certificate.h"
 #include "document/CertificateTemplate.h"
 #include "document/CertificateText.h"
@@ -121,16 +122,17 @@ void TestCertificateCommand::writesBothPagesWithWordsInTheirBoxes()
     TestDatabase database;
     QVERIFY(database.isValid());
     const AttestationRecord stored = TestDatabase::sampleRecord(12);
+    // The footer prints only with a web address. A name that fits the signature's box: one that wraps into the
+    // room below it is followed by its own test.
+    const QMap<QString, QString> changes{{QStringLiteral("name"), QStringLiteral("BENALI")},
+                                         {QStringLiteral("web"), QStringLiteral("www.atelier.dz")}};
     {
         SqlCipherStore store;
         DbError error;
-        QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.text()));
-        // The footer prints only with a web address.
-        QVERIFY2(store.writeIdentity({{QStringLiteral("web"), QStringLiteral("www.atelier.dz")}}, &error),
+        QVERIFY2(store.insertRecord(stored, &error) && saveWorkshopIdentity(store, &error, changes),
                  qPrintable(error.text()));
     }
-    WorkshopIdentity identity;
-    identity.setValue(QStringLiteral("web"), QStringLiteral("www.atelier.dz"));
+    const WorkshopIdentity identity = workshopIdentity(changes);
     const CertificateRecord record(stored);
     const QString pdfPath = database.directory() + QStringLiteral("/certificate.pdf");
 
@@ -198,11 +200,9 @@ void TestCertificateCommand::textLayerHoldsEveryWordWithoutTabs()
         SqlCipherStore store;
         DbError error;
         QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.text()));
-        QVERIFY2(store.writeIdentity(changes, &error), qPrintable(error.text()));
+        QVERIFY2(saveWorkshopIdentity(store, &error, changes), qPrintable(error.text()));
     }
-    WorkshopIdentity identity;
-    for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
-        identity.setValue(it.key(), it.value());
+    const WorkshopIdentity identity = workshopIdentity(changes);
     const CertificateRecord record(stored);
     const QString pdfPath = database.directory() + QStringLiteral("/certificate.pdf");
     const CommandResult result = runCertificateCommand(stored.certificateNumber, pdfPath);
@@ -270,7 +270,7 @@ void TestCertificateCommand::datesInEverySystemLanguage()
     {
         SqlCipherStore store;
         DbError error;
-        QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.text()));
+        QVERIFY2(store.insertRecord(stored, &error) && saveWorkshopIdentity(store, &error), qPrintable(error.text()));
     }
     const QString pdfPath = database.directory() + QStringLiteral("/certificate.pdf");
     const CommandResult result = runCertificateCommand(stored.certificateNumber, pdfPath, {}, systemLocale);
@@ -332,7 +332,7 @@ void TestCertificateCommand::databaseOptionBeforeTheCommand()
     {
         SqlCipherStore store;
         DbError error;
-        QVERIFY2(store.insertRecord(stored, &error), qPrintable(error.text()));
+        QVERIFY2(store.insertRecord(stored, &error) && saveWorkshopIdentity(store, &error), qPrintable(error.text()));
     }
     const QString pdfPath = database.directory() + QStringLiteral("/certificate.pdf");
     const CommandResult result = runCertificateCommand(

@@ -68,7 +68,7 @@ void TestCertificateText::objectText_data()
     QTest::newRow("no row: end") << 0 << "Memo18" << none << "30";
     QTest::newRow("no row: bound date") << 0 << "AttestDate_Start_Valid" << none << "";
     QTest::newRow("no row: bound text") << 0 << "AttestAppart" << none << "";
-    QTest::newRow("static text unchanged") << 0 << "Memo14" << midnight << "Durizura Le, ";
+    QTest::newRow("static text unchanged") << 0 << "Memo15" << midnight << "L'INSTALLATEUR";
 
     // Page 2: dd/mm/yyyy, never a time; +364 across leap years.
     QTest::newRow("guarantee start") << 1 << "Memo38" << morning << "15/01/2020";

@@ -1,6 +1,7 @@
 #include "TemporaryHome.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
+#include "TestIdentity.h"
 #include "app/Application.h"
 #include "entry/EntryWindow.h"
 #include "identity/IdentityDialog.h"
@@ -54,6 +55,8 @@ private Q_SLOTS:
     void firstStartAsksOnceAndSavingShowsTheNewIdentity();
     void completeIdentityIsNotAskedFor();
     void valueCutShortIsMarkedAndRefused();
+    void refusalNamesAndMarksTheField_data();
+    void refusalNamesAndMarksTheField();
     void firstStartWaysOut_data();
     void firstStartWaysOut();
 
@@ -88,43 +91,66 @@ void TestIdentityDialog::firstStartAsksOnceAndSavingShowsTheNewIdentity()
         Application app;
         EntryWindow& window = app.entryWindow();
         window.show();
-        QCOMPARE(labelText(window, "Panel5Caption"), QStringLiteral("PRIX : 3000 DA"));
-        QCOMPARE(labelText(window, "CreditsLine1"), QStringLiteral("VARNEK"));
+        QCOMPARE(labelText(window, "CreditsLine1"), QString());
 
-        // No address and no telephone yet: the dialog comes by itself, filled with the defaults.
+        // Nothing saved yet: the dialog comes by itself, empty; the example workshop is at most a grey hint.
         IdentityDialog* dialog = shownDialog(window);
         QVERIFY(dialog);
         QCOMPARE(dialog->field(QStringLiteral("name"))->objectName(), QStringLiteral("IdentityEdit_name"));
-        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("IdentityEdit_approval"))->text(),
-                 QStringLiteral("N 27/GPL.C/2015"));
-        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("IdentityEdit_phone"))->text(), QString());
+        for (const QString& key : WorkshopIdentity::keys())
+            QCOMPARE(dialog->field(key)->text(), QString());
+        QCOMPARE(dialog->field(QStringLiteral("approval"))->placeholderText(), QStringLiteral("ex. N 27/GPL.C/2015"));
 
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("IdentityEdit_name"));
-        name->clear();
+        // Enter saves nothing while the four required fields are empty: they are marked and named.
+        SqlCipherStore reader;
+        WorkshopIdentity stored;
+        DbError error;
+        auto* name = dialog->field(QStringLiteral("name"));
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        QVERIFY2(reader.readIdentity(&stored, &error), qPrintable(error.text()));
+        QVERIFY(stored.values().isEmpty());
+        auto* message = dialog->findChild<QLabel*>(QStringLiteral("IdentityMessage"));
+        QVERIFY(message->isVisible());
+        QCOMPARE(message->text(),
+                 QStringLiteral("Nom de l'installateur (page 1, après « Nous soussignons M. » et sous "
+                                "« L'INSTALLATEUR ») : obligatoire, ne peut pas rester vide ; Nom en arabe (bloc "
+                                "d'identité en haut de la page 2) : obligatoire, ne peut pas rester vide ; N° "
+                                "d'agrément (bloc d'identité en haut de la page 2) : obligatoire, ne peut pas rester "
+                                "vide ; Ville (page 1, devant la date en haut (« … Le, »)) : obligatoire, ne peut pas "
+                                "rester vide ; rien n'a été modifié"));
+        for (const QString& key : WorkshopIdentity::keys()) {
+            const bool required = WorkshopIdentity::requiredKeys().contains(key);
+            QCOMPARE(dialog->field(key)->property("refused").toBool(), required);
+        }
+        QCOMPARE(QApplication::focusWidget(), name);
+
         QTest::keyClicks(name, QStringLiteral("ATELIER SAHLI"));
-        dialog->findChild<QLineEdit*>(QStringLiteral("IdentityEdit_phone"))->setText(QStringLiteral("031 00 00 00"));
-        dialog->findChild<QLineEdit*>(QStringLiteral("IdentityEdit_address_ar"))
-            ->setText(QStringLiteral("حي الأمير، قسنطينة"));
-        dialog->findChild<QLineEdit*>(QStringLiteral("IdentityEdit_price"))->setText(QStringLiteral("4200 DA"));
+        QVERIFY(!name->property("refused").toBool()); // mended as it is typed
+        dialog->field(QStringLiteral("name_ar"))->setText(QStringLiteral("ورشة صحلي"));
+        dialog->field(QStringLiteral("approval"))->setText(QStringLiteral("N 08/GPL.C/2019"));
+        dialog->field(QStringLiteral("phone"))->setText(QStringLiteral("031 00 00 00"));
+        dialog->field(QStringLiteral("address_ar"))->setText(QStringLiteral("حي الأمير، قسنطينة"));
+        dialog->field(QStringLiteral("price"))->setText(QStringLiteral("4200 DA"));
         // The field keeps no more than the database does.
-        auto* town = dialog->findChild<QLineEdit*>(QStringLiteral("IdentityEdit_town"));
+        auto* town = dialog->field(QStringLiteral("town"));
         town->setText(QString(300, QLatin1Char('t')));
         QCOMPARE(town->text().size(), WorkshopIdentity::maxLength);
         town->setText(QStringLiteral("Constantine"));
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("IdentitySave")), Qt::LeftButton);
+        QTest::keyClick(town, Qt::Key_Return);
         QTRY_VERIFY(!dialog || !dialog->isVisible());
 
         QCOMPARE(labelText(window, "Panel5Caption"), QStringLiteral("PRIX : 4200 DA"));
         QCOMPARE(labelText(window, "CreditsLine1"), QStringLiteral("ATELIER SAHLI"));
         QCOMPARE(labelText(window, "CreditsLine2"), QStringLiteral("Constantine"));
         QCOMPARE(labelText(window, "CreditsLine3"), QStringLiteral("Tél : 031 00 00 00"));
-        SqlCipherStore reader;
-        WorkshopIdentity stored;
-        DbError error;
         QVERIFY2(reader.readIdentity(&stored, &error), qPrintable(error.text()));
+        QVERIFY(stored.isSaved());
         QCOMPARE(stored.name(), QStringLiteral("ATELIER SAHLI"));
         QCOMPARE(stored.addressArabic(), QStringLiteral("حي الأمير، قسنطينة"));
-        QCOMPARE(stored.approval(), QStringLiteral("N 27/GPL.C/2015"));
+        QCOMPARE(stored.approval(), QStringLiteral("N 08/GPL.C/2019"));
+        QCOMPARE(stored.email(), QString());
 
         // Ctrl+I opens it again with what is stored; Cancel changes nothing.
         window.activateWindow();
@@ -142,7 +168,7 @@ void TestIdentityDialog::firstStartAsksOnceAndSavingShowsTheNewIdentity()
         QCOMPARE(credits->contextMenuPolicy(), Qt::ActionsContextMenu);
         QVERIFY(credits->actions().contains(window.findChild<QAction*>(QStringLiteral("IdentityAction"))));
     }
-    // Emptied again elsewhere, the identity is not asked for a second time.
+    // An optional value emptied again elsewhere: the identity is still saved and not asked for a second time.
     SqlCipherStore writer;
     DbError error;
     QVERIFY2(writer.writeIdentity({{QStringLiteral("phone"), QString()}}, &error), qPrintable(error.text()));
@@ -163,9 +189,7 @@ void TestIdentityDialog::completeIdentityIsNotAskedFor()
     {
         SqlCipherStore writer;
         DbError error;
-        QVERIFY2(writer.writeIdentity({{QStringLiteral("address_ar"), QStringLiteral("وهران")},
-                                       {QStringLiteral("phone"), QStringLiteral("041")}},
-                                      &error),
+        QVERIFY2(saveWorkshopIdentity(writer, &error, {{QStringLiteral("phone"), QStringLiteral("041")}}),
                  qPrintable(error.text()));
     }
     Application app;
@@ -179,12 +203,15 @@ void TestIdentityDialog::completeIdentityIsNotAskedFor()
 void TestIdentityDialog::valueCutShortIsMarkedAndRefused()
 {
     IdentityDialog dialog;
-    dialog.setIdentity(WorkshopIdentity());
+    dialog.setIdentity(workshopIdentity());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QSignalSpy saves(&dialog, &IdentityDialog::saveRequested);
     QLineEdit* name = dialog.field(QStringLiteral("name"));
     QLineEdit* town = dialog.field(QStringLiteral("town"));
+    const QString cutName =
+        QStringLiteral("Nom de l'installateur (page 1, après « Nous soussignons M. » et sous « L'INSTALLATEUR ») : "
+                       "trop long pour être imprimé en entier sur le certificat ; rien n'a été modifié");
 
     // Marked as it is typed: a long name that still wraps whole is fine, one beyond the room is not.
     name->clear();
@@ -193,17 +220,15 @@ void TestIdentityDialog::valueCutShortIsMarkedAndRefused()
     const QString tooLong = QStringLiteral("ATELIER ").repeated(30).trimmed();
     QTest::keyClicks(name, QLatin1Char(' ') + tooLong);
     QVERIFY(name->property("cutShort").toBool());
-    QVERIFY2(name->toolTip().contains(QStringLiteral("Memo16")), qPrintable(name->toolTip()));
+    QCOMPARE(name->toolTip(), cutName);
     QVERIFY(!town->property("cutShort").toBool());
 
-    // Save is refused, naming the box, and every field keeps what was typed.
+    // Save is refused, naming the field and its place, and every field keeps what was typed.
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("IdentitySave")), Qt::LeftButton);
     QCOMPARE(saves.count(), 0);
     auto* message = dialog.findChild<QLabel*>(QStringLiteral("IdentityMessage"));
     QVERIFY(message->isVisible());
-    QVERIFY2(message->text().contains(QStringLiteral("Nom de l'installateur")) &&
-                 message->text().contains(QStringLiteral("Memo16")),
-             qPrintable(message->text()));
+    QCOMPARE(message->text(), cutName);
     QCOMPARE(name->text(),
              (QStringLiteral("ABDELKADER BENMOUSSA HADJ-SAID ") + tooLong).left(WorkshopIdentity::maxLength));
     QVERIFY(dialog.isVisible());
@@ -218,14 +243,63 @@ void TestIdentityDialog::valueCutShortIsMarkedAndRefused()
     QCOMPARE(saved.value(QStringLiteral("name")), QStringLiteral("ABDELKADER BENMOUSSA HADJ-SAID"));
 
     // An identity given whole (as stored, or set by the tool) is marked as it is shown, not only as it is typed.
-    WorkshopIdentity stored;
-    stored.setValue(QStringLiteral("name"), tooLong);
+    WorkshopIdentity stored = workshopIdentity({{QStringLiteral("name"), tooLong}});
     dialog.setIdentity(stored);
     QVERIFY(name->property("cutShort").toBool());
     QVERIFY(!town->property("cutShort").toBool());
     stored.setValue(QStringLiteral("name"), QStringLiteral("ABDELKADER BENMOUSSA HADJ-SAID"));
     dialog.setIdentity(stored);
     QVERIFY(!name->property("cutShort").toBool());
+}
+
+void TestIdentityDialog::refusalNamesAndMarksTheField_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    const QString block = QStringLiteral("(bloc d'identité en haut de la page 2)");
+    const QString control = QStringLiteral(" : saut de ligne ou autre caractère de commande : la valeur est refusée ; "
+                                           "rien n'a été modifié");
+    QTest::newRow("phone, a line break") << "phone"
+                                         << "025 41 12 34\n0661 23 45 67"
+                                         << QStringLiteral("Téléphone ") + block + control;
+    QTest::newRow("e-mail, a tab") << "email"
+                                   << "atelier@gmail.com\t" << QStringLiteral("E-mail ") + block + control;
+    QTest::newRow("web, a paragraph separator")
+        << "web" << QStringLiteral("www.atelier.dz") + QChar(0x2029)
+        << QStringLiteral("Site web (pied de page) (pied des deux pages)") + control;
+    QTest::newRow("price, a carriage return")
+        << "price"
+        << "3000 DA\r"
+        << QStringLiteral("Prix (panneau du prix de la fenêtre de saisie, pas sur le certificat)") + control;
+    QTest::newRow("town, blank") << "town"
+                                 << "   "
+                                 << "Ville (page 1, devant la date en haut (« … Le, »)) : obligatoire, ne peut pas "
+                                    "rester vide ; rien n'a été modifié";
+    QTest::newRow("e-mail, beyond its line")
+        << "email" << QString(120, QLatin1Char('a')) + QStringLiteral("@gmail.com")
+        << QStringLiteral("E-mail ") + block +
+               QStringLiteral(" : trop long pour être imprimé en entier sur le certificat ; rien n'a été modifié");
+}
+
+void TestIdentityDialog::refusalNamesAndMarksTheField()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    IdentityDialog dialog;
+    dialog.setIdentity(workshopIdentity());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QSignalSpy saves(&dialog, &IdentityDialog::saveRequested);
+    dialog.field(key)->setText(value);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("IdentitySave")), Qt::LeftButton);
+    QCOMPARE(saves.count(), 0);
+    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("IdentityMessage"))->text(), message);
+    for (const QString& other : WorkshopIdentity::keys())
+        QCOMPARE(dialog.field(other)->property("refused").toBool(), other == key);
+    QCOMPARE(dialog.field(key)->toolTip(), message);
+    QCOMPARE(dialog.field(key)->text(), value); // kept as typed
 }
 
 void TestIdentityDialog::firstStartWaysOut_data()
@@ -249,13 +323,14 @@ void TestIdentityDialog::firstStartWaysOut()
         DbError error;
         QVERIFY2(writer.insertRecord(TestDatabase::sampleRecord(4), &error), qPrintable(error.text()));
     }
-    // The names each preview printed: the record's certificate goes on whatever the answer.
+    // The names each preview printed.
     QStringList printedNames;
     CertificatePreview::setOpenedHandler([&printedNames](PreviewWindow* preview) {
         printedNames << preview->document().identity().name();
         QTimer::singleShot(0, preview, &PreviewWindow::reject);
     });
     const QString reminder = QStringLiteral("Identité de l'atelier à enregistrer\nهوية الورشة غير مسجلة بعد");
+    const QString number = TestDatabase::sampleRecord(4).certificateNumber;
 
     for (int run = 0; run < 2; ++run) {
         m_boxes.clear();
@@ -268,11 +343,11 @@ void TestIdentityDialog::firstStartWaysOut()
         QVERIFY(button);
         QVERIFY(button->isVisible());
         if (run == 1 && saved) {
-            // Saved once in the database: no dialog, no reminder, no question.
+            // Saved once in the database: no dialog, no reminder, and the certificate names the workshop.
             QTest::qWait(200);
             QVERIFY(!window.findChild<IdentityDialog*>());
             QTRY_COMPARE(button->text(), QStringLiteral("Identité de l'atelier…"));
-            Q_EMIT window.certificateRequested(TestDatabase::sampleRecord(4).certificateNumber);
+            Q_EMIT window.certificateRequested(number);
             QCOMPARE(printedNames, QStringList{QStringLiteral("ATELIER SAHLI")});
             QVERIFY(m_boxes.isEmpty());
             break;
@@ -286,7 +361,10 @@ void TestIdentityDialog::firstStartWaysOut()
         QCOMPARE(button->text(), reminder);
 
         if (wayOut == QLatin1String("save")) {
-            dialog->field(QStringLiteral("name"))->setText(QStringLiteral("ATELIER SAHLI"));
+            const QMap<QString, QString> values =
+                workshopIdentityValues({{QStringLiteral("name"), QStringLiteral("ATELIER SAHLI")}});
+            for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+                dialog->field(it.key())->setText(it.value());
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("IdentitySave")), Qt::LeftButton);
         } else if (wayOut == QLatin1String("cancel")) {
             QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
@@ -296,40 +374,27 @@ void TestIdentityDialog::firstStartWaysOut()
         QTRY_VERIFY(!window.findChild<IdentityDialog*>() || !dialog->isVisible());
         QCOMPARE(button->text(), saved ? QStringLiteral("Identité de l'atelier…") : reminder);
 
-        // A certificate shown afterwards: asked once per run while unsaved. The escape row's second run
-        // answers "fill it in first", and the certificate then names the workshop just saved.
-        const bool fillFirst = !saved && run == 1 && wayOut == QLatin1String("escape");
-        m_answer = fillFirst ? QMessageBox::No : QMessageBox::Yes;
-        if (fillFirst) {
-            QTimer::singleShot(0, &window, [&window] {
-                IdentityDialog* asked = shownDialog(window);
-                if (!asked) {
-                    // Leaves the question's dialog, whatever it is, so that the test fails rather than hangs.
-                    for (IdentityDialog* open : window.findChildren<IdentityDialog*>())
-                        open->reject();
-                    return;
-                }
-                asked->field(QStringLiteral("name"))->setText(QStringLiteral("ATELIER NOUR"));
-                QTest::mouseClick(asked->findChild<QPushButton*>(QStringLiteral("IdentitySave")), Qt::LeftButton);
-            });
-        }
-        const QString number = TestDatabase::sampleRecord(4).certificateNumber;
+        // A certificate asked for afterwards: none while the identity is not saved, each time, and a warning
+        // in French and Arabic says where to fill it in.
         Q_EMIT window.certificateRequested(number);
         Q_EMIT window.certificateRequested(number);
-        QCOMPARE(m_boxes.size(), saved ? 0 : 1);
-        if (!saved) {
-            QCOMPARE(m_boxes.first().icon, QMessageBox::Warning);
-            QVERIFY2(m_boxes.first().text.contains(QStringLiteral("n'a jamais été enregistrée")) &&
-                         m_boxes.first().text.contains(QStringLiteral("لم تسجل هوية الورشة")),
-                     qPrintable(m_boxes.first().text));
-            QCOMPARE(m_boxes.first().defaultButton, QMessageBox::No);
+        if (saved) {
+            QVERIFY(m_boxes.isEmpty());
+            QCOMPARE(printedNames, (QStringList{QStringLiteral("ATELIER SAHLI"), QStringLiteral("ATELIER SAHLI")}));
+            continue;
         }
-        const QString name = saved       ? QStringLiteral("ATELIER SAHLI")
-                             : fillFirst ? QStringLiteral("ATELIER NOUR")
-                                         : QStringLiteral("VARNEK");
-        QCOMPARE(printedNames, (QStringList{name, name}));
-        if (fillFirst)
-            QCOMPARE(button->text(), QStringLiteral("Identité de l'atelier…"));
+        QCOMPARE(printedNames, QStringList());
+        QCOMPARE(m_boxes.size(), 2);
+        for (const MessageBoxes::Request& box : std::as_const(m_boxes)) {
+            QCOMPARE(box.icon, QMessageBox::Warning);
+            QCOMPARE(box.title, QStringLiteral("Identité de l'atelier"));
+            QVERIFY2(box.text.startsWith(QStringLiteral("Aucun certificat tant que l'identité de l'atelier n'est pas "
+                                                        "enregistrée (manque : Nom de l'installateur, Nom en arabe, "
+                                                        "N° d'agrément, Ville).")) &&
+                         box.text.contains(QStringLiteral("« Identité de l'atelier » (Ctrl+I)")) &&
+                         box.text.contains(QStringLiteral("لا تصدر أي شهادة")),
+                     qPrintable(box.text));
+        }
         // The next run finds the identity saved, or asks again.
     }
 }

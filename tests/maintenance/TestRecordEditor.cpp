@@ -2,6 +2,7 @@
 #include "MaintenanceFixture.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
+#include "TestIdentity.h"
 
 #include "maintenance/RecordEditor.h"
 #include "maintenance/RecordHistoryDialog.h"
@@ -355,8 +356,8 @@ void TestRecordEditor::storedTextRoundTrip()
     stored.certificateNumber = QStringLiteral("a'b-2026");
     DbError error;
     QVERIFY2(m_store->insertRecord(stored, &error), qPrintable(error.text()));
-    // A workshop that saved its identity: the certificate comes without the question about the default one.
-    QVERIFY2(m_store->writeIdentity({{QStringLiteral("name"), QStringLiteral("ATELIER TEST")}}, &error),
+    // A workshop that saved its identity: its certificate is produced.
+    QVERIFY2(saveWorkshopIdentity(*m_store, &error, {{QStringLiteral("name"), QStringLiteral("ATELIER TEST")}}),
              qPrintable(error.text()));
     QList<AttestationRecord> rows;
     QVERIFY2(m_store->selectByNumber(stored.certificateNumber, &rows, &error), qPrintable(error.text()));

@@ -4,6 +4,7 @@
 #include "PdfTestTools.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
+#include "TestIdentity.h"
 #include "output/PdfWriter.h"
 #include "sqlcipher/SqlCipherStore.h"
 
@@ -389,7 +390,8 @@ void TestPdfWriter::companionTool()
     {
         SqlCipherStore store;
         DbError error;
-        QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(17), &error), qPrintable(error.text()));
+        QVERIFY2(store.insertRecord(TestDatabase::sampleRecord(17), &error) && saveWorkshopIdentity(store, &error),
+                 qPrintable(error.text()));
     }
     const QString path = db.directory() + QStringLiteral("/certificat.pdf");
     const ToolResult run =

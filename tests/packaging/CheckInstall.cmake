@@ -1,6 +1,6 @@
 # Installs the build into an empty staging folder and compares what lands there with the package's file list; then
-# the staged tool writes a certificate from RECORDS (a CSV file whose first record is number 000759), which loads
-# the PDF module from the staged folder, never from the build.
+# the staged tool saves a workshop identity and writes a certificate from RECORDS (a CSV file whose first record is
+# number 000759), which loads the PDF module from the staged folder, never from the build.
 # Run as: cmake -DBUILD_DIR=... -DSTAGE=... -DRECORDS=... -DMODULES=lib/<arch>/gpl-attest -P CheckInstall.cmake
 
 file(REMOVE_RECURSE "${STAGE}")
@@ -55,7 +55,10 @@ file(MAKE_DIRECTORY "${work}")
 set(ENV{LC_ALL} C.UTF-8)
 set(ENV{HOME} "${work}")
 set(tool "${STAGE}/usr/bin/gpl-attest-db")
-foreach(step "init;${work}/records.mdb" "import;${RECORDS};--apply" "certificate;000759;${work}/certificate.pdf")
+# The workshop saves its identity before its first certificate, as the tool asks.
+set(identity "identity;name=ATELIER ESSAI;name_ar=ورشة التجربة;approval=N 01/GPL.C/2020;town=Blida")
+foreach(step "init;${work}/records.mdb" "import;${RECORDS};--apply" "${identity}"
+             "certificate;000759;${work}/certificate.pdf")
   execute_process(COMMAND "${tool}" ${step} --database "${work}/records.mdb" WORKING_DIRECTORY "${work}"
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
   if(NOT result EQUAL 0)

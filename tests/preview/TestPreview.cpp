@@ -4,6 +4,7 @@
 #include "PdfTestTools.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
+#include "TestIdentity.h"
 #include "output/PdfWriter.h"
 #include "output/PreparedDocument.h"
 #include "preview/CertificatePreview.h"
@@ -106,6 +107,8 @@ void TestPreview::init()
     m_store = std::make_unique<SqlCipherStore>();
     DbError error;
     QVERIFY2(m_store->insertRecord(TestDatabase::sampleRecord(17), &error), qPrintable(error.text()));
+    // A workshop that saved its identity: its certificates are produced.
+    QVERIFY2(saveWorkshopIdentity(*m_store, &error), qPrintable(error.text()));
     m_boxes.emplace();
     PdfExport::resetProposedPath();
 }

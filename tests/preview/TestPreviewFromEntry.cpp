@@ -2,6 +2,7 @@
 #include "BoxRecorder.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
+#include "TestIdentity.h"
 #include "app/Application.h"
 #include "entry/EntryWindow.h"
 #include "preview/CertificatePreview.h"
@@ -62,9 +63,9 @@ void TestPreviewFromEntry::init()
     m_db = std::make_unique<TestDatabase>();
     QVERIFY(m_db->isValid());
     m_store = std::make_unique<SqlCipherStore>();
-    // A workshop that saved its identity: the certificates come without the question about the default one.
+    // A workshop that saved its identity: its certificates are produced.
     DbError error;
-    QVERIFY2(m_store->writeIdentity({{QStringLiteral("name"), QStringLiteral("ATELIER TEST")}}, &error),
+    QVERIFY2(saveWorkshopIdentity(*m_store, &error, {{QStringLiteral("name"), QStringLiteral("ATELIER TEST")}}),
              qPrintable(error.text()));
     m_window = std::make_unique<EntryWindow>();
     m_window->setStore(m_store.get());

@@ -199,7 +199,7 @@ void TestSchemaVersion::newerDatabaseIsReadButNeverWritten()
     QCOMPARE(engine.rowCount(), 1);
     WorkshopIdentity identity;
     QVERIFY2(store->readIdentity(&identity, &error), qPrintable(error.text()));
-    QCOMPARE(identity.town(), WorkshopIdentity::defaultValue(QStringLiteral("town")));
+    QCOMPARE(identity.town(), QString()); // the refused write left no town
 }
 
 void TestSchemaVersion::upgradeBringsAnOlderDatabaseToTheCurrentVersion_data()

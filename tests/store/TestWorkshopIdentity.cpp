@@ -1,5 +1,6 @@
 #include "StoreEngine.h"
 #include "TestEnvironment.h"
+#include "TestIdentity.h"
 
 #include "postgres/PgConnection.h"
 #include "records/WorkshopIdentity.h"
@@ -34,8 +35,8 @@ class TestWorkshopIdentity : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void databaseWithoutTheTableReadsAsDefaults_data() { addEngineRows(); }
-    void databaseWithoutTheTableReadsAsDefaults();
+    void databaseWithoutTheTableReadsAsUnsaved_data() { addEngineRows(); }
+    void databaseWithoutTheTableReadsAsUnsaved();
     void everyKeyRoundTripsThroughAnotherConnection_data() { addEngineRows(); }
     void everyKeyRoundTripsThroughAnotherConnection();
     void refusedChangesLeaveEverythingAsItWas_data();
@@ -44,35 +45,38 @@ private Q_SLOTS:
     void readOnlyAccountIsToldSo();
 };
 
-void TestWorkshopIdentity::databaseWithoutTheTableReadsAsDefaults()
+void TestWorkshopIdentity::databaseWithoutTheTableReadsAsUnsaved()
 {
     GPL_FETCH_ENGINE(engine);
     Store& store = engine.store();
     DbError error;
     QVERIFY2(store.open(&error), qPrintable(error.text()));
-    // A new database has the table, empty; one made before the identity existed has none.
+    // A new database has the table, empty; one made before the identity existed has none. Neither names a
+    // workshop: no example stands in for a key never set.
     WorkshopIdentity identity;
     identity.setValue(QStringLiteral("name"), QStringLiteral("stale"));
     QVERIFY2(store.readIdentity(&identity, &error), qPrintable(error.text()));
-    QCOMPARE(identity.name(), QStringLiteral("VARNEK"));
+    QVERIFY(identity == WorkshopIdentity());
     QVERIFY(!identity.isSaved());
     QVERIFY2(engine.exec(QStringLiteral("DROP TABLE Workshop_Identity"), &error), qPrintable(error.text()));
 
     QVERIFY2(store.readIdentity(&identity, &error), qPrintable(error.text()));
-    QCOMPARE(identity.name(), QStringLiteral("VARNEK"));
-    QCOMPARE(identity.nameArabic(), QStringLiteral("فارنيك"));
-    QCOMPARE(identity.approval(), QStringLiteral("N 27/GPL.C/2015"));
-    QCOMPARE(identity.town(), QStringLiteral("Durizura"));
-    QCOMPARE(identity.price(), QStringLiteral("3000 DA"));
-    for (const char* empty : {"address_ar", "phone", "email", "web"})
-        QCOMPARE(identity.value(QLatin1String(empty)), QString());
+    for (const QString& key : WorkshopIdentity::keys())
+        QCOMPARE(identity.value(key), QString());
+    QCOMPARE(identity.missingKeys(), WorkshopIdentity::requiredKeys());
 
-    // The first change makes the table again.
-    QVERIFY2(store.writeIdentity({{QStringLiteral("town"), QStringLiteral("Oran")}}, &error),
-             qPrintable(error.text()));
+    // The first change makes the table again; the identity is saved once its four required values are.
+    QVERIFY2(store.writeIdentity({{QStringLiteral("town"), QStringLiteral("Oran")}}, &error), qPrintable(error.text()));
     QVERIFY2(store.readIdentity(&identity, &error), qPrintable(error.text()));
     QCOMPARE(identity.town(), QStringLiteral("Oran"));
-    QCOMPARE(identity.name(), QStringLiteral("VARNEK"));
+    QCOMPARE(identity.name(), QString());
+    QCOMPARE(identity.missingKeys(), (QStringList{"name", "name_ar", "approval"}));
+    QVERIFY(!identity.isSaved());
+    QVERIFY2(saveWorkshopIdentity(store, &error, {{QStringLiteral("town"), QStringLiteral("Oran")}}),
+             qPrintable(error.text()));
+    QVERIFY2(store.readIdentity(&identity, &error), qPrintable(error.text()));
+    QVERIFY(identity.isSaved());
+    QCOMPARE(identity.price(), QString());
 }
 
 void TestWorkshopIdentity::everyKeyRoundTripsThroughAnotherConnection()
@@ -96,10 +100,11 @@ void TestWorkshopIdentity::everyKeyRoundTripsThroughAnotherConnection()
         const QString expected = key == QLatin1String("price") ? QStringLiteral("3500 DA") : values.value(key);
         QCOMPARE(read.value(key), expected);
     }
-    // An emptied key stays empty rather than falling back to its default.
-    QVERIFY2(store.writeIdentity({{QStringLiteral("name"), QString()}}, &error), qPrintable(error.text()));
+    // An emptied key stays empty rather than falling back to an example.
+    QVERIFY2(store.writeIdentity({{QStringLiteral("price"), QString()}}, &error), qPrintable(error.text()));
     QVERIFY2(other->readIdentity(&read, &error), qPrintable(error.text()));
-    QCOMPARE(read.name(), QString());
+    QCOMPARE(read.price(), QString());
+    QVERIFY(read.isSaved());
 }
 
 void TestWorkshopIdentity::refusedChangesLeaveEverythingAsItWas_data()
@@ -107,13 +112,26 @@ void TestWorkshopIdentity::refusedChangesLeaveEverythingAsItWas_data()
     QTest::addColumn<QString>("engineName");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("named"); // what the refusal names
     for (const QString& engine : StoreEngine::names()) {
         QTest::addRow("%s unknown key", qPrintable(engine)) << engine << "fax"
-                                                            << "021 00";
+                                                            << "021 00"
+                                                            << "\"fax\"";
         QTest::addRow("%s 256 characters", qPrintable(engine))
-            << engine << "name" << QString(WorkshopIdentity::maxLength + 1, QChar(0x0641));
+            << engine << "name" << QString(WorkshopIdentity::maxLength + 1, QChar(0x0641))
+            << "name \"Installer's name\"";
         QTest::addRow("%s key in another case", qPrintable(engine)) << engine << "Name"
-                                                                    << "X";
+                                                                    << "X"
+                                                                    << "\"Name\"";
+        QTest::addRow("%s line break", qPrintable(engine)) << engine << "phone"
+                                                           << "025 41 12 34\nname=OTHER"
+                                                           << "phone \"Telephone\"";
+        QTest::addRow("%s required emptied", qPrintable(engine)) << engine << "approval"
+                                                                 << ""
+                                                                 << "approval";
+        QTest::addRow("%s required blank", qPrintable(engine)) << engine << "name_ar"
+                                                               << "   "
+                                                               << "name_ar";
     }
 }
 
@@ -122,18 +140,20 @@ void TestWorkshopIdentity::refusedChangesLeaveEverythingAsItWas()
     GPL_FETCH_ENGINE(engine);
     QFETCH(QString, key);
     QFETCH(QString, value);
+    QFETCH(QString, named);
     Store& store = engine.store();
     DbError error;
     QVERIFY2(store.open(&error), qPrintable(error.text()));
-    QVERIFY2(store.writeIdentity({{QStringLiteral("town"), QStringLiteral("Blida")}}, &error),
-             qPrintable(error.text()));
+    QVERIFY2(saveWorkshopIdentity(store, &error), qPrintable(error.text()));
     WorkshopIdentity before;
     QVERIFY2(store.readIdentity(&before, &error), qPrintable(error.text()));
 
     // A valid change in the same call is not written either.
     error = DbError();
     QVERIFY(!store.writeIdentity({{key, value}, {QStringLiteral("town"), QStringLiteral("Tlemcen")}}, &error));
-    QVERIFY2(error.text().contains(key), qPrintable(error.text()));
+    QCOMPARE(error.problem, DbProblem::IdentityRefused);
+    QVERIFY2(error.text().contains(named) && error.text().contains(QStringLiteral("nothing was changed")),
+             qPrintable(error.text()));
 
     WorkshopIdentity after;
     QVERIFY2(engine.openAnother()->readIdentity(&after, &error), qPrintable(error.text()));
@@ -217,7 +237,7 @@ void TestWorkshopIdentity::readOnlyAccountIsToldSo()
     QVERIFY(!identityWritten);
     // The program's words first, then the server's, about the table and not the schema.
     QVERIFY2(identityError.text().startsWith(QStringLiteral("this account may not change this database on the "
-                                                             "server")),
+                                                            "server")),
              qPrintable(identityError.text()));
     QVERIFY2(identityError.text().endsWith(QStringLiteral("(permission denied for table workshop_identity)")),
              qPrintable(identityError.text()));

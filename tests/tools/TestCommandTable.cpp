@@ -1,6 +1,7 @@
 #include "PgTestDatabase.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
+#include "TestIdentity.h"
 #include "ToolCatalogues.h"
 #include "files/DatabaseCheck.h"
 #include "files/DatabaseFile.h"
@@ -211,6 +212,7 @@ QList<CommandCase> commandCases()
     const QString current = QString::number(Schema::currentVersion);
     const QString tooLong(WorkshopIdentity::maxLength + 1, QLatin1Char('X'));
     const Effect untouched = holds(live, liveRows);
+    const QString savedName = workshopIdentityValues().value(QStringLiteral("name"));
     return {
         {"init: a new file",
          {"init", "new.mdb"},
@@ -240,11 +242,13 @@ QList<CommandCase> commandCases()
          "made by a newer program",
          allOf({atVersion("newer.mdb", Schema::currentVersion + 1), absent("newer.mdb.before-upgrade-" + stamp)})},
 
-        {"certificate",
-         {"certificate", "0003-2025", "out.pdf"},
-         0,
-         "warning: the workshop identity was never saved",
-         startsWith("out.pdf", "%PDF-")},
+        {"certificate", {"certificate", "0003-2025", "out.pdf"}, 0, "", startsWith("out.pdf", "%PDF-")},
+        {"certificate: the identity never saved",
+         {"certificate", "1-2020", "out.pdf", "--database", "backup.mdb"},
+         1,
+         "No certificate until the workshop identity is saved (missing: Installer's name, Name in Arabic, Approval "
+         "number, Town)",
+         absent("out.pdf")},
         {"certificate: a number no record has",
          {"certificate", "404-2020", "out.pdf"},
          1,
@@ -261,13 +265,18 @@ QList<CommandCase> commandCases()
          0,
          "name=ATELIER ESSAI",
          identityName("ATELIER ESSAI", true)},
-        {"identity: read", {"identity"}, 0, "approval=", identityName(QString(), false)},
+        {"identity: read", {"identity"}, 0, "approval=N 12/GPL.C/2021\n", identityName(savedName, true)},
         {"identity: unknown key",
          {"identity", "name=A", "colour=red"},
          1,
          "unknown identity key \"colour\"",
-         identityName(QString(), false)},
-        {"identity: too long", {"identity", "name=" + tooLong}, 1, "at most 255", identityName(QString(), false)},
+         identityName(savedName, true)},
+        {"identity: too long",
+         {"identity", "name=" + tooLong},
+         1,
+         "name \"Installer's name\" (page 1, after \"Nous soussignons M.\" and under \"L'INSTALLATEUR\"): 256 "
+         "characters, more than 255: the value is refused; nothing was changed",
+         identityName(savedName, true)},
 
         // The copies of the 40 days before, and two of January: the 30 newest stay, and each month's newest.
         {"backup: today's copy, then the rotation",
@@ -524,6 +533,11 @@ void TestCommandTable::initTestCase()
     QVERIFY2(exec(live, QStringLiteral("UPDATE %1 SET Appart = 'PROPRIETAIRE CORRIGE' WHERE Cincere = '0005-2025'")
                             .arg(Schema::tableName)),
              qPrintable(error.text()));
+    // The workshop saved its identity in the live database; the other files have none.
+    {
+        SqlCipherStore store(fixture.filePath(live));
+        QVERIFY2(saveWorkshopIdentity(store, &error), qPrintable(error.text()));
+    }
     QVERIFY2(makeDatabase(QStringLiteral("backup.mdb"), two), qPrintable(error.text()));
     QVERIFY2(makeDatabase(QStringLiteral("noindex.mdb"), two) &&
                  exec(QStringLiteral("noindex.mdb"), TestDatabase::dropSearchIndexSql()),

@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
+#include "TestIdentity.h"
 #include "ToolRunner.h"
 #include "files/DatabaseCheck.h"
 #include "files/DatabaseFile.h"
@@ -55,7 +56,8 @@ bool makeDatabase(const QString& path, int count, DbError* error)
         records << TestDatabase::sampleRecord(n);
     SqlCipherStore store(path);
     int failed = -1;
-    return store.insertAll(records, {}, {}, &failed, error);
+    // A workshop's database: its identity saved, so that its certificates are produced.
+    return store.insertAll(records, {}, {}, &failed, error) && saveWorkshopIdentity(store, error);
 }
 
 qint64 rowsOf(const QString& path)

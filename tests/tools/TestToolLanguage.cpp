@@ -136,8 +136,24 @@ void TestToolLanguage::messagesInTheUsersLanguage_data()
         {"an identity value the certificate cuts short",
          {"identity", tooWide},
          1,
-         "name cannot print whole on the certificate (box ",
-         "name ne peut pas être imprimé en entier sur le certificat (cadre "},
+         "gpl-attest-db: name \"Installer's name\" (page 1, after \"Nous soussignons M.\" and under "
+         "\"L'INSTALLATEUR\"): too long to print whole on the certificate; nothing was changed\n",
+         "gpl-attest-db: name « Nom de l'installateur » (page 1, après « Nous soussignons M. » et sous "
+         "« L'INSTALLATEUR ») : trop long pour être imprimé en entier sur le certificat ; rien n'a été modifié\n"},
+        {"an identity value with a line break",
+         {"identity", "phone=025 41 12 34\nemail=x@y.dz"},
+         1,
+         "gpl-attest-db: phone \"Telephone\" (identity block at the top of page 2): a line break or another "
+         "control character: the value is refused; nothing was changed\n",
+         "gpl-attest-db: phone « Téléphone » (bloc d'identité en haut de la page 2) : saut de ligne ou autre "
+         "caractère de commande : la valeur est refusée ; rien n'a été modifié\n"},
+        {"a certificate before the identity is saved",
+         {"certificate", "1-2020", "out.pdf"},
+         1,
+         "gpl-attest-db: No certificate until the workshop identity is saved (missing: Installer's name, Name in "
+         "Arabic, Approval number, Town).",
+         "gpl-attest-db: Aucun certificat tant que l'identité de l'atelier n'est pas enregistrée (manque : Nom de "
+         "l'installateur, Nom en arabe, N° d'agrément, Ville)."},
         {"impossible date",
          {"export", "out.csv", "--from", "31/02/2026"},
          1,

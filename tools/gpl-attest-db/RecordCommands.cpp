@@ -104,19 +104,17 @@ int certificateCommand(const QStringList& arguments, CommandIo& io)
     // A script asked for one certificate: a blank one for a mistyped number would pass for the real thing.
     if (!record)
         return fail(io, Tool::tr("no record with the number %1").arg(arguments.at(0)));
+    // No file at all rather than one naming nobody, or another workshop.
+    if (!identity.isSaved())
+        return fail(io, identity.notSavedText());
     QString errorText;
     if (!PdfWriter::writeFile(arguments.at(1), PreparedDocument(record, identity).pageSource(), PdfExportOptions(),
                               io.now, &errorText))
         return fail(io, about(arguments.at(1), errorText));
     // Written all the same, as the preview shows it, but the script that asked is told what the pages lack.
     for (const Certificate::CutValue& cut : Certificate::valuesCutShort(record, identity))
-        io.err << programName << ": " << Tool::tr("warning: %1 will not print whole").arg(cutDescription(cut)) << '\n';
-    // Written all the same (a script may only test it), but nobody should hand it out unaware.
-    if (!identity.isSaved())
-        io.err << Tool::tr("warning: the workshop identity was never saved in this database; %1 names the default "
-                           "workshop (%2); set yours with: gpl-attest-db identity name=...")
-                      .arg(arguments.at(1), identity.name())
-               << '\n';
+        io.err << programName << ": " << Tool::tr("warning: %1 will not print whole").arg(cutDescription(cut)) << '
+';
     return 0;
 }
 
@@ -137,20 +135,19 @@ int identityCommand(const QStringList& arguments, CommandIo& io)
                                     .arg(argument, WorkshopIdentity::keys().join(QStringLiteral(", "))));
             changes.insert(argument.left(equals), argument.mid(equals + 1));
         }
-        QString refusal;
-        if (!WorkshopIdentity::validate(changes, &refusal))
-            return fail(io, refusal);
-        WorkshopIdentity changed;
-        if (!store->readIdentity(&changed, &error))
-            return failOn(io, choice, error.text());
-        for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
-            changed.setValue(it.key(), it.value());
-        // Nothing is written that the certificate would print cut short.
-        const QStringList boxes = Certificate::identityCutShort(changed);
-        if (!boxes.isEmpty())
-            return fail(io, Tool::tr("%1 cannot print whole on the certificate (box %2); nothing was changed")
-                                .arg(Certificate::identityKeysCutShort(changed).join(QStringLiteral(", ")),
-                                     boxes.join(QStringLiteral(", "))));
+        QList<WorkshopIdentity::Refusal> refusals = WorkshopIdentity::refusals(changes);
+        if (refusals.isEmpty()) {
+            WorkshopIdentity changed;
+            if (!store->readIdentity(&changed, &error))
+                return failOn(io, choice, error.text());
+            for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
+                changed.setValue(it.key(), it.value());
+            // Nothing is written that the certificate would print cut short.
+            for (const QString& key : changed.keysCutShort(&Certificate::identityCutShort))
+                refusals.append({WorkshopIdentity::Refusal::Reason::CutShort, key, 0});
+        }
+        if (!refusals.isEmpty())
+            return fail(io, WorkshopIdentity::refusalText(refusals, WorkshopIdentity::Naming::KeyAndLabel));
         if (!store->writeIdentity(changes, &error))
             return failOn(io, choice, error.text());
     }
