@@ -113,8 +113,7 @@ int certificateCommand(const QStringList& arguments, CommandIo& io)
         return fail(io, about(arguments.at(1), errorText));
     // Written all the same, as the preview shows it, but the script that asked is told what the pages lack.
     for (const Certificate::CutValue& cut : Certificate::valuesCutShort(record, identity))
-        io.err << programName << ": " << Tool::tr("warning: %1 will not print whole").arg(cutDescription(cut)) << '
-';
+        io.err << programName << ": " << Tool::tr("warning: %1 will not print whole").arg(cutDescription(cut)) << '\n';
     return 0;
 }
 
