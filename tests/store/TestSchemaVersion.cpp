@@ -63,7 +63,7 @@ QString versionThreeSql(bool postgres)
 // newer program, as each engine keeps it.
 QString versionOneSql(bool postgres)
 {
-    return StoreEngine::versionThreeSql(postgres) +
+    return versionThreeSql(postgres) +
            (postgres ? QStringLiteral("DROP TABLE workshop_identity; DROP TABLE schema_version;")
                      : QStringLiteral("DROP TABLE Workshop_Identity; PRAGMA user_version = 0;"));
 }
@@ -71,7 +71,7 @@ QString versionOneSql(bool postgres)
 // Version 2, before the number had its index on the file (the server has always had one).
 QString versionTwoSql(bool postgres)
 {
-    return StoreEngine::versionThreeSql(postgres) +
+    return versionThreeSql(postgres) +
            (postgres ? QStringLiteral("UPDATE schema_version SET version = 2")
                      : QStringLiteral("DROP INDEX Attest_Number; PRAGMA user_version = 2;"));
 }

@@ -307,10 +307,15 @@ void TestDatabaseTool::killedCommandsLeftoversGoAtTheirNextRun()
     const qint64 liveSize = QFileInfo(live).size();
     const QString temporary = folder.filePath(QStringLiteral("tmp"));
     QVERIFY(QDir().mkpath(temporary));
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid() &&
+            QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const auto run = [&](qint64 fileSizeLimit) {
         ToolRun tool = toolIn(folder.path(), command);
         tool.environment.insert(QStringLiteral("TMPDIR"), temporary);
         tool.environment.insert(QStringLiteral("XDG_CACHE_HOME"), folder.filePath(QStringLiteral("cache")));
+        // A desktop session has its runtime folder; without one Qt's offscreen start makes it under TMPDIR.
+        tool.environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         tool.fileSizeLimit = fileSizeLimit;
         tool.killedAtTheLimit = true;
         return tool.run();
