@@ -408,19 +408,6 @@ QStringList identityCutShort(const WorkshopIdentity& identity)
     return boxes;
 }
 
-QStringList identityKeysCutShort(const WorkshopIdentity& identity)
-{
-    QStringList keys;
-    for (const QString& key : WorkshopIdentity::keys()) {
-        // Each value alone among the defaults, which all print whole: the box it overflows is its own fault.
-        WorkshopIdentity alone;
-        alone.setValue(key, identity.value(key));
-        if (!identityCutShort(alone).isEmpty())
-            keys.append(key);
-    }
-    return keys;
-}
-
 void paintPage(QPainter& painter, int pageIndex, const CertificateRecord& record, const WorkshopIdentity& identity)
 {
     painter.save();

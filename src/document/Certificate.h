@@ -81,9 +81,6 @@ QStringList columnsCutShort(const CertificateRecord& record, const WorkshopIdent
 /// The boxes (object names, e.g. "Memo16") in which some value of the identity cannot print whole, even set
 /// smaller and in the box's room; empty when every value prints whole.
 QStringList identityCutShort(const WorkshopIdentity& identity);
-/// The identity's keys whose value, by itself, cannot print whole in some box; in the order of keys(). Values
-/// never overflow together: each has its own line, and the contacts take their own lines below their label.
-QStringList identityKeysCutShort(const WorkshopIdentity& identity);
 /// The page's objects naming the workshop, each where the page places it: a fixed text that needs its room
 /// (the installer's name, the identity block) has that room as its box and the room's text as its text.
 QList<PageObject> placedObjects(int pageIndex, const WorkshopIdentity& identity);

@@ -455,7 +455,7 @@ void TestCertificateFit::realisticIdentityPrintsWhole()
 {
     const WorkshopIdentity identity = realisticIdentity();
     QCOMPARE(Certificate::identityCutShort(identity), QStringList());
-    QCOMPARE(Certificate::identityKeysCutShort(identity), QStringList());
+    QCOMPARE(identity.keysCutShort(&Certificate::identityCutShort), QStringList());
 
     const QList<PageObject> objects = Certificate::placedObjects(1, identity);
     const PageObject& block = objectNamed(objects, QStringLiteral("Memo19"));
@@ -473,7 +473,7 @@ void TestCertificateFit::realisticIdentityPrintsWhole()
     tooLong.setValue(QStringLiteral("email"),
                      QStringLiteral("atelier.benmoussa.installation.gpl.carburant.setif.algerie@gmail.com"));
     QCOMPARE(Certificate::identityCutShort(tooLong), QStringList{QStringLiteral("Memo19")});
-    QCOMPARE(Certificate::identityKeysCutShort(tooLong), QStringList{QStringLiteral("email")});
+    QCOMPARE(tooLong.keysCutShort(&Certificate::identityCutShort), QStringList{QStringLiteral("email")});
 }
 
 void TestCertificateFit::noTextIsDrawnWithAHorizontalScale()

@@ -419,7 +419,7 @@ void TestCertificatePages::installerNameOfGrowingLength()
     WorkshopIdentity identity;
     identity.setValue(QStringLiteral("name"), name);
     QCOMPARE(Certificate::identityCutShort(identity), cutShort);
-    QCOMPARE(Certificate::identityKeysCutShort(identity),
+    QCOMPARE(identity.keysCutShort(&Certificate::identityCutShort),
              cutShort.isEmpty() ? QStringList() : QStringList{QStringLiteral("name")});
     if (!cutShort.isEmpty())
         return;
